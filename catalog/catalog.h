@@ -1,0 +1,53 @@
+#pragma once
+// The one catalogue of a run and the shared operations on its tree.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+#include "catalog/catalog_node.h"
+
+struct Catalog {
+  CatalogNode* root = nullptr;
+  std::string fileName;  // up to 80
+  bool changed = false;
+  bool catalogIoError = false;
+  bool memoryLow = false;
+};
+
+extern Catalog catalog;
+
+// A counted list of node pointers, entries 1..count (index 0 unused), charged 4n+2 to the heap.
+class NodeList {
+ public:
+  // Refused (false, NoMemoryNotice shown) when 4n+2 is not less than the free heap.
+  bool Allocate(uint32_t count);
+  void Free();
+  uint32_t count = 0;
+  CatalogNode*& operator[](uint32_t i) { return items_[i]; }
+  CatalogNode* operator[](uint32_t i) const { return items_[i]; }
+
+ private:
+  std::vector<CatalogNode*> items_;
+  uint32_t charged_ = 0;
+};
+
+// Nine report counters: files, directories, volumes, ZIP, ARC, LZH, PAK, ZOO, ARJ files.
+struct SummaryCounters {
+  uint32_t files = 0, directories = 0, volumes = 0;
+  uint32_t zip = 0, arc = 0, lzh = 0, pak = 0, zoo = 0, arj = 0;
+};
+extern SummaryCounters summaryCounters;
+
+// Allocates a node (charged 55 bytes to the heap), comment none, links cleared.
+CatalogNode* AllocateNode();
+// Frees one node and its comment (no unlinking); FreeSubtree is the normal way.
+void ReleaseNode(CatalogNode* node);
+
+void NewCatalog();
+void InsertSorted(CatalogNode* node, CatalogNode* parent);
+void ClearLinks(CatalogNode* node);
+void FreeSubtree(CatalogNode* node);
+CatalogNode* FindChild(const std::string& name, CatalogNode* parent);
+CatalogNode* FindByPath(const std::string& path);
+CatalogNode* FindVolume(int32_t& diskNumber, const std::string& name, CatalogNode* root);
+void SummaryCounts(const NodeList& list);

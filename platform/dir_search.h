@@ -1,0 +1,48 @@
+#pragma once
+// The DOS directory search: find first / find next over one directory with an attribute mask,
+// reporting DOS names (8.3 upper case, or a VFAT-style alias for any other host name),
+// attributes, packed times and sizes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace attrs {
+constexpr uint8_t kReadOnly = 0x01;
+constexpr uint8_t kHidden = 0x02;
+constexpr uint8_t kSystem = 0x04;
+constexpr uint8_t kVolumeId = 0x08;
+constexpr uint8_t kDirectory = 0x10;
+constexpr uint8_t kArchive = 0x20;
+constexpr uint8_t kAnyFile = 0x3F;
+}  // namespace attrs
+
+struct SearchRec {
+  std::string name;  // DOS name, at most 12 characters
+  uint8_t attr = 0;
+  int32_t time = 0;  // packed DOS date and time
+  int64_t size = 0;
+};
+
+// One search. Entries are found as DOS does: normal files always, hidden, system and directory
+// entries only when their bit is in the mask; "." and ".." of a subdirectory are reported when
+// directories are asked for. The result is in DosError: 0 found, 2/3 path not found, 18 no more.
+class DirSearch {
+ public:
+  // pattern: a DOS path whose last part is a mask ("A:\DOCS\*.*").
+  bool FindFirst(const std::string& pattern, uint8_t attrMask, SearchRec& rec);
+  bool FindNext(SearchRec& rec);
+  int DosError() const { return dosError_; }
+
+ private:
+  std::vector<SearchRec> entries_;
+  size_t index_ = 0;
+  int dosError_ = 0;
+};
+
+// True when name is a valid DOS 8.3 name as written (upper case, allowed characters).
+bool IsDosName(const std::string& name);
+// The DOS name reported for a host name: the upper-cased name when valid 8.3, otherwise an
+// alias that depends on the long name alone (collision number for true collisions).
+std::string DosNameFor(const std::string& hostName, int collision = 1);
+// DOS wildcard match of a name against a mask such as "*.*" or "AB?.TXT", as find first does.
+bool DosWildcardMatch(const std::string& mask, const std::string& name);

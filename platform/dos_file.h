@@ -1,0 +1,88 @@
+#pragma once
+// DOS file services on host files. Names are DOS paths ("A:\DIR\FILE.EXT", "FILE.EXT" in the
+// current directory of the current drive), resolved through the drive map; names match without
+// regard to case and aliases are accepted. Every operation sets the pending I/O result and does
+// nothing while one is pending.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// A text file read and written the DOS way: lines end in CR LF when written; reading accepts
+// CR LF, LF or CR, and stops at the end-of-file mark 0x1A.
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  void Assign(const std::string& dosName);
+  void Reset();    // open for reading
+  void Rewrite();  // create or truncate, for writing
+  void Append();   // open for writing at the end
+  void Close();
+  bool IsOpen() const { return file_ != nullptr; }
+
+  // Reads characters up to the end of the line (not past it), at most maxLen kept, the rest of
+  // the line up to the line end is left for the next read (as Read of a string does).
+  std::string ReadString(size_t maxLen);
+  // Reads a whole line into a string of at most maxLen characters and moves past the line end.
+  std::string ReadLine(size_t maxLen);
+  // Moves past the rest of the line and its end (ReadLn without variables).
+  void SkipLine();
+  // Reads one character (line ends are characters too); 26 at the end of the file.
+  uint8_t ReadChar();
+  // Reads a number: skips blanks, tabs and line ends, takes characters up to the next blank or
+  // control character. A malformed number leaves 106 pending and gives 0. At the end: 0, no error.
+  int64_t ReadInteger();
+  double ReadReal();
+  bool Eof();  // at the end of the file (or at the 0x1A mark)
+  bool Eoln();
+
+  void Write(const std::string& text);
+  void WriteLine(const std::string& text);  // text + CR LF
+
+ private:
+  int Peek();
+  int Get();
+  std::string hostPath_;
+  std::string dosName_;
+  FILE* file_ = nullptr;
+  bool writing_ = false;
+  bool eofMark_ = false;
+};
+
+// An untyped file of bytes.
+class DataFile {
+ public:
+  DataFile() = default;
+  ~DataFile();
+  DataFile(const DataFile&) = delete;
+  DataFile& operator=(const DataFile&) = delete;
+
+  void Assign(const std::string& dosName);
+  void ResetReadOnly();  // open an existing file for reading only
+  void Reset();          // open an existing file for reading and writing
+  void Rewrite();        // create or truncate
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  // Reads up to count bytes; the number read is returned (less at the end, no error then).
+  size_t BlockRead(void* buffer, size_t count);
+  size_t BlockWrite(const void* buffer, size_t count);
+  void Seek(int64_t position);
+  int64_t FilePos() const { return position_; }
+  int64_t FileSize();
+  // Flushes to the medium (fsync), so a rename after it never exposes a half-written file.
+  void Flush();
+
+ private:
+  std::string hostPath_;
+  int fd_ = -1;
+  int64_t position_ = 0;
+};
+
+// Erases a file; renames a file (an existing target is replaced).
+void EraseFile(const std::string& dosName);
+void RenameFile(const std::string& oldDosName, const std::string& newDosName);
+// True when the file exists (does not touch the pending result).
+bool FileExists(const std::string& dosName);

@@ -1,0 +1,36 @@
+#pragma once
+// Drive letters mapped to host directories, DOS paths, and the current directory per drive.
+#include <cstdint>
+#include <string>
+
+// Maps drive letter (A..Z) to a host directory (an absolute path).
+void MapDrive(char letter, const std::string& hostDir);
+void ClearDriveMap();
+bool DriveMapped(char letter);
+std::string DriveHostRoot(char letter);
+
+// The current drive letter and each drive's current directory ("C:\DOCS").
+char CurrentDriveLetter();
+// Makes letter the current drive; 15 when not mapped, 152 when its directory is missing.
+int SelectDrive(char letter);
+std::string CurrentDirectory(char letter = 0);  // 0 = the current drive; "X:\PATH"
+// ChDir: changes the drive's current directory (and drive when the path names one); sets the
+// pending I/O result on failure (3 path not found, 15 invalid drive, 152 drive not ready).
+void ChangeDirectory(const std::string& dosPath);
+// Sets up the start state: the current drive is the one whose directory holds the host's working
+// directory (C: by default), its current directory that directory's DOS path.
+void InitCurrentDirectories();
+
+// Full DOS path of a name ("X:\A\B"), resolved against the current drive and directory.
+std::string FullDosPath(const std::string& dosName);
+// Host path of a DOS path: each part matched without regard to case and by alias; a part that
+// does not exist is taken as written (for files being created). Result code 0, 3, 15 or 152.
+std::string HostPathOf(const std::string& dosName, int& code);
+
+// Volume label of a drive (at most 11 characters): Dorvane's own label file at the root, else
+// the file-system label of the medium mounted at the drive's root, else none (false).
+bool ReadDriveLabel(char letter, std::string& label);
+// Writes the label file; false (and the pending result) when the medium cannot be written.
+bool WriteDriveLabel(char letter, const std::string& label);
+// Free bytes of the drive (statvfs); -1 when the drive is invalid or not ready.
+int64_t DriveFreeBytes(char letter);

@@ -1,0 +1,20 @@
+#pragma once
+// The emulated free heap. Every allocation that has a DOS size is charged at that size
+// (55 bytes a catalogue node, 81 a comment, 4n+2 a node list, 2 bytes a cell of a saved screen
+// rectangle, menu items and their texts), so every low-memory path can be driven with --heap.
+#include <cstdint>
+
+constexpr int64_t kDefaultHeapBytes = 67108864;
+
+// Free bytes of the budget (what the program shows as "Memory Free").
+int64_t HeapFree();
+void HeapSetBudget(int64_t bytes);
+// Charges and releases an allocation's DOS size. Charging never fails: callers test the
+// thresholds before they allocate; the figure may not go below 0.
+void HeapCharge(int64_t bytes);
+void HeapRelease(int64_t bytes);
+
+// DOS sizes of the program's records.
+constexpr int64_t kNodeHeapBytes = 55;
+constexpr int64_t kCommentHeapBytes = 81;
+inline int64_t NodeListHeapBytes(int64_t n) { return 4 * n + 2; }

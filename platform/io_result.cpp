@@ -1,0 +1,53 @@
+#include "platform/io_result.h"
+
+namespace {
+int pending = 0;
+int writesUntilFault = 0;
+int faultCode = 0;
+}  // namespace
+
+int IoResult() {
+  int code = pending;
+  pending = 0;
+  return code;
+}
+
+int PendingIoResult() { return pending; }
+bool IoPending() { return pending != 0; }
+
+void SetIoResult(int code) {
+  if (pending == 0) pending = code;
+}
+
+int IoCodeForErrno(int err, bool writing) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EMFILE:
+    case ENFILE: return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return 5;
+    case ENOSPC:
+    case EDQUOT: return 101;
+    case EROFS: return 150;
+    case EIO: return writing ? 101 : 100;
+    default: return writing ? 101 : 100;
+  }
+}
+
+void SetWriteFault(int nthWrite, int code) {
+  writesUntilFault = nthWrite;
+  faultCode = code;
+}
+
+void ClearFaults() {
+  writesUntilFault = 0;
+  faultCode = 0;
+}
+
+int TakeWriteFault() {
+  if (writesUntilFault <= 0) return 0;
+  if (--writesUntilFault > 0) return 0;
+  return faultCode;
+}

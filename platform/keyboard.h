@@ -1,0 +1,127 @@
+#pragma once
+// The keyboard as a PC BIOS gives it: 16-bit key words (scan code * 256 + character code),
+// a key buffer with "is a key waiting" and key stuffing, and mouse buttons in the same channel.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+using KeyWord = uint16_t;
+
+namespace keys {
+constexpr KeyWord kEnter = 0x1C0D;
+constexpr KeyWord kKeypadEnter = 0xE00D;
+constexpr KeyWord kEsc = 0x011B;
+constexpr KeyWord kBackspace = 0x0E08;
+constexpr KeyWord kTab = 0x0F09;
+constexpr KeyWord kUp = 0x4800;
+constexpr KeyWord kDown = 0x5000;
+constexpr KeyWord kLeft = 0x4B00;
+constexpr KeyWord kRight = 0x4D00;
+constexpr KeyWord kHome = 0x4700;
+constexpr KeyWord kEnd = 0x4F00;
+constexpr KeyWord kPgUp = 0x4900;
+constexpr KeyWord kPgDn = 0x5100;
+constexpr KeyWord kIns = 0x5200;
+constexpr KeyWord kDel = 0x5300;
+constexpr KeyWord kF1 = 0x3B00;
+constexpr KeyWord kAltC = 0x2E00;
+constexpr KeyWord kMouseLeft = 0xEF00;
+constexpr KeyWord kMouseRight = 0xEE00;
+constexpr KeyWord kMouseBoth = 0xED00;
+}  // namespace keys
+
+// Key word a PC keyboard gives for a typed CP437 character (A 0x1E41, a 0x1E61, 1 0x0231,
+// blank 0x3920; characters without a key of their own get scan code 0).
+KeyWord KeyWordForChar(uint8_t ch);
+
+// Where key words come from: the terminal or a script. Poll never blocks; Wait blocks until a
+// key is there and returns it. A source that can deliver no more keys calls the exhaustion hook.
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // A key the user has typed ahead, if any, without waiting.
+  virtual bool Poll(KeyWord& key) = 0;
+  // Blocks until a key comes; false when the source has ended for good.
+  virtual bool Wait(KeyWord& key) = 0;
+  // Cell of the last mouse click (1-based), valid after a mouse key word.
+  virtual void LastClick(int& col, int& row) const { col = 0; row = 0; }
+  virtual bool MousePresent() const { return false; }
+  // Pauses (the menu's click pauses); a script does not sleep.
+  virtual void Delay(int milliseconds);
+  virtual void Beep() {}
+};
+
+// A script of keys, as the headless run and the tests use it. Lines: "0x1C0D", "text:ABC",
+// "ahead:0x1C0D" / "ahead:text:A" (typed ahead: seen by the non-blocking check), "#" comment,
+// "click:COL,ROW" (a left click at that cell), "rclick:COL,ROW".
+class ScriptKeySource : public KeySource {
+ public:
+  struct Entry {
+    KeyWord key;
+    bool ahead;
+    int col = 0;
+    int row = 0;
+  };
+  ScriptKeySource() = default;
+  // Parses a script; false and a message for a malformed line.
+  bool Load(const std::string& scriptText, std::string& error);
+  void Add(KeyWord key, bool ahead = false);
+  void AddText(const std::string& text, bool ahead = false);
+  void AddClick(int col, int row, KeyWord button = keys::kMouseLeft);
+  bool Poll(KeyWord& key) override;
+  bool Wait(KeyWord& key) override;
+  void LastClick(int& col, int& row) const override;
+  bool MousePresent() const override { return mouse_; }
+  void SetMousePresent(bool present) { mouse_ = present; }
+  void Delay(int) override {}
+  size_t Remaining() const { return entries_.size(); }
+
+ private:
+  std::deque<Entry> entries_;
+  int clickCol_ = 0;
+  int clickRow_ = 0;
+  bool mouse_ = false;
+};
+
+// The program's keyboard: the buffer of stuffed keys in front of the source.
+class Keyboard {
+ public:
+  void SetSource(std::unique_ptr<KeySource> source);
+  KeySource* Source() { return source_.get(); }
+  // Non-blocking: is a key waiting (stuffed, or typed ahead)?
+  bool KeyWaiting();
+  // Blocks until a key is waiting, without taking it.
+  void WaitUntilKeyWaiting();
+  // Takes the next key, blocking.
+  KeyWord ReadKey();
+  // Pushes a key word so that it is the next one read.
+  void StuffKey(KeyWord key);
+  // Discards every key waiting.
+  void Flush();
+  void LastClick(int& col, int& row) const;
+  bool MousePresent() const;
+  void Delay(int milliseconds);
+  void Beep();
+
+  // Called when the source can give no more keys (script ended). The program dumps the screen
+  // and ends with exit code 0; tests throw to fail the test instead of waiting forever.
+  using ExhaustedHook = void (*)();
+  void SetExhaustedHook(ExhaustedHook hook) { exhausted_ = hook; }
+
+ private:
+  KeyWord Next();
+  std::unique_ptr<KeySource> source_;
+  std::deque<KeyWord> buffer_;
+  ExhaustedHook exhausted_ = nullptr;
+};
+
+// The one keyboard of the program. Before a key is read the screen is brought up to date
+// (the renderer hook), so whatever was written shows while the program waits.
+Keyboard& TheKeyboard();
+
+// Hook the renderer installs: called before blocking for a key and before polling.
+using ScreenFlushHook = void (*)();
+void SetScreenFlushHook(ScreenFlushHook hook);
+void FlushScreen();

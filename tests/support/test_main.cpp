@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+#include "support/harness.h"
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "platform/drives.h"
+#include "shell/settings.h"
+
+namespace {
+ScriptKeySource* script = nullptr;
+[[noreturn]] void ThrowExhausted() { throw KeysExhausted(); }
+}  // namespace
+
+ScriptKeySource& FreshPlatform(int64_t heapBytes) {
+  TheScreen() = Screen();
+  auto source = std::make_unique<ScriptKeySource>();
+  script = source.get();
+  TheKeyboard().SetSource(std::move(source));
+  TheKeyboard().SetExhaustedHook(ThrowExhausted);
+  HeapSetBudget(heapBytes);
+  settings = Settings();
+  currentDrive = "A";
+  categoriesChanged = false;
+  IoResult();
+  ClearFaults();
+  ClearDriveMap();
+  return *script;
+}
+
+ScriptKeySource& Keys() { return *script; }
+
+TempDir::TempDir() {
+  std::random_device rd;
+  path_ = std::filesystem::temp_directory_path() /
+          ("dorvane-test-" + std::to_string(getpid()) + "-" + std::to_string(rd()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  // Read-only fixtures are made writable again so they can be removed.
+  for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ec))
+    std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::Write(const std::string& relative, const std::string& bytes) const {
+  auto full = path_ / relative;
+  std::filesystem::create_directories(full.parent_path());
+  std::ofstream out(full, std::ios::binary);
+  out << bytes;
+}
+
+std::string TempDir::Read(const std::string& relative) const {
+  std::ifstream in(path_ / relative, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::string ScreenText(int col, int row, int count) {
+  Screen partial;
+  std::string out;
+  std::string rowText;
+  for (int c = col; c < col + count && c <= kScreenCols; ++c) {
+    Cell cell = TheScreen().Get(c, row);
+    partial.Put(c - col + 1, 1, cell.ch, cell.attr);
+  }
+  std::string full = partial.RowText(1);
+  // RowText gives 80 characters; keep the first count of them.
+  size_t pos = 0;
+  for (int i = 0; i < count && pos < full.size(); ++i) {
+    unsigned char c = full[pos];
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    out += full.substr(pos, len);
+    pos += len;
+  }
+  return out;
+}
+
+uint8_t ScreenAttr(int col, int row) { return TheScreen().Get(col, row).attr; }
+
+std::string SourceDir() {
+  const char* dir = std::getenv("DORVANE_SOURCE_DIR");
+  return dir ? dir : DORVANE_SOURCE_DIR;
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  FreshPlatform();
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,4 @@
+// Entry point of the upgrade launcher.
+#include "upgrade/upgrade.h"
+
+int main(int argc, char** argv) { return RunUpgrade(argc, argv); }
