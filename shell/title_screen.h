@@ -1,0 +1,3 @@
+#pragma once
+// The opening screen with the product name, revision and version; a key ends it.
+void TitleScreen();
