@@ -1,0 +1,70 @@
+#pragma once
+// Menu bars: labelled items in a rectangle of the screen, a selector bar moved by the arrows or
+// the mouse, a help line for the highlighted item on row 25. Run hands back the key chosen.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One item: a ring of items in the order they were added.
+struct MenuItem {
+  uint8_t row = 0;
+  uint8_t col = 0;
+  uint8_t width = 0;
+  uint16_t key = 0;  // scan code * 256 + character code, as the keyboard gives it
+  std::string label;
+  std::string help;
+  MenuItem* nextItem = nullptr;
+  MenuItem* prevItem = nullptr;
+};
+
+// Heap charge of a menu item record (without its texts).
+constexpr int64_t kMenuItemHeapBytes = 21;
+
+class MenuBar {
+ public:
+  MenuBar() = default;
+  MenuBar(const MenuBar&) = delete;
+  MenuBar& operator=(const MenuBar&) = delete;
+
+  // arrowMode: 0 no arrows, 1 Left/Right, 2 Up/Down, 3 all four.
+  void Init(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_t zoneColFrom,
+            uint8_t zoneColTo, uint8_t zoneRowFrom, uint8_t zoneRowTo, uint8_t arrowMode);
+  // Appends an item to the ring; the first item added becomes the current one.
+  void AddItem(uint8_t row, uint8_t col, uint8_t width, uint16_t key, const std::string& label,
+               const std::string& help);
+  // Shows the menu if another one is drawn, lets the user move the bar, and returns the key
+  // word chosen with its low byte upper-cased. The menu must have an item.
+  uint16_t Run();
+  // Paints the whole menu without touching DrawnMenuId.
+  void Draw();
+
+  void DrawItem(MenuItem* item);
+  void HighlightItem(MenuItem* item);
+  void ShowHelpRow(MenuItem* item);
+  void ToggleHelp();
+  // After a left click: the key of the item under the click (made current), or 0.
+  uint16_t ItemAtPointer();
+
+  uint8_t arrowMode = 0;
+  uint8_t menuId = 0;
+  uint8_t left = 0, top = 0, right = 0, bottom = 0;
+  uint8_t pressZone[4] = {0, 0, 0, 0};
+  MenuItem* firstItem = nullptr;
+  MenuItem* currentItem = nullptr;
+
+ private:
+  void MoveNext();
+  void MovePrev();
+  std::vector<std::unique_ptr<MenuItem>> items_;
+};
+
+// Blanks the menu rows 22 and 23 (columns 2 to 79) and forgets the drawn menu.
+void ClearMenuRows();
+
+extern bool HelpShown;
+extern uint8_t DrawnMenuId;
+extern uint8_t MenuCount;
+extern uint8_t BarAttr;
+// The press zone of the menu that ran last (column from, to, row from, to), for the pick lists.
+extern uint8_t ActivePressZone[4];
