@@ -1,0 +1,66 @@
+# Helpers for end-to-end tests: the real dorvane in tmux at 80x25, typed at with send-keys and
+# read with capture-pane. Each test file is run in a fresh shell by run.sh, in its own work dir.
+set -uo pipefail
+
+E2E_SOCKET="dorvane-e2e-$$"
+E2E_SESSION="dv"
+E2E_CONF=$(mktemp)
+echo 'set -g status off' >"$E2E_CONF"
+echo 'set -g escape-time 0' >>"$E2E_CONF"
+WORK=$(mktemp -d)
+trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK" "$E2E_CONF"' EXIT
+
+fail() {
+  echo "  $*" >&2
+  echo "  --- screen ---" >&2
+  screen >&2 || true
+  exit 1
+}
+
+# Starts a command line in an 80x25 terminal; when it ends, its exit code is written to
+# $WORK/exit_code and the shell waits so the screen can still be read.
+start_in_terminal() {
+  local cmd="$*"
+  tmux -L "$E2E_SOCKET" -f "$E2E_CONF" new-session -d -s "$E2E_SESSION" -x 80 -y 25 \
+    "cd '$WORK' && TERM=xterm-256color $cmd; echo \$? > '$WORK/exit_code'; sleep 600"
+}
+
+# Starts dorvane with the given arguments.
+dv_start() {
+  start_in_terminal "$DORVANE_BIN $*"
+}
+
+send() { tmux -L "$E2E_SOCKET" send-keys -t "$E2E_SESSION" "$@"; }
+screen() { tmux -L "$E2E_SOCKET" capture-pane -p -t "$E2E_SESSION"; }
+row() { screen | sed -n "${1}p"; }
+
+# Waits until the screen shows the text (up to $2 seconds, default 10).
+wait_for() {
+  local text=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    screen | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for: $text"
+}
+
+# Waits until row N holds the text.
+wait_row() {
+  local n=$1 text=$2 limit=${3:-10} i
+  for ((i = 0; i < limit * 20; i++)); do
+    row "$n" | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  fail "timed out waiting for row $n to show: $text"
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit() {
+  local code=$1 i
+  for ((i = 0; i < 200; i++)); do
+    [ -s "$WORK/exit_code" ] && break
+    sleep 0.05
+  done
+  [ -s "$WORK/exit_code" ] || fail "program did not end"
+  [ "$(cat "$WORK/exit_code")" = "$code" ] || fail "exit code $(cat "$WORK/exit_code"), expected $code"
+}
