@@ -1,11 +1,111 @@
 #include "catalog/failure_boxes.h"
 
-std::string IoErrorText(int) { return "Unrecognized Error"; }
-std::string CentreMessage(const std::string& m) { return m; }
-bool IoErrorBox() { return false; }
-void AbortBox(const std::string&) {}
-void MemoryLowBox() {}
-void NoticeBox(const std::string&) {}
-void NotArchiveBox() {}
-void NoMemoryNotice() {}
-void MemoryFreeDisplay() {}
+#include <cstdint>
+
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "shell/settings.h"
+#include "ui/menu_bar.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+struct IoErrorEntry {
+  int code;
+  const char* text;
+};
+
+// The messages shown for the I/O result codes the file services leave pending.
+constexpr IoErrorEntry ioErrorTexts[] = {
+    {2, "File not found"},
+    {3, "Path not found"},
+    {4, "Too many open files"},
+    {5, "Access denied"},
+    {15, "Invalid drive"},
+    {100, "Disk read error"},
+    {101, "Disk write error - Disk Full ?"},
+    {106, "Improper numeric format"},
+    {150, "Disk is write protected"},
+    {151, "Unknown unit"},
+    {152, "Drive not ready"},
+    {153, "Unkown command"},
+    {154, "CRC error in data"},
+    {155, "Bad drive request structure length"},
+    {156, "Disk seek error"},
+    {157, "Unknown media type"},
+    {158, "Sector not found"},
+    {159, "Printer out of paper"},
+    {160, "Device write fault"},
+    {161, "Device read fault"},
+    {162, "Hardware failure"},
+    {200, "Division by zero"},
+};
+
+constexpr int kLowMemoryDisplay = 10000;
+
+}  // namespace
+
+std::string IoErrorText(int code) {
+  for (const auto& entry : ioErrorTexts)
+    if (entry.code == code) return entry.text;
+  return "Unrecognized Error";
+}
+
+std::string CentreMessage(const std::string& m) {
+  std::string s = m;
+  while (s.size() < 77) s = " " + s + " ";
+  return s;
+}
+
+bool IoErrorBox() {
+  int code = IoResult();
+  if (code == 0) return false;
+  std::string message = UpperCase(CentreMessage(IoErrorText(code)));
+  ClearMenuRows();
+  WriteHighlighted(2, 22, message);
+  WriteHighlighted(27, 23, "Press Any Key To Continue");
+  WaitKey();
+  return true;
+}
+
+void AbortBox(const std::string& message) {
+  ClearMenuRows();
+  WriteHighlighted(2, 22, CentreMessage(message));
+  WriteHighlighted(13, 23, "Current Operation Was Aborted! Press Anykey To Continue");
+  // The key stays in the buffer: the menu that follows acts on it, and several aborts in a
+  // row all end on the same key stroke.
+  TheKeyboard().WaitUntilKeyWaiting();
+}
+
+void MemoryLowBox() { AbortBox("TOO LITTLE MEMORY FOR THIS OPERATION"); }
+
+void NoticeBox(const std::string& message) {
+  ClearMenuRows();
+  WriteHighlighted(2, 22, CentreMessage(message));
+  WriteHighlighted(14, 23, "Correct And Press Any Key To Continue Operation");
+  Keyboard& keyboard = TheKeyboard();
+  keyboard.WaitUntilKeyWaiting();
+  while (keyboard.KeyWaiting()) keyboard.ReadKey();
+}
+
+void NotArchiveBox() {
+  NoticeBox("FILE IS NOT AN ARCHIVE OR FILE NOT FOUND");
+  TheScreen().WriteString(3, 20, std::string(34, ' '), SlotAttr(kScreenBackground, kScreenText));
+}
+
+void NoMemoryNotice() { NoticeBox("TOO LITTLE MEMORY FOR THIS OPERATION"); }
+
+void MemoryFreeDisplay() {
+  const int64_t freeBytes = HeapFree();
+  const uint8_t screenAttr = SlotAttr(kScreenBackground, kScreenText);
+  TheScreen().WriteString(56, 2, "Memory Free: ", screenAttr);
+  // Below the mark the figure blinks light red so the user sees the catalogue is nearly full.
+  const uint8_t numberAttr =
+      freeBytes >= kLowMemoryDisplay
+          ? screenAttr
+          : static_cast<uint8_t>((settings.colors[kScreenBackground] * 16 + 0x8C) % 256);
+  // The trailing blanks wipe the digits of a longer figure shown before.
+  TheScreen().WriteString(70, 2, std::to_string(freeBytes) + "    ", numberAttr);
+}
