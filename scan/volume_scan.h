@@ -1,0 +1,32 @@
+#pragma once
+// The volume scan: turns one drive or typed directory path into an unlinked volume subtree
+// (the volume node, one listing node per directory, one entry per file or subdirectory).
+#include <functional>
+#include <string>
+
+#include "catalog/catalog_node.h"
+
+// Set by AddVolume when the user typed a path instead of choosing a drive.
+extern bool pathVolume;
+
+// Reads the whole volume below the fresh, unlinked node. source: a drive letter, or the typed
+// path when pathVolume is set. False when the source cannot be entered (the I/O box was shown)
+// or the heap ran short (the memory box was shown): the caller then discards the subtree.
+bool ReadVolume(CatalogNode* volume, const std::string& source);
+// Fills the volume node from the current default drive: label (or the typed path when
+// pathVolume is set), free space or time, attribute, stamp, disk number and category.
+void FillVolumeNode(CatalogNode* volume);
+// Free bytes of the current default drive (0 when it cannot be asked).
+double DriveFreeSpace();
+// Builds the listing node of the current directory (path relative to the scanned root), lists
+// it, descends into its subdirectories and reads its archives.
+void ScanDirectory(CatalogNode* volume, const std::string& path);
+// Enumerates the current directory into entries of the listing node, in name order.
+void ListDirectory(CatalogNode* listing);
+
+// The longest relative path a listing gets: with any volume name (up to 12 characters) in
+// front it still fits the 80 characters of a listing path, so no two listings share a path.
+constexpr size_t kMaxScanPath = 68;
+
+// Test seam: called with a subdirectory's DOS name just before the walk enters it.
+extern std::function<void(const std::string&)> beforeEnterDirectory;
