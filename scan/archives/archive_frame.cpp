@@ -1,0 +1,128 @@
+#include "scan/archives/archive_frame.h"
+
+#include <cstring>
+
+#include "catalog/catalog.h"
+#include "catalog/failure_boxes.h"
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "scan/masks.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+// Below this much free heap no archive is started; below kMemberReserve no member is added.
+constexpr int64_t kArchiveReserve = 5000;
+constexpr int64_t kMemberReserve = 82;
+
+// Takes a pending I/O result left by a read, so it neither blocks later file operations nor
+// reaches the scan's error box: a failed read only ends the walk.
+bool TookIoError() { return IoResult() != 0; }
+
+void ShowProgress(const std::string& text) {
+  FastWrite(PadRight(text, 43), 15, 24, static_cast<uint8_t>(WriteAttr));
+}
+
+}  // namespace
+
+void ArchiveWalk::ReadHeaderAt(int64_t at, size_t count) {
+  std::memset(header, 0, sizeof header);
+  bytesRead = 0;
+  ioError = false;
+  position = at;
+  if (at > size || at < 0) {
+    pastEnd = true;
+    return;
+  }
+  if (count > sizeof header) count = sizeof header;
+  file.Seek(at);
+  if (!TookIoError()) bytesRead = file.BlockRead(header, count);
+  ioError = TookIoError();
+  if (ioError) bytesRead = 0;
+}
+
+void ArchiveWalk::ReadMore(size_t offset, size_t count) {
+  if (ioError || offset >= sizeof header) return;
+  if (count > sizeof header - offset) count = sizeof header - offset;
+  if (bytesRead < offset) return;  // the fixed part was already cut short
+  size_t got = file.BlockRead(header + offset, count);
+  ioError = TookIoError();
+  if (!ioError) bytesRead = offset + got;
+}
+
+std::string ArchiveWalk::ZeroEnded(size_t offset, size_t limit) const {
+  std::string name;
+  for (size_t i = 0; i < limit && offset + i < sizeof header; ++i) {
+    uint8_t ch = header[offset + i];
+    if (ch == 0) break;
+    if (name.size() < 12) name.push_back(static_cast<char>(ch));
+  }
+  return name;
+}
+
+int32_t PackMemberStamp(uint16_t date, uint16_t time) {
+  // Splitting the words into their fields and packing them again gives the words side by side.
+  return static_cast<int32_t>(static_cast<uint32_t>(date) << 16 | time);
+}
+
+std::string SafeMemberName(std::string name) {
+  for (char& ch : name)
+    if (ch == '\r' || ch == '\n' || ch == '\x1A') ch = '_';
+  return name;
+}
+
+void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
+                          ArchiveFormat& format) {
+  const std::string archiveName = entry->Name();
+  ArchiveWalk walk;
+  // Read-only, so archives on write-protected media and read-only files are catalogued too.
+  walk.file.Assign(archiveName);
+  walk.file.ResetReadOnly();
+  if (TookIoError() || !walk.file.IsOpen()) {
+    AbortBox("ERROR - contents of" + archiveName + " not cataloged");
+    return;
+  }
+  walk.size = walk.file.FileSize();
+  if (TookIoError() || walk.size < 0) walk.size = 0;
+
+  if (!format.ReadFirst(walk) || HeapFree() <= kArchiveReserve) {
+    walk.file.Close();
+    IoResult();
+    return;
+  }
+
+  std::string listingPath = path + "\\" + archiveName;
+  if (format.UpperCaseListing()) listingPath = UpperCase(listingPath);
+  CatalogNode* listing = AllocateNode();
+  listing->SetComment(listingPath);
+  listing->diskNumber = volume->diskNumber;
+  std::memcpy(listing->category, volume->category, sizeof listing->category);
+  ShowProgress(listingPath);
+  InsertSorted(listing, volume);
+
+  walk.pastEnd = false;
+  while (format.Continues(walk)) {
+    const std::string stored = SafeMemberName(format.MemberName(walk));
+    if (HeapFree() < kMemberReserve) {
+      MemoryLowBox();
+      walk.file.Close();
+      IoResult();
+      return;
+    }
+    if (PassesMasks(stored)) {
+      CatalogNode* member = AllocateNode();
+      member->name.Set(format.CataloguedName(stored));
+      member->attr = format.MemberAttr(walk);
+      member->bytes = format.MemberBytes(walk);
+      member->stamp = PackMemberStamp(format.MemberDate(walk), format.MemberTime(walk));
+      member->diskNumber = volume->diskNumber;
+      std::memcpy(member->category, volume->category, sizeof member->category);
+      MemoryFreeDisplay();
+      InsertSorted(member, listing);
+    }
+    format.Advance(walk);
+  }
+  if (format.Damaged(walk)) entry->SetComment(format.Mark());
+  walk.file.Close();
+  IoResult();
+}

@@ -1,0 +1,59 @@
+// LZH (LHarc level-0 headers): each header begins with its size, is followed by the member's
+// data, and a header size of 0 ends the archive.
+#include <algorithm>
+
+#include "scan/archives/archive_frame.h"
+#include "scan/archives/archive_reader.h"
+
+namespace {
+
+constexpr size_t kLzhRead = 34;  // the fixed part and the first 12 name bytes
+constexpr size_t kNameLengthAt = 21;
+constexpr uint8_t kLongestName = 12;
+
+class LzhFormat : public ArchiveFormat {
+ public:
+  bool ReadFirst(ArchiveWalk& walk) override {
+    Read(walk, 0);
+    return walk.Byte(3) == 'l' && walk.Byte(4) == 'h' && HeaderSize(walk) != 0;
+  }
+  bool Continues(const ArchiveWalk& walk) const override {
+    return !bad_ && HeaderSize(walk) != 0;
+  }
+  std::string MemberName(const ArchiveWalk& walk) const override {
+    uint8_t length = std::min(walk.Byte(kNameLengthAt), kLongestName);
+    return std::string(reinterpret_cast<const char*>(walk.header + kNameLengthAt + 1), length);
+  }
+  uint8_t MemberAttr(const ArchiveWalk& walk) const override { return walk.Byte(19); }
+  double MemberBytes(const ArchiveWalk& walk) const override { return walk.Long(11); }
+  uint16_t MemberDate(const ArchiveWalk& walk) const override { return walk.Word(17); }
+  uint16_t MemberTime(const ArchiveWalk& walk) const override { return walk.Word(15); }
+  void Advance(ArchiveWalk& walk) override {
+    Read(walk, walk.position + HeaderSize(walk) + 2 + walk.Long(7));
+  }
+  bool Damaged(const ArchiveWalk& walk) const override {
+    return bad_ || walk.Byte(kNameLengthAt) > kLongestName;
+  }
+  const std::string& Mark() const override { return kLzhCorruptMark; }
+
+ private:
+  static uint8_t HeaderSize(const ArchiveWalk& walk) { return walk.Byte(0); }
+  // Every header read decides "bad": a name too long for a DOS name, a position beyond the end,
+  // or a header the end of the file cuts (its size byte and the size it gives must all be there;
+  // nothing at all at the very end is a normal end, as some archivers write no end byte).
+  void Read(ArchiveWalk& walk, int64_t at) {
+    walk.ReadHeaderAt(at, kLzhRead);
+    uint8_t size = HeaderSize(walk);
+    bool cut = size != 0 && !walk.Holds(std::min<size_t>(size + 2u, kLzhRead));
+    cut = cut || (size != 0 && walk.position + size + 2 > walk.size);
+    bad_ = (walk.Byte(kNameLengthAt) > kLongestName && size != 0) || walk.pastEnd || cut;
+  }
+  bool bad_ = false;
+};
+
+}  // namespace
+
+void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry) {
+  LzhFormat format;
+  ReadArchiveDirectory(volume, path, entry, format);
+}
