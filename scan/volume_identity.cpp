@@ -1,0 +1,192 @@
+#include "scan/volume_identity.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "catalog/catalog.h"
+#include "catalog/failure_boxes.h"
+#include "platform/drives.h"
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "platform/screen.h"
+#include "shell/settings.h"
+#include "shell/yes_no_menu.h"
+#include "ui/frame.h"
+#include "ui/line_editor.h"
+#include "ui/menu_bar.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+constexpr size_t kMaxPath = 80;
+constexpr uint8_t kBlink = 0x80;
+
+uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
+
+void Write(int col, int row, const std::string& text, uint8_t attr) {
+  TheScreen().WriteString(col, row, text, attr);
+}
+
+// Every node below the volume: its listings and their entries and members.
+template <typename Visit>
+void ForEachBelow(CatalogNode* volume, Visit visit) {
+  for (CatalogNode* listing = volume->child; listing; listing = listing->next) {
+    visit(listing);
+    for (CatalogNode* entry = listing->child; entry; entry = entry->next) visit(entry);
+  }
+}
+
+}  // namespace
+
+VolumeConflict FindConflict(const CatalogNode* volume) {
+  VolumeConflict conflict;
+  const std::string name = volume->Name();
+  CatalogNode* found = FindVolume(settings.nextDiskNumber, name, catalog.root);
+  if (!found) return conflict;
+  conflict.sameName = found->name == name;
+  conflict.sameNumber = !settings.allowDuplicates && found->diskNumber == settings.nextDiskNumber;
+  if (conflict.sameName || conflict.sameNumber) conflict.volume = found;
+  return conflict;
+}
+
+bool LabelRefused(const std::string& text) {
+  return text.find_first_of(".\\?*/+[];:'\"<>|=") != std::string::npos;
+}
+
+std::string GenerateLabel() {
+  // One pass over the volumes, not one per number tried: catalogues may hold thousands.
+  std::unordered_set<std::string> taken;
+  if (catalog.root) {
+    for (CatalogNode* v = catalog.root->child; v; v = v->next) taken.insert(v->Name());
+  }
+  for (long i = 1;; ++i) {
+    std::string number = std::to_string(i);
+    if (i < 10) number = "00" + number; else if (i < 100) number = "0" + number;
+    const std::string label = settings.autoDiskName + number + ":";
+    if (!taken.count(label)) return label;
+  }
+}
+
+bool LabelDialog(CatalogNode* volume) {
+  const uint8_t attr = WindowAttr();
+  ClearArea(12, 12, 67, 19, kWindowBackground);
+  WriteAttr = attr;
+  const std::string name = volume->Name();
+  Write(13, 12, name == ":" ? "This volume has no label" : "Current volume label is " + name, attr);
+  Write(13, 13, "Enter a new label name or press <ENTER>", attr);
+  Write(13, 14, "to generate a unique label: ", attr);
+  TheScreen().GotoXY(41, 14);
+  std::string text;
+  EditLine(text, 11);
+  if (LastEditKey == 27) return false;
+  if (LabelRefused(text)) {
+    AbortBox("Label not valid .. only ~!%^&().{}' and alphabetic characters");
+    return false;
+  }
+  std::string label = UpperCase(text + ":");
+  if (label == ":") label = GenerateLabel();
+  Write(41, 14, label, attr);
+  Write(19, 16, "Write label to disk? (Y/N)", attr);
+  ClearMenuRows();
+  uint16_t key = 0;
+  for (;;) {
+    key = yesNoMenu.Run();
+    const uint8_t ch = key & 0xFF;
+    if (ch == 'Y' || ch == 'N' || ch == 27) break;
+  }
+  const uint8_t ch = key & 0xFF;
+  if (ch == 27) return false;
+  if (ch == 'Y') WriteVolumeLabel(label);
+  volume->name.Set(label);
+  return true;
+}
+
+void WriteVolumeLabel(const std::string& label) {
+  const uint8_t attr = WindowAttr();
+  Write(19, 16, "     Writing label to disk   ", attr | kBlink);
+  std::string text = label.substr(0, label.find(':'));
+  text = Cut(text, 11);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  const char drive = CurrentDriveLetter();
+  std::string present;
+  const bool existed = ReadDriveLabel(drive, present);
+  if (!WriteDriveLabel(drive, text)) {
+    IoResult();  // the box below is the report; later file operations must not stay blocked
+    AbortBox(existed ? "Volume relabel process failed" : "Volume label write failed");
+  }
+  WriteAttr = attr;
+}
+
+void UpdateVolume(CatalogNode* volume) {
+  const uint8_t attr = WindowAttr();
+  Write(31, 18, "Updating volume...", attr | kBlink);
+  CatalogNode* old = FindChild(volume->Name(), catalog.root);
+  if (old) {
+    if (old->diskNumber != volume->diskNumber) {
+      const int64_t saveBytes = 2LL * 61 * 11;
+      HeapCharge(saveBytes);
+      const auto saved = TheScreen().SaveRect(10, 10, 70, 20);
+      DrawBox(13, 11, 63, 18, attr, FrameStyle::Single);
+      Write(30, 11, "[ WARNING  ]", attr);
+      Write(21, 13, "This operation will change disk #" + std::to_string(old->diskNumber), attr);
+      Write(21, 14, "                        to disk #" + std::to_string(volume->diskNumber), attr);
+      Write(21, 16, "Press <ENTER> to complete ...", attr);
+      Write(21, 17, "any other key will abort", attr);
+      Write(39, 11, "!", attr | kBlink);
+      const KeyWord key = WaitKey();
+      TheScreen().RestoreRect(10, 10, 70, 20, saved);
+      HeapRelease(saveBytes);
+      if (key != 0x1C0D) volume->diskNumber = old->diskNumber;
+    }
+    volume->ClearComment();
+    volume->comment = old->comment;
+    old->comment = nullptr;
+    std::memcpy(volume->category, old->category, sizeof volume->category);
+
+    // The old volume's listings indexed by path once, and each listing's entries by name when
+    // it is first needed: an update costs about as much as the scan, not entries x listings.
+    // Only the volume being replaced gives up its comments, never another volume.
+    std::unordered_map<std::string_view, CatalogNode*> oldListings;
+    for (CatalogNode* listing = old->child; listing; listing = listing->next) {
+      if (listing->comment) oldListings.emplace(listing->comment->View(), listing);
+    }
+    std::unordered_map<CatalogNode*, std::unordered_map<std::string_view, CatalogNode*>> entriesOf;
+    const std::string prefix = volume->Name();
+    for (CatalogNode* listing = volume->child; listing; listing = listing->next) {
+      const std::string path = Cut(prefix + listing->CommentText(), kMaxPath);
+      const auto match = oldListings.find(path);
+      if (match == oldListings.end()) continue;
+      auto [index, fresh] = entriesOf.try_emplace(match->second);
+      if (fresh) {
+        for (CatalogNode* e = match->second->child; e; e = e->next) index->second.emplace(e->name.View(), e);
+      }
+      for (CatalogNode* entry = listing->child; entry; entry = entry->next) {
+        const auto same = index->second.find(entry->name.View());
+        if (same == index->second.end()) continue;
+        CatalogNode* before = same->second;
+        entry->ClearComment();
+        entry->comment = before->comment;
+        before->comment = nullptr;
+        std::memcpy(entry->category, before->category, sizeof entry->category);
+      }
+    }
+    FreeSubtree(old);
+  }
+  WriteAttr = attr;
+}
+
+void RenumberVolume(CatalogNode* volume) {
+  const uint8_t attr = WindowAttr();
+  Write(31, 16, "Renumbering Volume...", attr | kBlink);
+  volume->diskNumber = settings.nextDiskNumber;
+  ForEachBelow(volume, [](CatalogNode* node) { node->diskNumber = settings.nextDiskNumber; });
+  WriteAttr = attr;
+}
+
+void PrefixListingPaths(CatalogNode* volume) {
+  const std::string prefix = volume->Name();
+  for (CatalogNode* listing = volume->child; listing; listing = listing->next) {
+    listing->SetComment(Cut(prefix + listing->CommentText(), kMaxPath));
+  }
+}
