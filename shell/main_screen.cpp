@@ -1,0 +1,188 @@
+#include "shell/main_screen.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_dialogs.h"
+#include "catalog/failure_boxes.h"
+#include "platform/screen.h"
+#include "scan/volume_scan.h"
+#include "shell/definitions_file.h"
+#include "shell/main_menu.h"
+#include "shell/settings.h"
+#include "shell/title_screen.h"
+#include "shell/yes_no_menu.h"
+#include "ui/frame.h"
+#include "ui/menu_bar.h"
+#include "ui/screen_helpers.h"
+
+std::vector<std::string> commandLineFiles;
+
+namespace {
+
+// The screen state found at start, put back at the end of the run.
+struct SavedScreenState {
+  uint8_t attr = 7;
+  CursorState cursor;
+};
+SavedScreenState savedScreen;
+
+uint8_t StatusAttr() { return SlotAttr(kScreenBackground, kScreenText); }
+
+// The extension as the DOS path splitter gives it: from the last "." of the file name part
+// on, at most four characters with the dot; empty when the name has no dot.
+std::string DosExtension(const std::string& path) {
+  size_t nameStart = path.find_last_of("\\:/");
+  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot < nameStart) return {};
+  return path.substr(dot, 4);
+}
+
+void SetRunState() {
+  settings.titleScreen = true;
+  settings.autoSort = false;
+  settings.archiveRead = false;
+  settings.includeOn = false;
+  settings.excludeOn = false;
+  settings.numberingMethod = kNumberingOff;
+  const Settings builtIn;
+  settings.defFile = builtIn.defFile;
+  settings.catalogFile = builtIn.catalogFile;
+  settings.listFile = builtIn.listFile;
+  settings.autoDiskName = builtIn.autoDiskName;
+  pathVolume = false;
+  // Hook: the browser's removedPending and scratchpad, the line editor's buffers, the shared
+  // message buffer and lastVolumeRead of the read-disks dialog start as their modules define
+  // them; reset them here when those modules offer a way to.
+}
+
+// Every menu of the program is built once, in a fixed order.
+void BuildAllMenus() {
+  BuildShellMenus();
+  BuildCatalogMenus();
+  // Hook: BuildScanMenus() (scan/read_disks_dialog.h), BuildCategoryMenus()
+  // (browser/category_window.h) and the other modules' Build functions go here.
+}
+
+void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {
+  uint8_t attr = StatusAttr();
+  WriteAttr = attr;
+  FastWrite(std::string(blankCount, ' '), 20, blankFrom, attr);
+  FastWrite(name, 20, 70, attr);
+}
+
+void Dispatch(uint16_t key, bool& exitFlag) {
+  switch (key) {
+    case kViewKey:  // Hook: the browser.
+      break;
+    case kDeleteVolumesKey:  // Hook: delete volumes.
+      break;
+    case kUpdateKey:  // Hook: ReadDisksDialog() from scan/read_disks_dialog.h.
+      break;
+    case kReadKey:
+      ReadCatalog(17, 8);
+      break;
+    case kWriteKey:
+      WriteCatalog(17, 8);
+      break;
+    case kSetDefaultsKey:  // Hook: the configuration menu.
+      break;
+    case kFindDuplicatesKey:
+      ClearArea(1, 1, 80, 20, kScreenBackground);
+      // Hook: the duplicate finder.
+      break;
+    case kExitKey:
+      exitFlag = ExitMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ApplyCommandLineFiles(const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    std::string ext = UpperCase(DosExtension(file));
+    if (ext.empty() || ext == ".LST" || ext == ".ASC") continue;
+    if (ext == ".DEF")
+      settings.defFile = UpperCase(file);
+    else
+      settings.catalogFile = UpperCase(file);
+  }
+}
+
+void StartUp() {
+  Screen& screen = TheScreen();
+  savedScreen.cursor = screen.Cursor();
+  savedScreen.attr = screen.Get(savedScreen.cursor.col, savedScreen.cursor.row).attr;
+  ClearScreen(TextAttr);
+  HideCursor();
+  SetRunState();
+  ReadDefinitions(settings.defFile);
+  currentDrive = settings.targetDrive;
+  BarAttr = SlotAttr(kMenuBarBackground, kMenuBarText);
+  ApplyCommandLineFiles(commandLineFiles);
+  NewCatalog();
+  ClearScreen(7);
+  BuildAllMenus();
+  if (settings.titleScreen) TitleScreen();
+  ClearScreen(TextAttr);
+}
+
+void MainMenuLoop() {
+  bool exitFlag = false;
+  do {
+    exitFlag = false;
+    ClearArea(1, 1, 80, 20, kScreenBackground);
+    CatalogTitle();
+    MemoryFreeDisplay();
+    ShowStatusName("Main Menu", 1, 79);
+    uint16_t key = mainMenu.Run();
+    Dispatch(key, exitFlag);
+    ClearMenuRows();
+    mainMenu.Draw();
+  } while (!exitFlag);
+}
+
+bool ExitMenu() {
+  ClearCentre();
+  ClearMenuRows();
+  if (!ConfirmDiscardChanges(17, 8)) return false;
+  uint8_t boxAttr = SlotAttr(kWindowBackground, kWindowText);
+  DrawBox(27, 10, 51, 14, boxAttr, FrameStyle::Single);
+  FastWrite("EXIT TO DOS", 11, 34, boxAttr);
+  FastWrite("Confirm ?", 13, 35, boxAttr);
+  FastWrite("EXIT to Dos", 11, 34, boxAttr);
+  ShowStatusName("Exit Menu", 65, 15);
+  // Only a Yes or a No ends the question; Esc and every other key are ignored.
+  uint8_t answer = 0;
+  while (answer != 'Y' && answer != 'N') answer = static_cast<uint8_t>(yesNoMenu.Run() & 0xFF);
+  ClearArea(27, 10, 80, 14, kScreenBackground);
+  // Edited category names are saved whatever the answer.
+  if (categoriesChanged) WriteDefinitions(settings.defFile);
+  ClearScreen(TextAttr);
+  return answer == 'Y';
+}
+
+void CatalogTitle() {
+  FastWrite("Catalog Title", 7, 33, 7);
+  DrawFrame(19, 8, 59, 12, 15, FrameStyle::DoubleTop, "", 7);
+  std::string title = catalog.fileName;
+  while (title.size() < 36) title = " " + title + " ";
+  FastWrite(title, 10, 20, 7);
+}
+
+void ClearCentre() { TheScreen().Fill(9, 3, 68, 20, ' ', TextAttr); }
+
+void RestoreStartScreen() {
+  NormalCursor();
+  Screen& screen = TheScreen();
+  screen.GotoXY(savedScreen.cursor.col, savedScreen.cursor.row);
+  screen.SetCursorShape(savedScreen.cursor.startLine, savedScreen.cursor.endLine);
+  TextAttr = savedScreen.attr;
+  ClearScreen(savedScreen.attr);
+}

@@ -1,0 +1,42 @@
+#include "shell/program.h"
+
+#include <cstdio>
+#include <string>
+
+#include "catalog/catalog_dialogs.h"
+#include "platform/options.h"
+#include "platform/session.h"
+#include "shell/main_screen.h"
+
+namespace {
+constexpr const char* kVersionText = "dorvane 5.7.4";
+}
+
+int RunDorvane(int argc, char** argv) {
+  PlatformOptions options;
+  std::string error;
+  // Options are checked before the screen is touched, so a refusal leaves the terminal alone.
+  if (!ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(argc > 0 ? argv[0] : "dorvane").c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s\n", kVersionText);
+    return 0;
+  }
+  if (!PlatformStart(options, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  commandLineFiles = options.fileArgs;
+  StartUp();
+  ReadCatalog(17, 8);
+  MainMenuLoop();
+  RestoreStartScreen();
+  PlatformShutdown();
+  return 0;
+}

@@ -1,0 +1,76 @@
+#include "shell/title_screen.h"
+
+#include <cstdint>
+#include <string>
+
+#include "platform/screen.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+constexpr uint8_t kFrameAttr = 8;
+constexpr uint8_t kBracketAttr = 14;
+constexpr uint8_t kRevisionAttr = 11;
+constexpr uint8_t kVersionAttr = 12;
+constexpr uint8_t kNameAttr = 13;
+
+// The product name in double-line box characters, drawn with placeholders that read easily:
+// = ═  | ║  [ ╔  ] ╗  { ╚  } ╝  T ╦  < ╠  > ╣.
+constexpr const char* kBigName[5] = {
+    "[=]  [==] [==] |  | [==] [] | [=== ",
+    "| {] |  | |  | |  | |  | || | |    ",
+    "|  | |  | <=T} |  | <==> |{]| <==  ",
+    "| [} |  | | {] {][} |  | | || |    ",
+    "{=}  {==} |  |  {}  |  | | {} {=== ",
+};
+
+uint8_t BoxChar(char placeholder) {
+  switch (placeholder) {
+    case '=': return 0xCD;
+    case '|': return 0xBA;
+    case '[': return 0xC9;
+    case ']': return 0xBB;
+    case '{': return 0xC8;
+    case '}': return 0xBC;
+    case 'T': return 0xCB;
+    case '<': return 0xCC;
+    case '>': return 0xB9;
+    default: return static_cast<uint8_t>(placeholder);
+  }
+}
+
+void DrawTitleFrame() {
+  Screen& screen = TheScreen();
+  screen.Put(1, 1, 0xDA, kFrameAttr);
+  screen.Put(80, 1, 0xBF, kFrameAttr);
+  screen.Put(1, 24, 0xC0, kFrameAttr);
+  screen.Put(80, 24, 0xD9, kFrameAttr);
+  for (int col = 2; col <= 79; ++col) {
+    screen.Put(col, 1, 0xC4, kFrameAttr);
+    screen.Put(col, 24, 0xC4, kFrameAttr);
+  }
+  for (int row = 2; row <= 23; ++row) {
+    screen.Put(1, row, 0xB3, kFrameAttr);
+    screen.Put(80, row, 0xB3, kFrameAttr);
+  }
+}
+
+}  // namespace
+
+void TitleScreen() {
+  ClearScreen(7);
+  DrawTitleFrame();
+  FastWrite("[ ", 1, 30, kBracketAttr);
+  FastWrite("Revision 05/02/92", 1, 32, kRevisionAttr);
+  FastWrite(" ]", 1, 49, kBracketAttr);
+  FastWrite("Version: 5.7.4     ", 2, 57, kVersionAttr);
+  for (int line = 0; line < 5; ++line) {
+    std::string text;
+    for (const char* p = kBigName[line]; *p; ++p) text += static_cast<char>(BoxChar(*p));
+    FastWrite(text, 4 + line, 22, kNameAttr);
+  }
+  FastWrite("[ Press Any Key To Start Dorvane! ]", 24, 22, kBracketAttr);
+  // WaitKey empties the buffer first, so keys typed before the screen showed do not end it.
+  while (WaitKey() == 0) {
+  }
+}
