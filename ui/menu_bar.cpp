@@ -1,7 +1,13 @@
 #include "ui/menu_bar.h"
 
+#include <algorithm>
+
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "shell/settings.h"
+#include "ui/frame.h"
+#include "ui/screen_helpers.h"
 
 bool HelpShown = false;
 uint8_t DrawnMenuId = 0;
@@ -9,22 +15,229 @@ uint8_t MenuCount = 0;
 uint8_t BarAttr = 0x70;
 uint8_t ActivePressZone[4] = {0, 0, 0, 0};
 
+namespace {
+constexpr KeyWord kHelpUpper = 0x2348;  // H
+constexpr KeyWord kHelpLower = 0x2368;  // h
+
+uint8_t MenuAttr(int foregroundSlot) { return SlotAttr(kMenuBackground, foregroundSlot); }
+
+uint8_t ColourOf(int slot) { return static_cast<uint8_t>(settings.colors[slot] & 0x0F); }
+}  // namespace
+
 void MenuBar::Init(uint8_t l, uint8_t t, uint8_t r, uint8_t b, uint8_t zoneColFrom, uint8_t zoneColTo,
                    uint8_t zoneRowFrom, uint8_t zoneRowTo, uint8_t mode) {
-  left = l; top = t; right = r; bottom = b;
-  pressZone[0] = zoneColFrom; pressZone[1] = zoneColTo; pressZone[2] = zoneRowFrom; pressZone[3] = zoneRowTo;
+  left = l;
+  top = t;
+  right = r;
+  bottom = b;
+  pressZone[0] = zoneColFrom;
+  pressZone[1] = zoneColTo;
+  pressZone[2] = zoneRowFrom;
+  pressZone[3] = zoneRowTo;
   arrowMode = mode;
   menuId = ++MenuCount;
-  firstItem = currentItem = nullptr;
+  firstItem = nullptr;
+  currentItem = nullptr;
 }
-void MenuBar::AddItem(uint8_t, uint8_t, uint8_t, uint16_t, const std::string&, const std::string&) {}
-uint16_t MenuBar::Run() { return TheKeyboard().ReadKey(); }
-void MenuBar::Draw() {}
-void MenuBar::DrawItem(MenuItem*) {}
-void MenuBar::HighlightItem(MenuItem*) {}
-void MenuBar::ShowHelpRow(MenuItem*) {}
-void MenuBar::ToggleHelp() {}
-uint16_t MenuBar::ItemAtPointer() { return 0; }
-void MenuBar::MoveNext() {}
-void MenuBar::MovePrev() {}
-void ClearMenuRows() {}
+
+void MenuBar::AddItem(uint8_t row, uint8_t col, uint8_t width, uint16_t key, const std::string& label,
+                      const std::string& help) {
+  auto item = std::make_unique<MenuItem>();
+  item->row = row;
+  item->col = col;
+  item->width = width;
+  item->key = key;
+  // DOS strings hold at most 255 characters.
+  item->label = label.substr(0, std::min<size_t>(label.size(), 255));
+  item->help = help.substr(0, std::min<size_t>(help.size(), 255));
+  HeapCharge(kMenuItemHeapBytes + static_cast<int64_t>(item->label.size()) + 1 +
+             static_cast<int64_t>(item->help.size()) + 1);
+  MenuItem* raw = item.get();
+  items_.push_back(std::move(item));
+  if (firstItem == nullptr) {
+    raw->nextItem = raw;
+    raw->prevItem = raw;
+    firstItem = raw;
+    currentItem = raw;
+  } else {
+    MenuItem* last = firstItem->prevItem;
+    raw->prevItem = last;
+    raw->nextItem = firstItem;
+    last->nextItem = raw;
+    firstItem->prevItem = raw;
+  }
+}
+
+void MenuBar::DrawItem(MenuItem* item) {
+  if (item == nullptr) return;
+  // The frame's attribute is the menu background number itself: that colour on black.
+  DrawFrame(1, 21, 80, 24, ColourOf(kMenuBackground), FrameStyle::MenuFrame);
+  std::string label = item->label.substr(0, std::min<size_t>(item->label.size(), item->width));
+  while (label.size() < item->width) {
+    if (item->width - label.size() == 1) {
+      label += ' ';
+    } else {
+      label = " " + label + " ";
+    }
+  }
+  const uint8_t high = MenuAttr(kMenuHighlights);
+  const uint8_t text = MenuAttr(kMenuText);
+  for (size_t i = 0; i < label.size(); ++i) {
+    const uint8_t ch = static_cast<uint8_t>(label[i]);
+    TheScreen().Put(item->col + static_cast<int>(i), item->row, ch, ch <= 0x5A ? high : text);
+  }
+}
+
+void MenuBar::Draw() {
+  const uint8_t text = MenuAttr(kMenuText);
+  if (right >= left) {
+    const std::string blanks(static_cast<size_t>(right - left + 1), ' ');
+    for (int row = top; row <= bottom; ++row) TheScreen().WriteString(left, row, blanks, text);
+  }
+  MenuItem* item = firstItem;
+  if (item == nullptr) return;
+  do {
+    DrawItem(item);
+    item = item->nextItem;
+  } while (item != firstItem);
+}
+
+void MenuBar::HighlightItem(MenuItem* item) {
+  if (item == nullptr) return;
+  TheScreen().SetAttr(item->col, item->row, item->width, BarAttr);
+  ShowHelpRow(item);
+}
+
+void MenuBar::ShowHelpRow(MenuItem* item) {
+  const uint8_t background = static_cast<uint8_t>(ColourOf(kScreenBackground) * 16);
+  TheScreen().WriteString(1, 25, std::string(80, ' '), background);
+  if (HelpShown && item != nullptr) {
+    TheScreen().WriteString(1, 25, PadRight(item->help, 80), SlotAttr(kScreenBackground, kScreenText));
+  }
+}
+
+void MenuBar::ToggleHelp() {
+  HelpShown = !HelpShown;
+  ShowHelpRow(currentItem);
+}
+
+uint16_t MenuBar::ItemAtPointer() {
+  int col = 0;
+  int row = 0;
+  TheKeyboard().LastClick(col, row);
+  MenuItem* item = firstItem;
+  if (item == nullptr) return 0;
+  do {
+    if (item->row == row && item->col <= col && col < item->col + item->width) {
+      if (item != currentItem) {
+        DrawItem(currentItem);
+        currentItem = item;
+        HighlightItem(item);
+      }
+      return item->key;
+    }
+    item = item->nextItem;
+  } while (item != firstItem);
+  return 0;
+}
+
+void MenuBar::MoveNext() {
+  if (currentItem == nullptr) return;
+  DrawItem(currentItem);
+  currentItem = currentItem->nextItem;
+  HighlightItem(currentItem);
+}
+
+void MenuBar::MovePrev() {
+  if (currentItem == nullptr) return;
+  DrawItem(currentItem);
+  currentItem = currentItem->prevItem;
+  HighlightItem(currentItem);
+}
+
+uint16_t MenuBar::Run() {
+  for (int i = 0; i < 4; ++i) ActivePressZone[i] = pressZone[i];
+  if (menuId != DrawnMenuId) {
+    Draw();
+    DrawnMenuId = menuId;
+  }
+  // The terminal shows its own mouse pointer; the text cursor is parked on the menu's corner.
+  if (TheKeyboard().MousePresent()) TheScreen().GotoXY(right, top);
+  HighlightItem(currentItem);
+
+  int stage = 0;
+  uint16_t lastClickKey = 0;
+  uint16_t result = 0;
+  const bool horizontal = arrowMode == 1 || arrowMode == 3;
+  const bool vertical = arrowMode == 2 || arrowMode == 3;
+  do {
+    result = TheKeyboard().ReadKey();
+    switch (result) {
+      case keys::kRight:
+        if (horizontal) { MoveNext(); result = 0; }
+        break;
+      case keys::kLeft:
+        if (horizontal) { MovePrev(); result = 0; }
+        break;
+      case keys::kDown:
+        if (vertical) { MoveNext(); result = 0; }
+        break;
+      case keys::kUp:
+        if (vertical) { MovePrev(); result = 0; }
+        break;
+      case keys::kEnter:
+      case keys::kKeypadEnter:
+        // An empty menu has no item to choose: Enter goes back as it came.
+        if (currentItem != nullptr) result = currentItem->key;
+        break;
+      case keys::kMouseRight:
+        DiscardMouseEvents();
+        result = keys::kEsc;
+        break;
+      case keys::kMouseBoth:
+        result = kHelpLower;
+        break;
+      case keys::kMouseLeft: {
+        int col = 0;
+        int row = 0;
+        TheKeyboard().LastClick(col, row);
+        if (col >= left && col <= right && row >= top && row <= bottom) result = ItemAtPointer();
+        if (result == keys::kUp || result == keys::kDown) {
+          TheKeyboard().Delay(200);
+        } else if (result == keys::kPgUp || result == keys::kPgDn || result == keys::kLeft ||
+                   result == keys::kRight) {
+          TheKeyboard().Delay(300);
+        }
+        // With help shown a click first shows what the item does; the same click again
+        // chooses it. A click on no item is ignored and leaves the confirmation as it was.
+        if (HelpShown && result != 0) {
+          if (stage == 0) {
+            stage = 1;
+            lastClickKey = result;
+            result = 0;
+          } else if (lastClickKey != result) {
+            lastClickKey = result;
+            result = 0;
+            stage = 0;
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    if (result == keys::kF1 || result == kHelpUpper || result == kHelpLower) {
+      ToggleHelp();
+      DiscardMouseEvents();
+      result = 0;
+    }
+  } while (result == 0);
+  return static_cast<uint16_t>((result & 0xFF00) | UpCaseChar(static_cast<uint8_t>(result & 0xFF)));
+}
+
+void ClearMenuRows() {
+  const uint8_t attr = static_cast<uint8_t>(ColourOf(kMenuBackground) * 16);
+  TheScreen().WriteString(2, 22, std::string(78, ' '), attr);
+  TheScreen().WriteString(2, 23, std::string(78, ' '), attr);
+  DrawnMenuId = 0;
+}
