@@ -45,8 +45,15 @@ void ReleaseNode(CatalogNode* node);
 
 void NewCatalog();
 void InsertSorted(CatalogNode* node, CatalogNode* parent);
+// Links a whole batch under parent with the result of calling InsertSorted on each node in
+// turn (when parent's children are in name order, as every builder keeps them), in
+// O(n log n) instead of a walk per node: for directories of many thousands of files.
+void InsertSortedAll(std::vector<CatalogNode*>& nodes, CatalogNode* parent);
 void ClearLinks(CatalogNode* node);
 void FreeSubtree(CatalogNode* node);
+// Frees every removed entry among parent's children (with what lies below them) in one pass
+// over the chain; freeing them one by one with FreeSubtree walks the chain for each.
+void PurgeRemovedChildren(CatalogNode* parent);
 CatalogNode* FindChild(const std::string& name, CatalogNode* parent);
 CatalogNode* FindByPath(const std::string& path);
 CatalogNode* FindVolume(int32_t& diskNumber, const std::string& name, CatalogNode* root);

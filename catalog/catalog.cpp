@@ -1,0 +1,269 @@
+#include "catalog/catalog.h"
+
+#include <algorithm>
+#include <new>
+
+#include "catalog/failure_boxes.h"
+#include "catalog/node_pool.h"
+#include "platform/heap.h"
+#include "shell/settings.h"
+#include "ui/screen_helpers.h"
+
+Catalog catalog;
+SummaryCounters summaryCounters;
+
+// ---- Comments and node fields ----
+
+Comment* Comment::Make(std::string_view text) {
+  size_t length = std::min<size_t>(text.size(), 80);
+  // Exactly the length byte and the characters: most nodes have none, listings carry a path.
+  void* memory = ::operator new(std::max(sizeof(Comment), 1 + length));
+  Comment* comment = static_cast<Comment*>(memory);
+  comment->length_ = static_cast<uint8_t>(length);
+  if (length) std::memcpy(comment->text_, text.data(), length);
+  HeapCharge(kCommentHeapBytes);
+  return comment;
+}
+
+void Comment::Free(Comment* comment) {
+  if (!comment) return;
+  ::operator delete(comment);
+  HeapRelease(kCommentHeapBytes);
+}
+
+void CatalogNode::SetCategory(std::string_view text) {
+  size_t n = std::min<size_t>(text.size(), 10);
+  std::memcpy(category, text.data(), n);
+  std::memset(category + n, ' ', 10 - n);
+}
+
+void CatalogNode::SetComment(std::string_view text) {
+  Comment* fresh = Comment::Make(text);
+  Comment::Free(comment);
+  comment = fresh;
+}
+
+void CatalogNode::ClearComment() {
+  Comment::Free(comment);
+  comment = nullptr;
+}
+
+// ---- Allocation ----
+
+CatalogNode* AllocateNode() {
+  HeapCharge(kNodeHeapBytes);
+  return TheNodePool().Take();
+}
+
+void ReleaseNode(CatalogNode* node) {
+  if (!node) return;
+  Comment::Free(node->comment);
+  node->comment = nullptr;
+  TheNodePool().Give(node);
+  HeapRelease(kNodeHeapBytes);
+}
+
+// ---- NodeList ----
+
+bool NodeList::Allocate(uint32_t n) {
+  Free();
+  int64_t bytes = NodeListHeapBytes(n);
+  if (bytes >= HeapFree()) {
+    NoMemoryNotice();
+    return false;
+  }
+  items_.assign(static_cast<size_t>(n) + 1, nullptr);
+  count = n;
+  charged_ = static_cast<uint32_t>(bytes);
+  HeapCharge(bytes);
+  return true;
+}
+
+void NodeList::Free() {
+  if (charged_) HeapRelease(charged_);
+  charged_ = 0;
+  count = 0;
+  std::vector<CatalogNode*>().swap(items_);
+}
+
+// ---- Tree operations ----
+
+void NewCatalog() {
+  WriteHighlighted(30, 23, "...one moment please...");
+  if (catalog.root) FreeSubtree(catalog.root);
+  CatalogNode* root = AllocateNode();
+  root->name.Set("root");
+  root->comment = Comment::Make("");
+  catalog.root = root;
+  catalog.fileName = settings.catalogFile.substr(0, 80);
+  catalog.changed = false;
+  catalog.memoryLow = false;
+}
+
+void ClearLinks(CatalogNode* node) {
+  node->next = nullptr;
+  node->child = nullptr;
+  node->parent = nullptr;
+}
+
+void InsertSorted(CatalogNode* node, CatalogNode* parent) {
+  node->parent = parent;
+  std::string_view key = node->name.View();
+  CatalogNode* previous = nullptr;
+  CatalogNode* current = parent->child;
+  while (current && current->name.View() < key) {
+    previous = current;
+    current = current->next;
+  }
+  if (!previous) {
+    node->next = parent->child;
+    parent->child = node;
+  } else {
+    node->next = previous->next;
+    previous->next = node;
+  }
+}
+
+void InsertSortedAll(std::vector<CatalogNode*>& nodes, CatalogNode* parent) {
+  if (nodes.empty()) return;
+  // Inserting one by one places each node before its equal-named siblings, so among equal
+  // names the batch ends up in reverse order, ahead of the nodes already there.
+  std::vector<std::pair<CatalogNode*, size_t>> order;
+  order.reserve(nodes.size());
+  for (size_t i = 0; i < nodes.size(); ++i) order.emplace_back(nodes[i], i);
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    int c = a.first->name.View().compare(b.first->name.View());
+    return c != 0 ? c < 0 : a.second > b.second;
+  });
+  CatalogNode* previous = nullptr;
+  CatalogNode* current = parent->child;
+  for (auto& [node, index] : order) {
+    (void)index;
+    node->parent = parent;
+    std::string_view key = node->name.View();
+    while (current && current->name.View() < key) {
+      previous = current;
+      current = current->next;
+    }
+    node->next = current;
+    if (previous) previous->next = node; else parent->child = node;
+    previous = node;
+  }
+}
+
+void FreeSubtree(CatalogNode* node) {
+  if (!node) return;
+  if (CatalogNode* parent = node->parent) {
+    if (parent->child == node) {
+      parent->child = node->next;
+    } else {
+      CatalogNode* p = parent->child;
+      while (p && p->next != node) p = p->next;
+      if (p) p->next = node->next;
+    }
+  }
+  // The subtree is gone as a whole, so its nodes are released without unlinking them one by
+  // one: a list of pending sibling chains replaces the recursion.
+  std::vector<CatalogNode*> chains;
+  chains.push_back(node->child);
+  ReleaseNode(node);
+  while (!chains.empty()) {
+    CatalogNode* p = chains.back();
+    chains.pop_back();
+    while (p) {
+      CatalogNode* following = p->next;
+      if (p->child) chains.push_back(p->child);
+      ReleaseNode(p);
+      p = following;
+    }
+  }
+}
+
+void PurgeRemovedChildren(CatalogNode* parent) {
+  if (!parent) return;
+  CatalogNode* previous = nullptr;
+  CatalogNode* p = parent->child;
+  while (p) {
+    CatalogNode* following = p->next;
+    if (IsRemoved(*p)) {
+      if (previous) previous->next = following; else parent->child = following;
+      p->parent = nullptr;  // already unlinked
+      p->next = nullptr;
+      FreeSubtree(p);
+    } else {
+      previous = p;
+    }
+    p = following;
+  }
+}
+
+CatalogNode* FindChild(const std::string& name, CatalogNode* parent) {
+  if (!parent || name.size() > 12) return nullptr;
+  for (CatalogNode* p = parent->child; p; p = p->next)
+    if (p->name.View() == name) return p;
+  return nullptr;
+}
+
+CatalogNode* FindByPath(const std::string& path) {
+  std::string_view text(path.data(), std::min<size_t>(path.size(), 80));
+  size_t first = text.find(':');
+  size_t end = 0;  // length of the volume name
+  if (first != std::string_view::npos) {
+    size_t second = text.find(':', first + 1);
+    end = (second != std::string_view::npos ? second : first) + 1;
+  }
+  CatalogNode* volume = FindChild(std::string(text.substr(0, end)), catalog.root);
+  if (!volume) return nullptr;
+  for (CatalogNode* p = volume->child; p; p = p->next)
+    if (p->comment && p->comment->View() == text) return p;
+  return nullptr;
+}
+
+CatalogNode* FindVolume(int32_t& diskNumber, const std::string& name, CatalogNode* root) {
+  CatalogNode* byName = FindChild(name, root);
+  switch (settings.numberingMethod) {
+    case kNumberingOff:
+      diskNumber = 0;
+      return byName;
+    case kNumberingManual:
+    case kNumberingAuto:
+      if (byName || !root) return byName;
+      for (CatalogNode* p = root->child; p; p = p->next)
+        if (p->diskNumber == diskNumber) return p;
+      return nullptr;
+    default:
+      return byName;
+  }
+}
+
+void SummaryCounts(const NodeList& list) {
+  static constexpr std::string_view kKinds[] = {".ZIP", ".ARC", ".LZH", ".PAK", ".ZOO", ".ARJ"};
+  uint32_t* counters[] = {&summaryCounters.zip, &summaryCounters.arc, &summaryCounters.lzh,
+                          &summaryCounters.pak, &summaryCounters.zoo, &summaryCounters.arj};
+  for (uint32_t i = 1; i <= list.count; ++i) {
+    const CatalogNode* node = list[i];
+    if (!node) continue;
+    switch (node->attr) {
+      case 24:
+        ++summaryCounters.volumes;
+        break;
+      case 16:
+        ++summaryCounters.directories;
+        break;
+      case 0:
+      case 32: {
+        ++summaryCounters.files;
+        std::string_view name = node->name.View();
+        for (size_t k = 0; k < 6; ++k) {
+          if (name.find(kKinds[k]) != std::string_view::npos) {
+            ++*counters[k];
+            break;
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
