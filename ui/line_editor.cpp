@@ -68,7 +68,8 @@ void EditLine(std::string& text, int maxLen) {
     } else if (key == keys::kUp) {
       line = 0;
     } else if (key == keys::kDown) {
-      line = 1;
+      // A one-line field has no second line; going there would pad the text with blanks.
+      if (twoLines) line = 1;
     } else if (key == keys::kHome) {
       line = 0;
       column = 0;
