@@ -1,6 +1,255 @@
 #include "catalog/catalog_dialogs.h"
 
-void BuildCatalogMenus() {}
-bool ReadCatalog(int, int) { return false; }
-bool WriteCatalog(int, int) { return false; }
-bool ConfirmDiscardChanges(int, int) { return true; }
+#include <string>
+
+#include "catalog/catalog.h"
+#include "catalog/catalog_file.h"
+#include "catalog/failure_boxes.h"
+#include "catalog/file_pick_list.h"
+#include "platform/dir_search.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "shell/settings.h"
+#include "shell/yes_no_menu.h"
+#include "ui/line_editor.h"
+#include "ui/screen_helpers.h"
+
+MenuBar readCatalogMenu;
+MenuBar writeCatalogMenu;
+
+namespace {
+
+constexpr int kDialogWidth = 46;
+constexpr int kNameFieldWidth = 39;
+constexpr KeyWord kPickListKey = 0x092A;
+
+constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
+constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
+
+uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
+
+// Characters that start the name field when typed in the dialog's menu.
+bool IsNameCharacter(uint8_t ch) {
+  if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return true;
+  switch (ch) {
+    case '!': case '#': case '$': case '%': case '&': case '\'': case '(': case ')': case '*':
+    case '-': case '.': case ':': case '?': case '@': case '\\': case '^': case '{': case '}':
+    case '~':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A box of the dialogs' size with single lines; a title sits after ten lines of the top border.
+void DrawDialogBox(int c, int r, const std::string& title) {
+  Screen& screen = TheScreen();
+  const uint8_t attr = WindowAttr();
+  const int right = c + kDialogWidth - 1;
+  screen.Put(c, r, kTopLeft, attr);
+  for (int col = c + 1; col < right; ++col) screen.Put(col, r, kHorizontal, attr);
+  screen.Put(right, r, kTopRight, attr);
+  if (!title.empty()) screen.WriteString(c + 11, r, title.substr(0, kDialogWidth - 12), attr);
+  for (int row = r + 1; row <= r + 5; ++row) {
+    screen.Put(c, row, kVertical, attr);
+    screen.WriteString(c + 1, row, std::string(kDialogWidth - 2, ' '), attr);
+    screen.Put(right, row, kVertical, attr);
+  }
+  screen.Put(c, r + 6, kBottomLeft, attr);
+  for (int col = c + 1; col < right; ++col) screen.Put(col, r + 6, kHorizontal, attr);
+  screen.Put(right, r + 6, kBottomRight, attr);
+}
+
+void DrawNameDialog(int c, int r, const std::string& title) {
+  DrawDialogBox(c, r, title);
+  TheScreen().WriteString(c + 4, r + 2, "Type catalog name or <ENTER> to accept:", WindowAttr());
+  TheScreen().WriteString(c + 2, r + 4, "->", WindowAttr());
+}
+
+// The catalogue name in the name field; blanks after it wipe a longer name shown before.
+void ShowFileName(int c, int r) {
+  TheScreen().WriteString(c + 5, r + 4, PadRight(catalog.fileName, kNameFieldWidth), WindowAttr());
+}
+
+void ShowStatusLine(const std::string& title, int col) {
+  const uint8_t attr = SlotAttr(kScreenBackground, kScreenText);
+  TheScreen().WriteString(1, 20, std::string(79, ' '), attr);
+  TheScreen().WriteString(col, 20, title, attr);
+}
+
+// Runs the dialog's menu until the user accepts or leaves; a typed name character, Home or
+// End open the name field. Returns the last menu key; `name` holds what was edited.
+KeyWord EnterName(int c, int r, MenuBar& menu, const std::string& title, int titleCol,
+                  std::string& name) {
+  // An Enter that ended an earlier edit elsewhere must not end this dialog.
+  LastEditKey = 0;
+  KeyWord key = 0;
+  do {
+    ShowStatusLine(title, titleCol);
+    key = menu.Run();
+    const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+    if (IsNameCharacter(ch)) {
+      name = std::string(1, static_cast<char>(ch));
+      // The cursor starts after the character already typed.
+      TheKeyboard().StuffKey(keys::kRight);
+      TheScreen().WriteString(c + 4, r + 4, std::string(kNameFieldWidth, ' '),
+                              static_cast<uint8_t>(settings.colors[kWindowBackground] * 16));
+      TheScreen().GotoXY(c + 5, r + 4);
+      WriteAttr = WindowAttr();
+      EditLine(name, kNameFieldWidth);
+    } else if (key == keys::kHome || key == keys::kEnd) {
+      TheKeyboard().StuffKey(key);
+      name = catalog.fileName;
+      TheScreen().GotoXY(c + 5, r + 4);
+      WriteAttr = WindowAttr();
+      EditLine(name, kNameFieldWidth);
+    }
+  } while (key != keys::kEsc && key != keys::kEnter && LastEditKey != 13);
+  // Blanks the cursor was moved over are not part of a file name.
+  const size_t end = name.find_last_not_of(' ');
+  name.erase(end == std::string::npos ? 0 : end + 1);
+  return key;
+}
+
+bool UsableName(const std::string& name) {
+  return !name.empty() && static_cast<uint8_t>(name[0]) > ' ';
+}
+
+bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
+
+// Runs the Yes/No menu until one of the accepted answers; returns the key.
+KeyWord AskYesNo(bool escapeAccepted) {
+  for (;;) {
+    const KeyWord key = yesNoMenu.Run();
+    const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
+    if (ch == 'Y' || ch == 'N' || (escapeAccepted && ch == 27)) return key;
+  }
+}
+
+const char* PickFailureText(int status) {
+  switch (status) {
+    case kPickPathNotFound: return "Path not found";
+    case kPickNoMatchingFiles: return "No matching files";
+    case kPickNoMemory: return "Insufficient memory";
+    default: return "Dos critical error";
+  }
+}
+
+PickListColours ReadPickColours() {
+  PickListColours colours;
+  colours.window = colours.frame = colours.header = colours.altNormal = WindowAttr();
+  colours.selection = colours.altHighlight = SlotAttr(kSelectBackground, kSelectText);
+  return colours;
+}
+
+}  // namespace
+
+void BuildCatalogMenus() {
+  if (readCatalogMenu.firstItem != nullptr) return;
+  readCatalogMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
+  readCatalogMenu.AddItem(22, 3, 8, keys::kEnter, "Accept", "Accept and read currently displayed filename.");
+  readCatalogMenu.AddItem(22, 11, 3, kPickListKey, "*", "Activate pick list to choose from.");
+  readCatalogMenu.AddItem(23, 72, 7, keys::kEsc, "<ESC>", "Exit Dorvane. ");
+  writeCatalogMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
+  writeCatalogMenu.AddItem(22, 3, 9, keys::kEnter, "Accept",
+                           "Accept and write to currently displayed filename.");
+  writeCatalogMenu.AddItem(23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure. ");
+}
+
+bool WriteCatalog(int c, int r) {
+  DrawNameDialog(c, r, " Write Catalog to disk ");
+  ShowFileName(c, r);
+  std::string name;
+  const KeyWord key = EnterName(c, r, writeCatalogMenu, "Write Catalog", 67, name);
+  bool written = false;
+  if (key != keys::kEsc) {
+    // Written under the name as typed: the file system keeps the case the user chose.
+    if (UsableName(name)) catalog.fileName = Cut(name, 80);
+    ShowFileName(c, r);
+    TheScreen().WriteString(c + 10, r + 5, "Writing catalog to disk...",
+                            static_cast<uint8_t>(WindowAttr() | 0x80));
+    // The backup is made first; a failed backup leaves the old file alone and the catalogue
+    // unsaved, with `changed` still set.
+    written = SaveCatalogFile(catalog.fileName);
+  }
+  ClearArea(c, r, c + kDialogWidth - 1, r + 8, kScreenBackground);
+  return written;
+}
+
+bool ReadCatalog(int c, int r) {
+  const PickListColours pickColours = ReadPickColours();
+  catalog.catalogIoError = false;
+  catalog.memoryLow = false;
+  bool result = false;
+  if (ConfirmDiscardChanges(c, r)) {
+    // The catalogue in memory goes now, whatever the user does next.
+    NewCatalog();
+    for (;;) {
+      MemoryFreeDisplay();
+      WriteHighlighted(33, 23, "<ESC> to abort");
+      DrawNameDialog(c, r, " Read Catalog from disk ");
+      std::string name;
+      KeyWord key = 0;
+      for (;;) {
+        name.clear();
+        ShowFileName(c, r);
+        key = EnterName(c, r, readCatalogMenu, "Read Catalog", 68, name);
+        if (key == keys::kEsc) break;
+        if (name == "*") name = "*.*";
+        if (name.empty() || name == "\r") name = UpperCase(catalog.fileName);
+        if (!HasWildcard(name)) break;
+        std::string chosen;
+        const int status = PickFileName(name, attrs::kAnyFile, 5, 5, 15, 15, pickColours, chosen);
+        if (status != kPickChosen && status != kPickLeft) WriteHighlighted(3, 22, PickFailureText(status));
+        if (chosen.empty()) continue;
+        name = chosen;
+        break;
+      }
+      if (key == keys::kEsc) break;
+      if (UsableName(name)) catalog.fileName = Cut(UpperCase(name), 80);
+      ShowFileName(c, r);
+      const bool opened = ReadCatalogNodes(catalog.fileName, [c, r] {
+        TheScreen().WriteString(c + 10, r + 5, "Reading catalog from disk...", WindowAttr());
+      });
+      if (opened) {
+        result = true;
+        break;
+      }
+      TheScreen().WriteString(c + 15, r + 5, "New File? ", WindowAttr());
+      if ((AskYesNo(false) & 0xFF) == 'Y') {
+        result = true;
+        break;
+      }
+    }
+    if (catalog.catalogIoError || catalog.memoryLow) {
+      // A partly read catalogue is never kept.
+      NewCatalog();
+      result = false;
+    }
+  }
+  ClearArea(c, r, c + kDialogWidth - 1, r + 8, kScreenBackground);
+  return result;
+}
+
+bool ConfirmDiscardChanges(int c, int r) {
+  bool result = true;
+  if (catalog.changed) {
+    WriteHighlighted(34, 23, "<ESC> to abort");
+    DrawDialogBox(c, r, "");
+    const uint8_t attr = WindowAttr();
+    TheScreen().WriteString(c + 2, r + 2, "Changes have been made to the current", attr);
+    TheScreen().WriteString(c + 2, r + 3, "catalog-- do you wish to save it to disk", attr);
+    TheScreen().WriteString(c + 2, r + 4, "before continuing?", attr);
+    const KeyWord key = AskYesNo(true);
+    if (key == keys::kEsc) {
+      result = false;
+    } else if ((key & 0xFF) == 'Y') {
+      // When the save was abandoned or failed, the changes are kept: the caller must not
+      // throw the catalogue away.
+      WriteCatalog(c, r);
+      result = !catalog.changed;
+    }
+  }
+  ClearArea(c, r, c + kDialogWidth - 1, r + 6, kScreenBackground);
+  return result;
+}

@@ -1,15 +1,27 @@
-// The catalogue Read and Write dialogs, the file pick list they use, and the
-// unsaved-changes confirmation used before a read and at exit.
+// The catalogue Read and Write dialogs, and the unsaved-changes question asked before a
+// catalogue is replaced or the program ends. The dialogs are drawn at a caller-given column
+// and row (the program always uses 17, 8), 46 columns wide and 7 rows high.
 #pragma once
 
-// Builds the menus of the Read and Write dialogs (called once at start-up).
+#include "ui/menu_bar.h"
+
+// The menus of the two dialogs (Accept, the pick list, Esc).
+extern MenuBar readCatalogMenu;
+extern MenuBar writeCatalogMenu;
+
+// Builds the menus of the Read and Write dialogs; a second call does nothing.
 void BuildCatalogMenus();
 
-// Runs the Read dialog with its box at (col,row); true when a catalogue was read or created.
+// Runs the Read dialog: asks about unsaved changes, empties the catalogue, then reads the file
+// the user names (or picks from a list, or starts anew under that name). True when a
+// catalogue was read or a new one started; false after Esc or a failed read.
 bool ReadCatalog(int col, int row);
 
-// Runs the Write dialog with its box at (col,row); true when the catalogue was written.
+// Runs the Write dialog and writes the catalogue to the file named there (backup made first
+// when the file exists). True when the catalogue was written.
 bool WriteCatalog(int col, int row);
 
-// Asks whether unsaved changes may be discarded (or saved first). False = user pressed Esc.
+// When the catalogue has unsaved changes, asks whether to save it first. False when the user
+// pressed Esc, or answered Yes and the catalogue could not be saved (so nothing is lost);
+// true otherwise, also when nothing had changed.
 bool ConfirmDiscardChanges(int col, int row);
