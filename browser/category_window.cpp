@@ -55,6 +55,7 @@ void SortCategories(int* follow) {
 }
 
 void CategoryDialog(CatalogNode* node) {
+  BuildCategoryMenus();  // a no-op once start-up has built it
   const int64_t saveBytes = 2LL * 80 * 24;
   if (HeapFree() <= saveBytes) return;
   HeapCharge(saveBytes);

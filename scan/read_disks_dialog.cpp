@@ -1,0 +1,401 @@
+#include "scan/read_disks_dialog.h"
+
+#include <cctype>
+
+#include "browser/category_window.h"
+#include "catalog/catalog.h"
+#include "catalog/failure_boxes.h"
+#include "platform/drives.h"
+#include "platform/io_result.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "scan/volume_identity.h"
+#include "scan/volume_scan.h"
+#include "shell/settings.h"
+#include "ui/line_editor.h"
+#include "ui/menu_bar.h"
+#include "ui/screen_helpers.h"
+
+std::string lastVolumeRead = "<None>";
+
+namespace {
+
+MenuBar readDisksMenu;
+MenuBar methodMenu;
+MenuBar conflictMenu;
+
+constexpr uint16_t kEnterKey = 0x1C0D;
+constexpr uint16_t kEscKey = 0x011B;
+constexpr uint16_t kUpKey = 0x4800;
+constexpr uint16_t kDownKey = 0x5000;
+
+constexpr int kFrameLeft = 10;
+constexpr int kFrameWidth = 59;
+
+uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
+uint8_t WindowBright() { return static_cast<uint8_t>(settings.colors[kWindowBackground] * 16 + 15); }
+uint8_t ScreenAttr() { return SlotAttr(kScreenBackground, kScreenText); }
+uint8_t ScreenBright() { return static_cast<uint8_t>(settings.colors[kScreenBackground] * 16 + 15); }
+
+void Write(int col, int row, const std::string& text, uint8_t attr) {
+  TheScreen().WriteString(col, row, text, attr);
+}
+
+// One line of the dialog's frame: the borders and the text between them, padded.
+std::string FrameLine(char leftCh, const std::string& inside, char fill, char rightCh) {
+  std::string line(1, leftCh);
+  line += inside;
+  line.resize(kFrameWidth - 1, fill);
+  line += rightCh;
+  return line;
+}
+std::string EmptyFrameLine() { return FrameLine('\xBA', "", ' ', '\xBA'); }
+
+std::string Centred(const std::string& text, int width) {
+  const int before = (width - static_cast<int>(text.size())) / 2;
+  return std::string(before > 0 ? before : 0, ' ') + text;
+}
+
+void DrawDialogFrame() {
+  const uint8_t attr = WindowAttr();
+  Write(kFrameLeft, 4, FrameLine('\xC9', "", '\xCD', '\xBB'), attr);
+  Write(kFrameLeft, 5, FrameLine('\xBA', Centred("Read disks into catalog", kFrameWidth - 2), ' ', '\xBA'), attr);
+  Write(kFrameLeft, 6, EmptyFrameLine(), attr);
+  Write(kFrameLeft, 7, FrameLine('\xBA', "  Catalog file  :", ' ', '\xBA'), attr);
+  Write(kFrameLeft, 8, FrameLine('\xBA', "  Last Vol. Read:", ' ', '\xBA'), attr);
+  Write(kFrameLeft, 9, FrameLine('\xBA', "  Source drive  :", ' ', '\xBA'), attr);
+  Write(kFrameLeft, 10, FrameLine('\xC7', "", '\xC4', '\xB6'), attr);
+  Write(kFrameLeft, 11,
+        FrameLine('\xBA', "   To Assign A Number To The Disk Just Begin Typing It.  ", ' ', '\xBA'), attr);
+  for (int row = 12; row <= 19; ++row) Write(kFrameLeft, row, EmptyFrameLine(), attr);
+  Write(kFrameLeft, 20, FrameLine('\xC8', "", '\xCD', '\xBC'), attr);
+  Write(19, 3, "Category: ", ScreenAttr());
+  Write(41, 3, "Next Disk #: ", ScreenAttr());
+}
+
+const char* MethodName(uint8_t method) {
+  switch (method) {
+    case kNumberingManual: return "MAN";
+    case kNumberingAuto: return "AUT";
+    default: return "OFF";
+  }
+}
+
+std::string CategoryName() {
+  const int index = settings.currentCategory >= 1 && settings.currentCategory <= 24 ? settings.currentCategory : 1;
+  return settings.categories[index - 1];
+}
+
+// A decimal number as the DOS runtime reads one; 0 when the text is not a number.
+int32_t DecimalOrZero(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i >= text.size()) return 0;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return 0;
+    value = value * 10 + (text[i] - '0');
+    if (value > 2147483647LL) return 0;
+  }
+  return static_cast<int32_t>(negative ? -value : value);
+}
+
+void ShowNextNumber() {
+  Write(54, 3, PadRight(std::to_string(settings.nextDiskNumber), 6), ScreenBright());
+}
+
+void ShowSwitches(const std::string& source) {
+  const uint8_t bright = WindowBright();
+  Write(29, 9, source, bright);
+  Write(39, 15, MethodName(settings.numberingMethod), bright);
+  Write(38, 16, settings.allowDuplicates ? " Ignore Duplicates   " : " Notify of Duplicates  ", bright);
+  Write(38, 17, settings.excludeOn ? " Active  " : " Inactive", bright);
+  Write(38, 18, settings.includeOn ? " Active  " : " Inactive", bright);
+  Write(38, 19, settings.archiveRead ? " Active  " : " Inactive", bright);
+}
+
+void ShowMenuName(const std::string& name, int blanks) {
+  Write(70, 20, std::string(blanks, ' '), ScreenAttr());
+  Write(70, 20, name, ScreenAttr());
+}
+
+void DrawPass(const std::string& source) {
+  const uint8_t attr = WindowAttr();
+  ClearMenuRows();
+  ClearArea(13, 12, 66, 19, kWindowBackground);
+  Write(17, 13, "Press <ENTER> To Begin Reading Source Diskette", attr);
+  Write(20, 15, "           Method:         ", attr);
+  Write(20, 16, "     Disk Numbers:         ", attr);
+  Write(20, 17, "     Exclude mask:         ", attr);
+  Write(20, 18, "     Include mask:         ", attr);
+  Write(20, 19, "     Archive read:         ", attr);
+  Write(29, 3, PadRight(CategoryName(), 10), ScreenBright());
+  ShowNextNumber();
+  MemoryFreeDisplay();
+  // The file name stays inside the frame, however long it is.
+  Write(29, 7, Cut(catalog.fileName, 39), attr);
+  Write(29, 8, PadRight(lastVolumeRead, 12), attr);
+  ShowSwitches(source);
+  ShowMenuName("Update Menu", 14);
+}
+
+// Edits a disk number in row 22 after "Disk number -> "; false after Esc.
+bool EditDiskNumber(int32_t& number) {
+  Write(15, 22, "Disk number -> ", ScreenAttr());
+  WriteAttr = ScreenAttr();
+  TheScreen().GotoXY(30, 22);
+  std::string text;
+  EditLine(text, 6);
+  Write(1, 22, std::string(65, ' '), ScreenAttr());
+  if (LastEditKey == 27) return false;
+  number = DecimalOrZero(text);
+  return true;
+}
+
+void NumberEntry(KeyWord digit) {
+  TheKeyboard().StuffKey(digit);
+  int32_t number = 0;
+  if (EditDiskNumber(number)) {
+    settings.nextDiskNumber = number;
+    Write(41, 3, "Next Disk #: " + PadRight(std::to_string(number), 6), ScreenAttr());
+  }
+}
+
+void MethodLoop() {
+  uint16_t key = 0;
+  do {
+    ShowMenuName("Method Menu", 10);
+    key = methodMenu.Run();
+    if (key == kUpKey || key == kDownKey) {
+      uint8_t& method = settings.numberingMethod;
+      if (key == kUpKey) method = method >= kNumberingAuto ? kNumberingOff : method + 1;
+      else method = method <= kNumberingOff ? kNumberingAuto : method - 1;
+      if (method != kNumberingAuto) settings.nextDiskNumber = method - 1;
+    }
+    Write(39, 15, MethodName(settings.numberingMethod), WindowBright());
+  } while (key != kEscKey && key != kEnterKey && key != 0x1E41);
+}
+
+// "#": shows the present label of the source drive and lets the user write a new one.
+void RelabelDrive(const std::string& source) {
+  if (source.size() != 1 || source[0] < 'A' || source[0] > 'Z') return;
+  const char remembered = CurrentDriveLetter();
+  ChangeDirectory(source + ":\\");
+  if (IoErrorBox()) return;
+  CatalogNode scratch;
+  pathVolume = false;
+  FillVolumeNode(&scratch);
+  LabelDialog(&scratch);
+  scratch.ClearComment();
+  Write(29, 9, " ", WindowAttr());
+  SelectDrive(remembered);
+}
+
+uint8_t RunConflictMenu() {
+  for (;;) {
+    const uint8_t ch = conflictMenu.Run() & 0xFF;
+    if (ch == 'U' || ch == 'L' || ch == 'N' || ch == 27) return ch;
+  }
+}
+
+}  // namespace
+
+void BuildScanMenus() {
+  if (readDisksMenu.firstItem != nullptr) return;
+  readDisksMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
+  readDisksMenu.AddItem(22, 3, 8, 0x1C0D, "Accept", "Accept the volume letter shown above read the file there.");
+  readDisksMenu.AddItem(22, 11, 3, 0x4800, "\x18", "Increment drive selection.");
+  readDisksMenu.AddItem(22, 14, 3, 0x5000, "\x19", "Decrement drive selection.");
+  readDisksMenu.AddItem(22, 17, 3, 0x092A, "*", "Enter a pathname as a volume. Useful on networks ?");
+  readDisksMenu.AddItem(22, 20, 3, 0x0423, "#",
+                        "Change volume label. Must select a drive first. Present label will be shown.");
+  readDisksMenu.AddItem(23, 3, 12, 0x2E43, "Categories",
+                        "Select and set to one of the predefined with arrow keys. <ESC> when finished.");
+  readDisksMenu.AddItem(23, 15, 8, 0x324D, "Method",
+                        "Select and use arrows to set a method for disk numbering. <ESC> when finished.");
+  readDisksMenu.AddItem(23, 23, 9, 0x1245, "Exclude", "Toggle the Excludemask function.");
+  readDisksMenu.AddItem(23, 32, 9, 0x1749, "Include", "Toggle the Includemask function.");
+  readDisksMenu.AddItem(23, 41, 9, 0x1352, "aRchive", "Toggle the archive reading function.");
+  readDisksMenu.AddItem(23, 50, 11, 0x314E, "Numbering",
+                        "Togggle allow duplicate disk numbers ON/OFF. (only a check, you may overide)");
+  readDisksMenu.AddItem(23, 72, 7, 0x011B, "<ESC>", "Abort this procedure. ");
+
+  const std::string methodHelp =
+      "OFF-disables, AUT-automatic incrementing of number, MAN-you enter each number";
+  methodMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
+  methodMenu.AddItem(22, 2, 8, 0x1C0D, "Accept", "Accept the volume letter shown above read the file there.");
+  methodMenu.AddItem(22, 10, 3, 0x4800, "\x18", methodHelp);
+  methodMenu.AddItem(22, 13, 3, 0x5000, "\x19", methodHelp);
+  methodMenu.AddItem(23, 72, 7, 0x011B, "<ESC>", "Return to Configuration Menu.");
+
+  conflictMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
+  conflictMenu.AddItem(22, 9, 8, 0x1675, "Update",
+                       "Update current catalog. Commments will be kept. Old volume replaced.");
+  conflictMenu.AddItem(22, 17, 7, 0x266C, "Label", "Change label and add this disk to the catalog.");
+  conflictMenu.AddItem(22, 24, 8, 0x314E, "Number", "Change reference number in catalog for this entry. ");
+  conflictMenu.AddItem(23, 72, 7, 0x011B, "<ESC>", "Abort this procedure. ");
+}
+
+std::string AddVolume(const std::string& sourceIn) {
+  std::string source = sourceIn;
+  const uint8_t attr = WindowAttr();
+  pathVolume = false;
+  ClearArea(12, 12, 67, 19, kWindowBackground);
+  if (source == "*") {
+    pathVolume = true;
+    Write(18, 13, "Enter COMPLETE PATH to be assigned as VOLUME", attr);
+    Write(13, 15, " -> ", attr);
+    WriteAttr = attr;
+    TheScreen().GotoXY(17, 15);
+    std::string text;
+    EditLine(text, 12);
+    if ((text.size() > 1 && text[1] == ':') ||
+        (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0])))) {
+      text = UpperCase(text);
+    }
+    source = text;
+  }
+  ClearArea(13, 12, 66, 19, kWindowBackground);
+  Write(26, 13, "Reading Volume in drive " + source.substr(0, 1) + ":", attr);
+  Write(13, 16, "Volume   : ", attr);
+  Write(13, 15, "Directory: ", attr);
+
+  CatalogNode* node = AllocateNode();
+  if (!ReadVolume(node, source)) {
+    FreeSubtree(node);
+    ClearMenuRows();
+    return "<no label>";
+  }
+  MemoryFreeDisplay();
+  bool ok = true;
+  if (node->Name() == ":") ok = LabelDialog(node);
+
+  // Once the user keeps a duplicate number, numbers no longer conflict for this volume.
+  bool keepDuplicateNumber = false;
+  for (;;) {
+    if (!ok) break;
+    VolumeConflict conflict = FindConflict(node);
+    if (keepDuplicateNumber && !conflict.sameName) conflict.volume = nullptr;
+    if (!conflict.volume) break;
+    WriteAttr = attr;
+    ClearArea(13, 12, 66, 19, kWindowBackground);
+    ClearMenuRows();
+    CatalogNode* other = conflict.volume;
+    const std::string name = node->Name();
+    const std::string number = std::to_string(settings.nextDiskNumber);
+    bool updateChosen = false;
+    uint8_t answer = 0;
+    auto writeCommonRows = [&] {
+      Write(13, 15, "L: (re)Label diskette in drive " + source, attr);
+      Write(13, 16, "N: reNumber catalog entry " + number + ".", attr);
+    };
+    if (conflict.sameName) {
+      Write(13, 12, "Volume " + other->Name() + " already exists.           ", attr);
+      Write(13, 14, "U: Update " + name + " in " + catalog.fileName, attr);
+      writeCommonRows();
+      answer = RunConflictMenu();
+      updateChosen = answer == 'U';
+    }
+    if (!settings.allowDuplicates && other->diskNumber == settings.nextDiskNumber && !keepDuplicateNumber) {
+      ClearArea(13, 12, 66, 19, kWindowBackground);
+      const std::string otherNumber = std::to_string(other->diskNumber);
+      Write(13, 12, "Disk # " + otherNumber + " already exists.           ", attr);
+      Write(13, 14, "U: Update Disk # " + otherNumber + ", " + name + " anyway.", attr);
+      writeCommonRows();
+      answer = RunConflictMenu();
+      if (answer == 'U' && !updateChosen) {
+        other = nullptr;
+        keepDuplicateNumber = true;
+      }
+    }
+    if (answer == 'L') {
+      LabelDialog(node);
+    } else if (answer == 'U') {
+      if (other) UpdateVolume(node);
+    } else if (answer == 'N') {
+      ClearMenuRows();
+      int32_t typed = 0;
+      if (EditDiskNumber(typed)) {
+        settings.nextDiskNumber = typed;
+        Write(46, 3, "Disk #: " + PadRight(std::to_string(typed), 6), ScreenAttr());
+        RenumberVolume(node);
+      }
+    } else {
+      ok = false;
+      if (settings.numberingMethod == kNumberingAuto) settings.nextDiskNumber -= 1;
+    }
+  }
+
+  const std::string result = node->Name() == ":" ? "<no label>" : node->Name();
+  if (ok && node->Name() != ":" && !catalog.memoryLow) {
+    PrefixListingPaths(node);
+    InsertSorted(node, catalog.root);
+    catalog.changed = true;
+  } else {
+    FreeSubtree(node);
+  }
+  ClearMenuRows();
+  return result;
+}
+
+void ReadDisksDialog() {
+  BuildScanMenus();
+  MemoryFreeDisplay();
+  const std::string savedDirectory = CurrentDirectory();
+  std::string source = currentDrive;
+  settings.targetDrive = currentDrive = source;
+  int driveIndex = 0;
+  if (source.size() == 1 && source[0] >= 'A' && source[0] <= 'Z') driveIndex = source[0] - 'A';
+  DrawDialogFrame();
+
+  for (;;) {
+    DrawPass(source);
+    uint16_t key = readDisksMenu.Run();
+    Write(kFrameLeft, 11, EmptyFrameLine(), WindowAttr());
+    HideCursor();
+    if (key == 0x092A || key == 0x372A) {
+      source = "*";
+      Write(29, 9, source, WindowBright());
+      key = kEnterKey;
+    }
+    switch (key) {
+      case 0x2E43: {
+        CatalogNode scratch;
+        scratch.name.Set(kTemporaryNodeName);
+        CategoryDialog(&scratch);
+        break;
+      }
+      case 0x324D: MethodLoop(); break;
+      case 0x1245: settings.excludeOn = !settings.excludeOn; break;
+      case 0x1749: settings.includeOn = !settings.includeOn; break;
+      case 0x1352: settings.archiveRead = !settings.archiveRead; break;
+      case 0x314E: settings.allowDuplicates = !settings.allowDuplicates; break;
+      case kUpKey:
+      case kDownKey:
+        driveIndex = key == kUpKey ? (driveIndex + 1) % 26 : (driveIndex + 25) % 26;
+        source = std::string(1, static_cast<char>('A' + driveIndex));
+        settings.targetDrive = currentDrive = source;
+        break;
+      default:
+        if ((key >= 0x0231 && key <= 0x0A39 && (key & 0xFF) == '1' + ((key >> 8) - 2)) || key == 0x0B30) {
+          NumberEntry(key);
+        }
+        break;
+    }
+    const uint8_t ch = key & 0xFF;
+    if (ch == '#') {
+      RelabelDrive(source);
+    } else if (ch == 13 && !source.empty()) {
+      lastVolumeRead = AddVolume(source);
+      WriteAttr = WindowAttr();
+      if (!lastVolumeRead.empty() && lastVolumeRead.back() == ':') lastVolumeRead.pop_back();
+      if (settings.numberingMethod == kNumberingAuto) settings.nextDiskNumber += 1;
+    }
+    if (ch == 27 && !TheKeyboard().KeyWaiting()) break;
+  }
+  ChangeDirectory(savedDirectory);
+  IoResult();  // a directory gone meanwhile must not block later file operations
+  ClearArea(10, 4, 70, 20, kScreenBackground);
+}

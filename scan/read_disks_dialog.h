@@ -1,0 +1,16 @@
+#pragma once
+// The "Read disks into catalog" screen: the user feeds disks, drives or typed paths one after
+// the other; each Enter reads one volume, settles its label and number and links it in.
+#include <string>
+
+// The label of the last volume added, without its colon ("<None>" at start-up).
+extern std::string lastVolumeRead;
+
+// Builds the dialog's menus (read-disks, method and conflict menus) once, at start-up.
+void BuildScanMenus();
+// Runs the dialog until Esc; on leaving, the drive and directory are those it opened with.
+void ReadDisksDialog();
+// Reads one volume from source (a drive letter, or "*" to ask for a path), resolves conflicts
+// with the catalogue and links it under the root. Returns the volume's name as it stood at the
+// end, or "<no label>" when reading failed or the volume got no label.
+std::string AddVolume(const std::string& source);
