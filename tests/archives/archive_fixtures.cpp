@@ -1,0 +1,240 @@
+#include "archives/archive_fixtures.h"
+
+#include <sys/time.h>
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "catalog/catalog.h"
+#include "platform/dir_search.h"
+#include "platform/drives.h"
+#include "platform/io_result.h"
+
+std::ostream& operator<<(std::ostream& out, const Member& m) {
+  return out << "{\"" << m.name << "\", " << m.bytes << ", 0x" << std::hex << m.stamp
+             << ", attr 0x" << static_cast<int>(m.attr) << std::dec << "}";
+}
+
+Outcome CatalogueArchive(const std::filesystem::path& dir, const std::string& hostName,
+                         ArchiveReader reader, const std::string& path) {
+  MapDrive('D', dir.string());
+  ChangeDirectory("D:\\");
+  IoResult();
+  CatalogNode* volume = AllocateNode();
+  volume->name.Set("VOLUME:");
+  volume->attr = kVolumeAttr;
+  volume->diskNumber = 42;
+  volume->SetCategory("GAMES");
+  CatalogNode* entry = AllocateNode();
+  entry->name.Set(IsDosName(hostName) ? hostName : DosNameFor(hostName));
+  entry->attr = 0x20;
+
+  reader(volume, path, entry);
+
+  Outcome out;
+  for (CatalogNode* node = volume->child; node != nullptr; node = node->next) {
+    out.listed = true;
+    out.listingPath = node->CommentText();
+    out.diskNumber = node->diskNumber;
+    out.category = node->Category();
+    for (CatalogNode* m = node->child; m != nullptr; m = m->next)
+      out.members.push_back({m->Name(), m->bytes, m->stamp, m->attr});
+  }
+  out.mark = entry->CommentText();
+  FreeSubtree(volume);
+  ReleaseNode(entry);
+  return out;
+}
+
+void Put8(std::string& out, uint32_t v) { out.push_back(static_cast<char>(v & 0xFF)); }
+void Put16(std::string& out, uint32_t v) {
+  Put8(out, v);
+  Put8(out, v >> 8);
+}
+void Put32(std::string& out, uint32_t v) {
+  Put16(out, v);
+  Put16(out, v >> 16);
+}
+
+std::string ZipBytes(const std::vector<Entry>& entries) {
+  std::string out, central;
+  for (const Entry& e : entries) {
+    const uint32_t offset = static_cast<uint32_t>(out.size());
+    std::string fields;
+    Put16(fields, 10);  // version needed
+    Put16(fields, 0);   // flags
+    Put16(fields, 0);   // stored
+    Put16(fields, TimeWord(e.stamp));
+    Put16(fields, DateWord(e.stamp));
+    Put32(fields, 0);  // CRC (not checked by the reader)
+    Put32(fields, static_cast<uint32_t>(e.data.size()));
+    Put32(fields, static_cast<uint32_t>(e.data.size()));
+    Put16(fields, static_cast<uint32_t>(e.name.size()));
+    Put16(fields, 0);  // extra field length
+    out += std::string("PK\x03\x04", 4) + fields + e.name + e.data;
+    central += std::string("PK\x01\x02", 4);
+    Put16(central, 20);  // version made by
+    central += fields;
+    Put16(central, 0);  // comment length
+    Put16(central, 0);  // disk
+    Put16(central, 0);  // internal attributes
+    Put32(central, 0);  // external attributes
+    Put32(central, offset);
+    central += e.name;
+  }
+  const uint32_t centralAt = static_cast<uint32_t>(out.size());
+  out += central;
+  out += std::string("PK\x05\x06", 4);
+  Put16(out, 0);
+  Put16(out, 0);
+  Put16(out, static_cast<uint32_t>(entries.size()));
+  Put16(out, static_cast<uint32_t>(entries.size()));
+  Put32(out, static_cast<uint32_t>(central.size()));
+  Put32(out, centralAt);
+  Put16(out, 0);
+  return out;
+}
+
+std::string EmptyZipBytes() { return ZipBytes({}); }
+
+std::string ArcBytes(const std::vector<Entry>& entries, uint8_t type) {
+  std::string out;
+  for (const Entry& e : entries) {
+    Put8(out, 0x1A);
+    Put8(out, type);
+    std::string name = e.name.substr(0, 12);
+    name.resize(13, '\0');
+    out += name;
+    Put32(out, static_cast<uint32_t>(e.data.size()));
+    Put16(out, DateWord(e.stamp));
+    Put16(out, TimeWord(e.stamp));
+    Put16(out, 0);  // CRC
+    if (type != 1) Put32(out, static_cast<uint32_t>(e.data.size()));
+    out += e.data;
+  }
+  out += std::string("\x1A\x00", 2);
+  return out;
+}
+
+std::string LzhHeader(const Entry& e) {
+  std::string body = "-lh0-";
+  Put32(body, static_cast<uint32_t>(e.data.size()));
+  Put32(body, static_cast<uint32_t>(e.data.size()));
+  Put16(body, TimeWord(e.stamp));
+  Put16(body, DateWord(e.stamp));
+  Put8(body, e.attr);
+  Put8(body, 0);  // level 0
+  Put8(body, static_cast<uint32_t>(e.name.size()));
+  body += e.name;
+  Put16(body, 0);  // CRC
+  uint8_t sum = 0;
+  for (char c : body) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+  std::string out;
+  Put8(out, static_cast<uint32_t>(body.size()));
+  Put8(out, sum);
+  return out + body;
+}
+
+std::string LzhBytes(const std::vector<Entry>& entries, bool endByte) {
+  std::string out;
+  for (const Entry& e : entries) out += LzhHeader(e) + e.data;
+  if (endByte) out.push_back('\0');
+  return out;
+}
+
+std::string ZooBytes(const std::vector<Entry>& entries, std::vector<size_t>* entryAt) {
+  constexpr uint32_t kTag = 0xFDC4A7DC;
+  constexpr size_t kEntry = 56;
+  std::string out = "ZOO 2.10 Archive.\x1A";
+  out.resize(20, '\0');
+  Put32(out, kTag);
+  Put32(out, 42);  // first entry
+  Put32(out, static_cast<uint32_t>(-42));
+  Put8(out, 2);
+  Put8(out, 0);
+  out.resize(42, '\0');
+  auto entry = [&](const Entry* e, uint32_t next, uint32_t dataAt) {
+    std::string d;
+    Put32(d, kTag);
+    Put8(d, 2);                      // type
+    Put8(d, 0);                      // stored
+    Put32(d, next);
+    Put32(d, dataAt);
+    Put16(d, e ? DateWord(e->stamp) : 0);
+    Put16(d, e ? TimeWord(e->stamp) : 0);
+    Put16(d, 0);                     // CRC
+    Put32(d, e ? static_cast<uint32_t>(e->data.size()) : 0);
+    Put32(d, e ? static_cast<uint32_t>(e->data.size()) : 0);
+    Put8(d, 2);
+    Put8(d, 1);
+    Put8(d, e && e->deleted ? 1 : 0);
+    Put8(d, 0);
+    Put32(d, 0);                     // comment position
+    Put16(d, 0);                     // comment size
+    std::string name = e ? e->name.substr(0, 12) : "";
+    name.resize(13, '\0');
+    d += name;
+    d.resize(kEntry, '\0');
+    return d;
+  };
+  for (const Entry& e : entries) {
+    const size_t at = out.size();
+    if (entryAt) entryAt->push_back(at);
+    const uint32_t dataAt = static_cast<uint32_t>(at + kEntry);
+    const uint32_t next = static_cast<uint32_t>(dataAt + e.data.size());
+    out += entry(&e, next, dataAt) + e.data;
+  }
+  if (entryAt) entryAt->push_back(out.size());
+  out += entry(nullptr, 0, 0);
+  return out;
+}
+
+void WriteBytes(const std::filesystem::path& dir, const std::string& name, const std::string& bytes) {
+  std::filesystem::create_directories((dir / name).parent_path());
+  std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool HaveTool(const std::string& program) {
+  return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+int RunIn(const std::filesystem::path& dir, const std::string& command) {
+  return std::system(("cd '" + dir.string() + "' && " + command).c_str());
+}
+
+std::string Capture(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 4096> buffer;
+    size_t n;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) out.append(buffer.data(), n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+void SetLocalTime(const std::filesystem::path& file, int year, int month, int day, int hour,
+                  int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  const time_t t = std::mktime(&tm);
+  struct timeval times[2] = {{t, 0}, {t, 0}};
+  utimes(file.c_str(), times);
+}

@@ -1,0 +1,87 @@
+#pragma once
+// Test support for the archive readers: archives built byte by byte (formats Debian has no tool
+// for, and damaged forms of any), real tools run where Debian has them, and one call that
+// catalogues an archive file and reports what the reader built.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalog/catalog_node.h"
+#include "support/harness.h"
+
+using ArchiveReader = void (*)(CatalogNode*, const std::string&, CatalogNode*);
+
+struct Member {
+  std::string name;
+  double bytes = 0;
+  int32_t stamp = 0;
+  uint8_t attr = 0;
+  bool operator==(const Member&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Member& m);
+
+struct Outcome {
+  bool listed = false;           // a listing node was made
+  std::string listingPath;       // its comment
+  std::vector<Member> members;   // in catalogue order
+  std::string mark;              // the archive entry's comment ("" when none)
+  int32_t diskNumber = 0;        // of the listing node
+  std::string category;          // of the listing node
+};
+
+// Catalogues the file hostName (in directory dir, mapped as drive D: and made current) with
+// reader, as the scan does for an archive found in the directory with relative path `path`.
+Outcome CatalogueArchive(const std::filesystem::path& dir, const std::string& hostName,
+                         ArchiveReader reader, const std::string& path = "");
+
+// Packed DOS stamp of a date and time.
+constexpr int32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day) << 16 |
+      static_cast<uint32_t>((hour << 11) | (minute << 5) | (second / 2)));
+}
+inline uint16_t DateWord(int32_t stamp) { return static_cast<uint16_t>(static_cast<uint32_t>(stamp) >> 16); }
+inline uint16_t TimeWord(int32_t stamp) { return static_cast<uint16_t>(stamp & 0xFFFF); }
+
+// Little-endian byte appenders.
+void Put8(std::string& out, uint32_t v);
+void Put16(std::string& out, uint32_t v);
+void Put32(std::string& out, uint32_t v);
+
+// One member as the byte builders take it: the stored name, the data (stored as it is),
+// the stamp, and for LZH the attribute byte.
+struct Entry {
+  std::string name;
+  std::string data;
+  int32_t stamp = Stamp(1994, 3, 15, 12, 34, 56);
+  uint8_t attr = 0x20;
+  bool deleted = false;  // ZOO
+};
+
+// A ZIP of stored members with its central directory and end record.
+std::string ZipBytes(const std::vector<Entry>& entries);
+// The end record alone: an empty ZIP.
+std::string EmptyZipBytes();
+// ARC (or PAK, with type) headers, member data and the end header 1A 00.
+std::string ArcBytes(const std::vector<Entry>& entries, uint8_t type = 2);
+// LZH with level-0 headers and the end byte 0 (endByte false: no end byte).
+std::string LzhBytes(const std::vector<Entry>& entries, bool endByte = true);
+// The level-0 header of one member, without its data.
+std::string LzhHeader(const Entry& e);
+// ZOO: archive header, one directory entry per member (followed by its data) and the
+// terminating entry. Returns the offsets of the entries in entryAt when given.
+std::string ZooBytes(const std::vector<Entry>& entries, std::vector<size_t>* entryAt = nullptr);
+
+// Writes bytes as dir/name.
+void WriteBytes(const std::filesystem::path& dir, const std::string& name, const std::string& bytes);
+std::string ReadBytes(const std::filesystem::path& file);
+// True when the program is on PATH.
+bool HaveTool(const std::string& program);
+// Runs a shell command line in dir; its exit status.
+int RunIn(const std::filesystem::path& dir, const std::string& command);
+// Runs a command line, its standard output.
+std::string Capture(const std::string& command);
+// Sets a file's modification time to a local date and time.
+void SetLocalTime(const std::filesystem::path& file, int year, int month, int day, int hour,
+                  int minute, int second);
