@@ -65,6 +65,13 @@ std::string RightAligned(int64_t value, size_t width) {
   return digits.size() >= width ? digits : std::string(width - digits.size(), ' ') + digits;
 }
 
+// The width right-aligned in four characters; one that fills them or more is written in full
+// after a blank, since digits run straight on from the column would read as one number.
+std::string WidthField(int64_t width) {
+  std::string digits = std::to_string(width);
+  return digits.size() >= 4 ? " " + digits : RightAligned(width, 4);
+}
+
 // A mark that is a control character (the end-of-file character a short file leaves, a line
 // break) would cut the file short or shift its lines when written; it is written as a blank.
 char WritableMark(char mark) {
@@ -158,7 +165,7 @@ void WriteDefinitions(const std::string& name) {
   flag(s.excludeOn);
   for (const auto& field : s.printLayout) {
     file.WriteLine(std::string(1, WritableMark(field.printMark)) +
-                   RightAligned(field.printColumn, 4) + RightAligned(field.printWidth, 4));
+                   RightAligned(field.printColumn, 4) + WidthField(field.printWidth));
   }
   for (size_t i = 0; i < s.excludeMasks.size(); ++i) {
     file.WriteLine(s.excludeMasks[i]);
