@@ -111,6 +111,25 @@ bool ReadVolume(CatalogNode* volume, const std::string& source) {
   return true;
 }
 
+void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found) {
+  if (parent->child != nullptr) {
+    for (CatalogNode* node : found) InsertSorted(node, parent);
+    return;
+  }
+  // Reversing the found order and sorting stably puts equal names newest first.
+  std::reverse(found.begin(), found.end());
+  std::stable_sort(found.begin(), found.end(), [](const CatalogNode* a, const CatalogNode* b) {
+    return a->name.View() < b->name.View();
+  });
+  CatalogNode* previous = nullptr;
+  for (CatalogNode* node : found) {
+    node->parent = parent;
+    node->next = nullptr;
+    if (previous) previous->next = node; else parent->child = node;
+    previous = node;
+  }
+}
+
 void ListDirectory(CatalogNode* listing) {
   std::vector<CatalogNode*> found;
   DirSearch search;
@@ -135,22 +154,7 @@ void ListDirectory(CatalogNode* listing) {
   // Other search errors (access denied, a directory gone meanwhile) end this listing only.
   if (PendingIoResult() != 0) IoResult();
 
-  // The order repeated InsertSorted gives: ascending names, and of equal names the one found
-  // later first. Reversing the found order and sorting stably gives exactly that in n log n.
-  if (listing->child == nullptr) {
-    std::reverse(found.begin(), found.end());
-    std::stable_sort(found.begin(), found.end(), [](const CatalogNode* a, const CatalogNode* b) {
-      return a->name.View() < b->name.View();
-    });
-    CatalogNode* previous = nullptr;
-    for (CatalogNode* node : found) {
-      node->parent = listing;
-      if (previous) previous->next = node; else listing->child = node;
-      previous = node;
-    }
-  } else {
-    for (CatalogNode* node : found) InsertSorted(node, listing);
-  }
+  LinkSorted(listing, found);
   MemoryFreeDisplay();
   if (HeapShort()) catalog.memoryLow = true;
 }

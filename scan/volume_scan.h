@@ -3,6 +3,7 @@
 // (the volume node, one listing node per directory, one entry per file or subdirectory).
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_node.h"
 
@@ -23,6 +24,10 @@ double DriveFreeSpace();
 void ScanDirectory(CatalogNode* volume, const std::string& path);
 // Enumerates the current directory into entries of the listing node, in name order.
 void ListDirectory(CatalogNode* listing);
+
+// Links nodes found in this order under a parent that has no children yet, in the order one
+// InsertSorted per node would give (equal names: the one found later first), in n log n.
+void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found);
 
 // The longest relative path a listing gets: with any volume name (up to 12 characters) in
 // front it still fits the 80 characters of a listing path, so no two listings share a path.
