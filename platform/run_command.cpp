@@ -1,0 +1,298 @@
+#include "platform/run_command.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/drives.h"
+#include "platform/io_result.h"
+#include "platform/utility_fallback.h"
+
+extern char** environ;
+
+namespace {
+TerminalHandOver suspendHook = nullptr;
+TerminalHandOver resumeHook = nullptr;
+
+bool IsExecutableFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+// A program file in one directory, its name matched without regard to case.
+std::string FindInDirectory(const std::string& dir, const std::string& name) {
+  std::string base = dir.empty() ? "." : dir;
+  std::string exact = base + "/" + name;
+  if (IsExecutableFile(exact)) return exact;
+  DIR* d = opendir(base.c_str());
+  if (!d) return "";
+  std::string found;
+  while (struct dirent* entry = readdir(d)) {
+    if (strcasecmp(entry->d_name, name.c_str()) == 0) {
+      std::string candidate = base + "/" + entry->d_name;
+      if (IsExecutableFile(candidate)) {
+        found = candidate;
+        break;
+      }
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+// A DOS program name also stands for the Linux program without its extension (DVCONV.EXE is
+// dvconv as well as dvconv.exe), as DOS finds a program with or without .COM, .EXE and .BAT.
+std::vector<std::string> NameCandidates(const std::string& name) {
+  std::vector<std::string> names{name};
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    std::string ext = name.substr(dot);
+    if (strcasecmp(ext.c_str(), ".EXE") == 0 || strcasecmp(ext.c_str(), ".COM") == 0 ||
+        strcasecmp(ext.c_str(), ".BAT") == 0)
+      names.push_back(name.substr(0, dot));
+  }
+  return names;
+}
+
+std::string FindInDirectoryAnyName(const std::string& dir, const std::string& name) {
+  for (const auto& candidate : NameCandidates(name)) {
+    std::string found = FindInDirectory(dir, candidate);
+    if (!found.empty()) return found;
+  }
+  return "";
+}
+
+bool IsDosPath(const std::string& text) {
+  return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' && text[2] == '\\';
+}
+
+// Host path of the program a command names: a host path as written, a DOS path through the drive
+// map, a bare name searched in the current directory and then on PATH.
+std::string ResolveProgram(const std::string& program) {
+  if (program.empty()) return "";
+  if (program.find('\\') != std::string::npos || program.find(':') != std::string::npos) {
+    int code = 0;
+    std::string host = HostPathOf(program, code);
+    if (code != 0 || host.empty()) return "";
+    size_t slash = host.rfind('/');
+    if (slash == std::string::npos) return "";
+    return FindInDirectoryAnyName(host.substr(0, slash == 0 ? 1 : slash), host.substr(slash + 1));
+  }
+  if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : "";
+  return FindProgram(program);
+}
+
+// Arguments that are full DOS paths of a mapped drive ("A:\DOCS\PACK.ZIP") reach the Linux
+// program as host paths; every other argument is passed exactly as given.
+std::string HostArgument(const std::string& arg) {
+  if (!IsDosPath(arg) || !DriveMapped(static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])))))
+    return arg;
+  int code = 0;
+  std::string host = HostPathOf(arg, code);
+  return code == 0 && !host.empty() ? host : arg;
+}
+
+int StatusForExecErrno(int err) {
+  switch (err) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EACCES: case EPERM: case ETXTBSY: return 5;
+    case ENOMEM: case E2BIG: case EAGAIN: return 8;
+    case ENOEXEC: case ELIBBAD: return 11;  // DOS: invalid format
+    default: return 1;
+  }
+}
+
+// Runs a found program and waits for it. The child gets the terminal; the caller's screen is
+// handed over first and taken back afterwards.
+int RunProgram(const std::string& path, const std::vector<std::string>& args, char** env, int outputFd) {
+  std::vector<std::string> words;
+  words.push_back(path);
+  for (const auto& a : args) words.push_back(a);
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  // A script without "#!" runs under /bin/sh as execvp would run it; still one argument a word.
+  std::vector<char*> shArgv;
+  static char shName[] = "/bin/sh";
+  shArgv.push_back(shName);
+  for (auto& w : words) shArgv.push_back(w.data());
+  shArgv.push_back(nullptr);
+
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return 8;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  if (suspendHook) suspendHook();
+  // The child owns the keyboard while it runs: Ctrl+C and Ctrl+\ are for it, not for us.
+  struct sigaction ignore, oldInt, oldQuit;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGINT, &ignore, &oldInt);
+  sigaction(SIGQUIT, &ignore, &oldQuit);
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    close(errorPipe[0]);
+    if (outputFd >= 0) {
+      dup2(outputFd, STDOUT_FILENO);
+      close(outputFd);
+    }
+    execve(path.c_str(), argv.data(), env);
+    if (errno == ENOEXEC) execve(shName, shArgv.data(), env);
+    int err = errno;
+    ssize_t ignored = write(errorPipe[1], &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+  }
+  int status = 0;
+  close(errorPipe[1]);
+  if (pid < 0) {
+    status = StatusForExecErrno(errno == EAGAIN ? ENOMEM : errno);
+  } else {
+    int err = 0;
+    ssize_t got;
+    do {
+      got = read(errorPipe[0], &err, sizeof err);
+    } while (got < 0 && errno == EINTR);
+    int waitStatus;
+    while (waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+    }
+    if (got == static_cast<ssize_t>(sizeof err)) status = StatusForExecErrno(err);
+  }
+  close(errorPipe[0]);
+  sigaction(SIGINT, &oldInt, nullptr);
+  sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (resumeHook) resumeHook();
+  return status;
+}
+
+// Opens the DOS output file of a command; -1 and the status when it cannot be made.
+int OpenOutput(const std::string& dosName, int& status) {
+  int code = 0;
+  std::string host = HostPathOf(dosName, code);
+  if (code != 0) {
+    status = code;
+    return -1;
+  }
+  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) status = IoCodeForErrno(errno, true);
+  return fd;
+}
+
+std::string BaseName(const std::string& program) {
+  size_t cut = program.find_last_of("\\/:");
+  return cut == std::string::npos ? program : program.substr(cut + 1);
+}
+
+std::string EnvOr(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : otherwise;
+}
+}  // namespace
+
+std::string FindProgram(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  // The current directory first, as the DOS command interpreter looks, then PATH.
+  std::string found = FindInDirectoryAnyName(".", name);
+  if (!found.empty()) {
+    char cwd[4096];
+    if (found.rfind("./", 0) == 0 && getcwd(cwd, sizeof cwd)) found = std::string(cwd) + found.substr(1);
+    return found;
+  }
+  std::string path = EnvOr("PATH", "/usr/local/bin:/usr/bin:/bin");
+  size_t start = 0;
+  for (;;) {
+    size_t colon = path.find(':', start);
+    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!dir.empty()) {
+      found = FindInDirectoryAnyName(dir, name);
+      if (!found.empty()) return found;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return "";
+}
+
+void SetTerminalHandOverHooks(TerminalHandOver suspend, TerminalHandOver resume) {
+  suspendHook = suspend;
+  resumeHook = resume;
+}
+
+int RunCommand(const CommandLine& command) {
+  CommandLine run = command;
+  std::string path = ResolveProgram(command.program);
+  if (path.empty()) {
+    // A configured DOS utility that is not there: the Linux tool that does the same job.
+    for (const CommandLine& alternative : UtilityFallbacks(BaseName(command.program), command)) {
+      path = ResolveProgram(alternative.program);
+      if (!path.empty()) {
+        run = alternative;
+        break;
+      }
+    }
+  }
+  if (path.empty()) return 2;
+  std::vector<std::string> args;
+  for (const auto& a : run.args) args.push_back(HostArgument(a));
+  int outputFd = -1;
+  if (!run.outputFile.empty()) {
+    int status = 0;
+    outputFd = OpenOutput(run.outputFile, status);
+    if (outputFd < 0) return status;
+  }
+  int status = RunProgram(path, args, environ, outputFd);
+  if (outputFd >= 0) close(outputFd);
+  return status;
+}
+
+int RunInteractiveShell(const std::string& prompt) {
+  std::string shell = EnvOr("COMSPEC", EnvOr("SHELL", "/bin/sh"));
+  std::string path = ResolveProgram(shell);
+  if (path.empty()) return 2;
+
+  // The mark is what the caller added to the old prompt; PS1 carries it too, since that is the
+  // prompt a Linux shell shows.
+  std::string oldPrompt = EnvOr("PROMPT", "");
+  std::string mark = prompt.rfind(oldPrompt, 0) == 0 ? prompt.substr(oldPrompt.size()) : prompt;
+  std::string oldPs1 = EnvOr("PS1", geteuid() == 0 ? "# " : "$ ");
+  std::vector<std::string> entries;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    if (entry.rfind("PROMPT=", 0) == 0 || entry.rfind("PS1=", 0) == 0 || entry.rfind("PROMPT_COMMAND=", 0) == 0 ||
+        entry.rfind("DORVANE_PROMPT_MARK=", 0) == 0)
+      continue;
+    entries.push_back(entry);
+  }
+  entries.push_back("PROMPT=" + prompt);
+  entries.push_back("PS1=" + oldPs1 + mark);
+  if (BaseName(path).find("bash") != std::string::npos) {
+    // bash sets PS1 again from its start-up files; the prompt command adds the mark back, taking
+    // it from a variable so that it is never read as shell code.
+    entries.push_back("DORVANE_PROMPT_MARK=" + mark);
+    std::string promptCommand =
+        "case \"$PS1\" in *\"$DORVANE_PROMPT_MARK\"*) ;; *) PS1=\"$PS1$DORVANE_PROMPT_MARK\";; esac";
+    std::string oldCommand = EnvOr("PROMPT_COMMAND", "");
+    if (!oldCommand.empty()) promptCommand += "; " + oldCommand;
+    entries.push_back("PROMPT_COMMAND=" + promptCommand);
+  }
+  std::vector<char*> env;
+  for (auto& entry : entries) env.push_back(entry.data());
+  env.push_back(nullptr);
+  return RunProgram(path, {}, env.data(), -1);
+}

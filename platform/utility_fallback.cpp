@@ -1,0 +1,84 @@
+#include "platform/utility_fallback.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+
+namespace {
+CommandLine Tool(const std::string& program, std::vector<std::string> args, const CommandLine& original) {
+  CommandLine line;
+  line.program = program;
+  line.args = std::move(args);
+  line.outputFile = original.outputFile;
+  return line;
+}
+
+bool Same(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+std::vector<std::string> Rest(const std::vector<std::string>& args, size_t from) {
+  return from < args.size() ? std::vector<std::string>(args.begin() + static_cast<long>(from), args.end())
+                            : std::vector<std::string>{};
+}
+
+// $PAGER split at blanks (no shell reads it), else less.
+std::vector<CommandLine> Viewer(const CommandLine& command) {
+  std::vector<CommandLine> out;
+  const char* pager = std::getenv("PAGER");
+  if (pager && *pager) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char* p = pager;; ++p) {
+      if (*p == ' ' || *p == '\t' || *p == '\0') {
+        if (!word.empty()) words.push_back(word);
+        word.clear();
+        if (*p == '\0') break;
+      } else {
+        word += *p;
+      }
+    }
+    if (!words.empty()) {
+      std::vector<std::string> args(words.begin() + 1, words.end());
+      for (const auto& a : command.args) args.push_back(a);
+      out.push_back(Tool(words[0], args, command));
+    }
+  }
+  out.push_back(Tool("less", command.args, command));
+  return out;
+}
+}  // namespace
+
+std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const CommandLine& command) {
+  const auto& args = command.args;
+  bool dashV = !args.empty() && Same(args[0], "-v");
+  if (Same(dosName, "DVLIST.EXE")) return Viewer(command);
+  if (Same(dosName, "PKUNZIP.EXE")) {
+    // PKUNZIP -V ARCHIVE lists; PKUNZIP ARCHIVE MEMBER extracts (replacing an older copy).
+    if (dashV) return {Tool("unzip", [&] { auto a = Rest(args, 1); a.insert(a.begin(), "-v"); return a; }(), command)};
+    return {Tool("unzip", [&] { auto a = args; a.insert(a.begin(), "-o"); return a; }(), command)};
+  }
+  if (Same(dosName, "LHARC.EXE")) return {Tool("lha", args, command)};
+  if (Same(dosName, "ARJ.EXE")) return {Tool("arj", args, command)};
+  if (Same(dosName, "ZOO.EXE")) {
+    // The DOS list switch -l is the command l for Unix zoo.
+    auto a = args;
+    if (!a.empty() && Same(a[0], "-l")) a[0] = "l";
+    return {Tool("zoo", a, command)};
+  }
+  if (Same(dosName, "ARCE.COM") || Same(dosName, "PAK.EXE")) {
+    // ARCE -v ARCHIVE / PAK v ARCHIVE list; ARCE ARCHIVE MEMBER / PAK e ARCHIVE MEMBER extract.
+    bool pak = Same(dosName, "PAK.EXE");
+    bool listing = pak ? !args.empty() && Same(args[0], "v") : dashV;
+    bool commandWord = listing || (pak && !args.empty() && Same(args[0], "e"));
+    std::vector<std::string> rest = commandWord ? Rest(args, 1) : args;
+    std::vector<std::string> nomarch = rest;
+    std::vector<std::string> arc = rest;
+    if (listing) {
+      nomarch.insert(nomarch.begin(), "-l");
+      arc.insert(arc.begin(), "v");
+    } else {
+      arc.insert(arc.begin(), "x");
+    }
+    return {Tool("nomarch", nomarch, command), Tool("arc", arc, command)};
+  }
+  return {};
+}
