@@ -1,6 +1,7 @@
 #pragma once
 // The catalogue file: one text line a node, depth first, flags for the structure, CR LF line
 // ends, code page 437. Reading and writing work on the one catalogue (`catalog`).
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -36,3 +37,7 @@ std::string BackupName(const std::string& catalogName);
 // What the Write command does with a name: the backup first when the file exists (a failed
 // backup stops here, false), then WriteCatalogNodes. True when the catalogue was written.
 bool SaveCatalogFile(const std::string& dosName);
+
+// A stamp as read from the file, in the form kept in memory: a value from 0 to 65535 is a date
+// alone and moves into the date half (time 00:00:00); other values stay as they are.
+int32_t NormaliseStamp(int64_t value);

@@ -1,0 +1,522 @@
+#include "catalog/catalog_file.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/failure_boxes.h"
+#include "platform/dos_file.h"
+#include "platform/drives.h"
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+constexpr int64_t kReadGuardBytes = 322;
+constexpr size_t kReadBlock = 256 * 1024;
+constexpr size_t kWriteBlock = 64 * 1024;
+constexpr size_t kBackupBlock = 10000;
+// A number longer than this is not a number of this file (and bounds what garbage can cost).
+constexpr size_t kMaxToken = 400;
+// Volumes, listings, entries: nothing in a catalogue lies deeper below the root.
+constexpr int kMaxDepth = 3;
+constexpr int kFormatError = 106;
+constexpr int kWriteError = 101;
+// The free-memory figure is refreshed every so many nodes; more often only costs time.
+constexpr unsigned kDisplayEvery = 1024;
+
+// The catalogue file as a byte stream read in large blocks, with the rules of a DOS text file:
+// lines end in CR LF, LF or CR, and the end-of-file mark 0x1A ends the text.
+class CatalogInput {
+ public:
+  explicit CatalogInput(DataFile& file) : file_(file), buffer_(kReadBlock) {}
+
+  int Peek() {
+    if (pos_ == end_ && !Refill()) return -1;
+    return static_cast<uint8_t>(buffer_[pos_]);
+  }
+  void Advance() { ++pos_; }
+  bool AtLineEnd() {
+    int c = Peek();
+    return c < 0 || c == '\r' || c == '\n';
+  }
+  void SkipLineEnd() {
+    int c = Peek();
+    if (c == '\r') {
+      Advance();
+      if (Peek() == '\n') Advance();
+    } else if (c == '\n') {
+      Advance();
+    }
+  }
+  // Moves past the rest of the line and its end.
+  void SkipLine() {
+    for (;;) {
+      if (pos_ == end_ && !Refill()) return;
+      const char* start = buffer_.data() + pos_;
+      size_t left = end_ - pos_;
+      size_t i = 0;
+      while (i < left && start[i] != '\r' && start[i] != '\n') ++i;
+      pos_ += i;
+      if (i < left) break;
+    }
+    SkipLineEnd();
+  }
+  // True when nothing but blanks, tabs and line ends is left before the end of the text.
+  bool SeekEof() {
+    for (;;) {
+      int c = Peek();
+      if (c < 0) return true;
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+      Advance();
+    }
+  }
+  // Characters of the current line up to max, not past its end.
+  size_t ReadInLine(char* out, size_t max) {
+    size_t n = 0;
+    while (n < max && !AtLineEnd()) {
+      out[n++] = static_cast<char>(Peek());
+      Advance();
+    }
+    return n;
+  }
+  // A number's characters: blanks, tabs and line ends skipped, then everything up to the next
+  // blank or control character, which stays. False at the end of the text (no token).
+  bool Token(std::string& token) {
+    token.clear();
+    if (SeekEof()) return false;
+    for (int c = Peek(); c > ' '; c = Peek()) {
+      if (token.size() <= kMaxToken) token.push_back(static_cast<char>(c));
+      Advance();
+    }
+    return true;
+  }
+
+ private:
+  bool Refill() {
+    if (ended_) return false;
+    size_t n = file_.BlockRead(buffer_.data(), buffer_.size());
+    pos_ = 0;
+    end_ = n;
+    if (n == 0) {  // the end, or a read error left pending for the caller
+      ended_ = true;
+      return false;
+    }
+    if (const void* mark = std::memchr(buffer_.data(), 0x1A, n)) {
+      end_ = static_cast<size_t>(static_cast<const char*>(mark) - buffer_.data());
+      ended_ = true;
+      return end_ > 0;
+    }
+    return true;
+  }
+
+  DataFile& file_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool ended_ = false;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A signed decimal integer in [lo, hi]; anything else leaves the format error pending.
+int64_t ParseInteger(const std::string& token, int64_t lo, int64_t hi) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  if (i == token.size()) {
+    SetIoResult(kFormatError);
+    return 0;
+  }
+  int64_t value = 0;
+  for (; i < token.size(); ++i) {
+    if (!IsDigit(token[i]) || value > 1000000000000LL) {
+      SetIoResult(kFormatError);
+      return 0;
+    }
+    value = value * 10 + (token[i] - '0');
+  }
+  if (negative) value = -value;
+  if (value < lo || value > hi) {
+    SetIoResult(kFormatError);
+    return 0;
+  }
+  return value;
+}
+
+// A real: sign, digits with an optional fraction, an optional exponent.
+double ParseReal(const std::string& token) {
+  size_t i = 0;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+  bool plain = digits > 0 && i == token.size();
+  if (plain && digits <= 15) {  // the common case: a whole byte count
+    int64_t v = 0;
+    size_t k = token[0] == '+' || token[0] == '-' ? 1 : 0;
+    for (; k < token.size(); ++k) v = v * 10 + (token[k] - '0');
+    return token[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
+  }
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
+  }
+  if (digits > 0 && i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < token.size() && IsDigit(token[i])) ++i, ++exponent;
+    if (exponent == 0) digits = 0;
+  }
+  if (digits == 0 || i != token.size()) {
+    SetIoResult(kFormatError);
+    return 0;
+  }
+  double value = std::strtod(token.c_str(), nullptr);
+  if (!std::isfinite(value)) {
+    SetIoResult(kFormatError);
+    return 0;
+  }
+  return value;
+}
+
+struct Flags {
+  bool comment = false, next = false, children = false;
+};
+
+// One node line into node; the rest of the line is skipped.
+Flags ReadNodeLine(CatalogInput& in, CatalogNode& node, std::string& token) {
+  constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
+  node.diskNumber = static_cast<int32_t>(in.Token(token) ? ParseInteger(token, kMin, kMax) : 0);
+  node.attr = static_cast<uint8_t>(in.Token(token) ? ParseInteger(token, kMin, kMax) : 0);
+  node.bytes = in.Token(token) ? ParseReal(token) : 0;
+  node.stamp = NormaliseStamp(in.Token(token) ? ParseInteger(token, kMin, kMax) : 0);
+  if (!in.AtLineEnd()) in.Advance();  // the separator
+  char text[12];
+  node.SetCategory({text, in.ReadInLine(text, 10)});
+  Flags flags;
+  bool* each[] = {&flags.comment, &flags.next, &flags.children};
+  for (bool* flag : each) {
+    if (in.AtLineEnd()) break;
+    *flag = in.Peek() == 'T';
+    in.Advance();
+  }
+  node.name.Set({text, in.ReadInLine(text, 12)});
+  in.SkipLine();
+  return flags;
+}
+
+struct ReadState {
+  CatalogInput& in;
+  std::string token;
+  unsigned sinceDisplay = 0;
+};
+
+// Reads parent's children and below; false when it stopped on an error or on memory.
+bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
+  CatalogNode* previous = nullptr;
+  for (;;) {
+    if (HeapFree() <= kReadGuardBytes) {
+      catalog.memoryLow = true;
+      return false;
+    }
+    if (state.in.SeekEof()) return true;
+    if (depth > kMaxDepth) {
+      // Entries have no children: a file that says otherwise is damaged.
+      SetIoResult(kFormatError);
+      catalog.catalogIoError = IoErrorBox();
+      return false;
+    }
+    CatalogNode* node = AllocateNode();
+    node->parent = parent;
+    if (++state.sinceDisplay >= kDisplayEvery) {
+      state.sinceDisplay = 0;
+      MemoryFreeDisplay();
+    }
+    Flags flags = ReadNodeLine(state.in, *node, state.token);
+    catalog.catalogIoError = IoErrorBox();
+    if (previous) previous->next = node; else parent->child = node;
+    previous = node;
+    if (catalog.catalogIoError) return false;
+    if (flags.comment) {
+      char text[80];
+      size_t n = state.in.ReadInLine(text, 80);
+      state.in.SkipLine();
+      node->comment = Comment::Make({text, n});
+      catalog.catalogIoError = IoErrorBox();
+      if (catalog.catalogIoError) return false;
+    }
+    if (flags.children && !ReadChildren(state, node, depth + 1)) return false;
+    if (!flags.next) return true;
+  }
+}
+
+// Lines collected in a buffer and written in blocks; the first failure is shown once and
+// ends the writing.
+class CatalogOutput {
+ public:
+  explicit CatalogOutput(DataFile& file) : file_(file) { buffer_.reserve(kWriteBlock + 512); }
+  bool Failed() const { return failed_; }
+
+  void NodeLine(const CatalogNode& node, bool next, bool children) {
+    char line[512];
+    char* p = line;
+    char* end = line + sizeof line;
+    p = std::to_chars(p, end, node.diskNumber).ptr;
+    *p++ = ' ';
+    p = std::to_chars(p, end, static_cast<unsigned>(node.attr)).ptr;
+    *p++ = ' ';
+    p = WriteBytes(p, end, node.bytes);
+    *p++ = ' ';
+    p = std::to_chars(p, end, node.stamp).ptr;
+    *p++ = ' ';
+    std::memcpy(p, node.category, 10);
+    p += 10;
+    *p++ = node.comment ? 'T' : 'F';
+    *p++ = next ? 'T' : 'F';
+    *p++ = children ? 'T' : 'F';
+    std::memcpy(p, node.name.text, node.name.length);
+    p += node.name.length;
+    *p++ = '\r';
+    *p++ = '\n';
+    buffer_.append(line, p);
+  }
+  void Line(std::string_view text) {
+    buffer_.append(text);
+    buffer_.append("\r\n", 2);
+  }
+  void FlushIfFull() {
+    if (buffer_.size() >= kWriteBlock) Flush();
+  }
+  void Flush() {
+    if (failed_ || buffer_.empty()) return;
+    size_t written = file_.BlockWrite(buffer_.data(), buffer_.size());
+    if (written < buffer_.size()) SetIoResult(kWriteError);
+    buffer_.clear();
+    Check();
+  }
+  // Shows a pending failure; true when there was one.
+  bool Check() {
+    if (!failed_ && IoPending()) {
+      failed_ = true;
+      catalog.catalogIoError = IoErrorBox();
+    }
+    return failed_;
+  }
+
+ private:
+  // Whole decimal number, a fraction rounded to the nearest.
+  static char* WriteBytes(char* p, char* end, double bytes) {
+    if (!std::isfinite(bytes)) return std::to_chars(p, end, 0).ptr;
+    if (std::fabs(bytes) < 9.0e15) return std::to_chars(p, end, std::llround(bytes)).ptr;
+    int n = std::snprintf(p, static_cast<size_t>(end - p), "%.0f", std::round(bytes));
+    return p + (n > 0 ? std::min<int>(n, static_cast<int>(end - p) - 1) : 0);
+  }
+
+  DataFile& file_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+CatalogNode* FirstKept(CatalogNode* p) {
+  while (p && IsRemoved(*p)) p = p->next;
+  return p;
+}
+
+void WriteChildren(CatalogOutput& out, const CatalogNode* parent) {
+  CatalogNode* p = FirstKept(parent->child);
+  while (p && !out.Failed()) {
+    CatalogNode* following = FirstKept(p->next);
+    CatalogNode* firstChild = FirstKept(p->child);
+    out.NodeLine(*p, following != nullptr, firstChild != nullptr);
+    if (p->comment) out.Line(p->comment->View());
+    out.FlushIfFull();
+    if (firstChild) WriteChildren(out, p);
+    p = following;
+  }
+}
+
+std::string UpperName(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
+  return out;
+}
+
+// Whether two DOS names denote the same file (names match without regard to case).
+bool SameFile(const std::string& a, const std::string& b) {
+  return UpperName(FullDosPath(a)) == UpperName(FullDosPath(b));
+}
+
+size_t FileNameStart(const std::string& name) {
+  size_t cut = name.find_last_of("\\:");
+  return cut == std::string::npos ? 0 : cut + 1;
+}
+
+// A scratch name in the directory of dosName, so the final rename stays on one medium.
+std::string TemporaryNameFor(const std::string& dosName) {
+  std::string directory = dosName.substr(0, FileNameStart(dosName));
+  std::string temp = directory + "DVCAT$$$.TMP";
+  if (SameFile(temp, dosName)) temp = directory + "DVCAT$$$.TM2";
+  return temp;
+}
+
+// Ends a failed write: the pending result is dropped, the scratch file closed and erased.
+void DiscardTemporary(DataFile& file, const std::string& temp) {
+  IoResult();
+  file.Close();
+  IoResult();
+  EraseFile(temp);
+  IoResult();
+}
+
+}  // namespace
+
+int32_t NormaliseStamp(int64_t value) {
+  // A value that fits the date word alone is a date without a time.
+  if (value >= 0 && value <= 65535) value *= 65536;
+  if (value < 0) return static_cast<int32_t>(value);
+  // Unpacking and packing again by the DOS rule: every field fits its bits, so the value
+  // comes back as it was; kept as the rule so the two stay one.
+  int64_t year = value / (1 << 25) + 1980, month = (value / (1 << 21)) % 16,
+          day = (value / (1 << 16)) % 32, hour = (value / (1 << 11)) % 32,
+          minute = (value / 32) % 64, second = (value % 32) * 2;
+  int64_t packed = ((year - 1980) * 512 + month * 32 + day) * 65536 + hour * 2048 + minute * 32 +
+                   second / 2;
+  return static_cast<int32_t>(static_cast<uint32_t>(packed));
+}
+
+bool ReadCatalogNodes(const std::string& dosName, const std::function<void()>& onOpened) {
+  catalog.catalogIoError = false;
+  catalog.memoryLow = false;
+  if (!catalog.root) NewCatalog();
+  while (catalog.root->child) FreeSubtree(catalog.root->child);
+
+  DataFile file;
+  file.Assign(dosName);
+  file.ResetReadOnly();
+  if (IoPending() || !file.IsOpen()) {
+    IoResult();
+    return false;
+  }
+  if (onOpened) onOpened();
+
+  CatalogInput in(file);
+  ReadState state{in, {}, 0};
+  if (ReadChildren(state, catalog.root, 1)) {
+    // A read failure after the last node would otherwise go unseen.
+    catalog.catalogIoError = IoErrorBox();
+  }
+  IoResult();
+  file.Close();
+  IoResult();
+  MemoryFreeDisplay();
+  if (catalog.memoryLow) AbortBox(" NOT ENOUGH MEMORY TO READ THIS CATALOG ");
+  return true;
+}
+
+bool WriteCatalogNodes(const std::string& dosName) {
+  catalog.catalogIoError = false;
+  std::string temp = TemporaryNameFor(dosName);
+  DataFile file;
+  file.Assign(temp);
+  file.Rewrite();
+  if (IoPending() || !file.IsOpen()) {
+    SetIoResult(kWriteError);  // a file not opened without a code of its own
+    catalog.catalogIoError = IoErrorBox();
+    DiscardTemporary(file, temp);
+    return false;
+  }
+  CatalogOutput out(file);
+  if (catalog.root) WriteChildren(out, catalog.root);
+  out.Flush();
+  if (!out.Failed()) {
+    file.Flush();
+    out.Check();
+  }
+  if (!out.Failed()) {
+    file.Close();
+    out.Check();
+  }
+  if (out.Failed()) {
+    DiscardTemporary(file, temp);
+    return false;
+  }
+  RenameFile(temp, dosName);
+  if (IoPending()) {
+    catalog.catalogIoError = IoErrorBox();
+    DiscardTemporary(file, temp);
+    return false;
+  }
+  catalog.changed = false;
+  return true;
+}
+
+std::string BackupName(const std::string& catalogName) {
+  size_t start = FileNameStart(catalogName);
+  size_t dot = catalogName.rfind('.');
+  if (dot == std::string::npos || dot < start) return catalogName + ".BAK";
+  return catalogName.substr(0, dot + 1) + "BAK";
+}
+
+bool MakeBackup(const std::string& dosName) {
+  std::string backup = BackupName(dosName);
+  if (SameFile(backup, dosName)) return true;  // copying a file onto itself would empty it
+
+  DataFile source;
+  source.Assign(dosName);
+  source.ResetReadOnly();
+  if (IoPending() || !source.IsOpen()) {
+    IoResult();
+    return true;
+  }
+  DataFile target;
+  target.Assign(backup);
+  target.Rewrite();
+  if (IoPending() || !target.IsOpen()) {
+    IoResult();
+    source.Close();
+    IoResult();
+    return true;
+  }
+  std::vector<char> block(kBackupBlock);
+  bool failed = false;
+  for (;;) {
+    size_t got = source.BlockRead(block.data(), block.size());
+    if (IoPending()) {  // a read failure only ends the copy
+      IoResult();
+      break;
+    }
+    if (got == 0) break;
+    size_t put = target.BlockWrite(block.data(), got);
+    if (put < got || IoPending()) {
+      failed = true;
+      break;
+    }
+  }
+  if (!failed) {
+    target.Close();
+    failed = IoPending();
+  }
+  IoResult();
+  source.Close();
+  IoResult();
+  if (!failed) return true;
+
+  target.Close();
+  IoResult();
+  EraseFile(backup);
+  IoResult();
+  catalog.catalogIoError = true;
+  AbortBox("Disk Write Error");
+  return false;
+}
+
+bool SaveCatalogFile(const std::string& dosName) {
+  if (FileExists(dosName) && !MakeBackup(dosName)) return false;
+  return WriteCatalogNodes(dosName);
+}
