@@ -1,0 +1,230 @@
+// Real archives from public archive projects, read in place (a read-only tree): each is given to
+// all four readers (none may crash or loop), and the reader for its format must give its true
+// members: for ZIP the names `unzip -Z1` lists, for LZH the entries of the project's own header
+// dumps, for ARC, PAK and ZOO the listings below. Set DORVANE_CORPUS_REPORT=1 to print a line
+// per archive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "archives/archive_fixtures.h"
+#include "scan/archives/archive_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path CorpusDir() {
+  std::vector<fs::path> candidates;
+  if (const char* source = std::getenv("DORVANE_SOURCE_DIR"))
+    candidates.push_back(fs::path(source) / ".." / "shared" / "corpus" / "archives");
+  candidates.push_back(fs::path(SourceDir()) / ".." / "shared" / "corpus" / "archives");
+  for (const fs::path& p : candidates)
+    if (fs::is_directory(p)) return fs::canonical(p);
+  return {};
+}
+
+std::vector<fs::path> CorpusFiles(const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = fs::relative(e.path(), root).string();
+    if (rel.rfind("lzh/lhasa-expected/", 0) == 0 || rel == "SOURCES.tsv") continue;
+    const std::string name = e.path().filename().string();
+    if (name == "README" || name == "README.md") continue;
+    files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The reader for the format a corpus file really has (its folder, or its name when misnamed).
+ArchiveReader NativeReader(const std::string& rel) {
+  auto has = [&](const char* s) { return rel.find(s) != std::string::npos; };
+  if (rel.rfind("zip/", 0) == 0 || has(".zip.")) return ReadZipDirectory;
+  if (rel.rfind("arc/", 0) == 0 || rel.rfind("pak/", 0) == 0 || has(".arc.")) return ReadArcDirectory;
+  if (rel.rfind("lzh/", 0) == 0 || has(".lha.")) return ReadLzhDirectory;
+  if (rel.rfind("zoo/", 0) == 0 || has(".zoo.")) return ReadZooDirectory;
+  return nullptr;
+}
+
+std::string Cut12(const std::string& name) {
+  std::string n = name.substr(0, 12);
+  for (char& c : n)
+    if (c == '\r' || c == '\n' || c == '\x1A') c = '_';
+  return n;
+}
+
+using Multiset = std::map<std::string, int>;
+Multiset Count(const std::vector<std::string>& items) {
+  Multiset m;
+  for (const std::string& s : items) ++m[s];
+  return m;
+}
+bool Within(const Multiset& part, const Multiset& whole) {
+  for (const auto& [k, n] : part) {
+    auto it = whole.find(k);
+    if (it == whole.end() || it->second < n) return false;
+  }
+  return true;
+}
+
+// What a format's own tools say an archive holds: one key a member (a name, or a size where
+// names are spelled differently by the tools), and whether the reader must read it all.
+struct Truth {
+  bool known = false;
+  bool readable = false;  // every member lies within what the reader handles
+  std::vector<std::string> keys;
+  bool bySize = false;
+};
+
+Truth ZipTruth(const fs::path& file) {
+  Truth t;
+  if (!HaveTool("unzip")) return t;
+  const std::string cmd = "unzip -Z1 '" + file.string() + "' 2>/dev/null; echo \"#$?\"";
+  std::string out = Capture(cmd);
+  const size_t status = out.rfind('#');
+  const int code = std::atoi(out.c_str() + status + 1);
+  out.resize(status);
+  if (code != 0 && code != 1) return t;  // unzip cannot read it either
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) t.keys.push_back(Cut12(line));
+  t.known = true;
+  // Local headers alone give every member only when none was written with a data descriptor
+  // (sizes left zero in the local header); the reader then stops at the first such member.
+  const std::string bytes = ReadBytes(file);
+  t.readable = bytes.compare(0, 4, "PK\x03\x04") == 0;
+  size_t at = 0;
+  while (t.readable && at + 30 <= bytes.size() && bytes.compare(at, 4, "PK\x03\x04") == 0) {
+    auto u16 = [&](size_t o) { return uint32_t(uint8_t(bytes[at + o])) | uint32_t(uint8_t(bytes[at + o + 1])) << 8; };
+    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
+    if (u16(6) & 8) t.readable = false;
+    at += 30 + u32(18) + u16(26) + u16(28);
+  }
+  if (at + 4 > bytes.size() || bytes.compare(at, 4, "PK\x01\x02") != 0) t.readable = false;
+  return t;
+}
+
+// The project's header dump beside an LZH file: "length:" and "header_level:" per entry.
+Truth LzhTruth(const fs::path& root, const std::string& rel) {
+  Truth t;
+  t.bySize = true;
+  const std::string prefix = "lzh/lhasa/";
+  if (rel.rfind(prefix, 0) != 0) return t;
+  std::ifstream dump(root / ("lzh/lhasa-expected/" + rel.substr(prefix.size()) + "-hdr.txt"));
+  if (!dump) return t;
+  t.known = true;
+  t.readable = true;
+  std::string line, path, filename;
+  for (; std::getline(dump, line);) {
+    auto value = [&](const char* key) -> std::optional<std::string> {
+      const std::string k = std::string(key) + ": ";
+      if (line.rfind(k, 0) != 0) return std::nullopt;
+      return line.substr(k.size());
+    };
+    if (auto v = value("path")) path = *v;
+    if (auto v = value("filename")) filename = *v;
+    if (auto v = value("length")) t.keys.push_back(*v);
+    if (auto v = value("header_level")) {
+      const int level = std::atoi(v->c_str());
+      // Level 0 stores the path with the name; level 1 keeps the path in an extended header.
+      const size_t stored = level == 0 ? path.size() + filename.size() : filename.size();
+      if (level > 1 || stored > 12) t.readable = false;
+    }
+  }
+  return t;
+}
+
+// ARC, PAK and ZOO: as `arc l` lists them, and for PAK and ZOO files that no Debian tool reads,
+// as their headers show.
+Truth TableTruth(const std::string& rel) {
+  static const std::map<std::string, std::vector<std::string>> table{
+      {"arc/patool/p.arc", {"t.txt", "t2.txt"}},
+      {"arc/patool/t.arc", {"t.txt", "t2.txt"}},
+      {"misnamed/patool/t.arc.foo", {"t.txt", "t2.txt"}},
+      {"arc/unarc-rs/cpm.arc", {"DDTZ.COM", "READ.COM"}},
+      {"arc/unarc-rs/crunch.arc", {"LICENSE"}},
+      {"arc/unarc-rs/crunch2.arc", {"LICENSE"}},
+      {"arc/unarc-rs/license_cypted.arc", {"LICENSE"}},
+      {"arc/unarc-rs/squashed.arc", {"LICENSE"}},
+      {"arc/unarc-rs/store.arc", {"LICENSE"}},
+      {"arc/unarc-rs/wrongcrc16.arc", {"LICENSE"}},
+      {"pak/unarc-rs/license.pak", {"LICENSE"}},
+      {"pak/unarc-rs/license_crunched.pak", {"LICENSE"}},
+      {"pak/unarc-rs/license_crushed.pak", {"LICENSE"}},
+      {"pak/unarc-rs/license_squashed.pak", {"LICENSE"}},
+      {"zoo/patool/t.zoo", {"T.TXT", "T2.TXT"}},
+      {"misnamed/patool/t.zoo.foo", {"T.TXT", "T2.TXT"}},
+      {"zoo/unarc-rs/default.zoo", {"LICENSE"}},
+      {"zoo/unarc-rs/high_per.zoo", {"LICENSE"}},
+      {"zoo/unarc-rs/store.zoo", {"LICENSE"}},
+      {"zoo/unarc-rs/wrongcrc16.zoo", {"LICENSE"}},
+  };
+  Truth t;
+  auto it = table.find(rel);
+  if (it == table.end()) return t;
+  t.known = t.readable = true;
+  t.keys = it->second;
+  return t;
+}
+
+std::string Describe(const Outcome& out) {
+  if (!out.listed) return "left alone" + std::string(out.mark.empty() ? "" : ", MARKED");
+  std::string s = std::to_string(out.members.size()) + " members";
+  if (!out.mark.empty()) s += ", marked";
+  return s;
+}
+
+TEST(ArchiveCorpus, EveryArchiveCataloguedWithItsTrueMembers) {
+  const fs::path root = CorpusDir();
+  if (root.empty()) GTEST_SKIP() << "no archive corpus beside the checkout";
+  const bool report = std::getenv("DORVANE_CORPUS_REPORT") != nullptr;
+  int checked = 0, whole = 0, marked = 0, alone = 0;
+  for (const fs::path& file : CorpusFiles(root)) {
+    const std::string rel = fs::relative(file, root).string();
+    SCOPED_TRACE(rel);
+    FreshPlatform();
+    for (ArchiveReader any : {ReadZipDirectory, ReadArcDirectory, ReadLzhDirectory, ReadZooDirectory})
+      CatalogueArchive(file.parent_path(), file.filename().string(), any);
+    ArchiveReader reader = NativeReader(rel);
+    if (reader == nullptr) continue;
+    const Outcome out = CatalogueArchive(file.parent_path(), file.filename().string(), reader);
+    if (report) std::cout << rel << ": " << Describe(out) << "\n";
+    if (!out.listed) ++alone; else if (out.mark.empty()) ++whole; else ++marked;
+
+    Truth truth = reader == ReadZipDirectory   ? ZipTruth(file)
+                  : reader == ReadLzhDirectory ? LzhTruth(root, rel)
+                                               : TableTruth(rel);
+    if (!truth.known) continue;
+    ++checked;
+    std::vector<std::string> got;
+    for (const Member& m : out.members)
+      got.push_back(truth.bySize ? std::to_string(static_cast<int64_t>(m.bytes)) : m.name);
+    std::vector<std::string> want = truth.keys;
+    if (reader == ReadZooDirectory)
+      for (std::string& k : want) std::transform(k.begin(), k.end(), k.begin(), ::toupper);
+    if (truth.readable) {
+      EXPECT_TRUE(out.listed);
+      EXPECT_EQ(out.mark, "");
+      EXPECT_EQ(Count(got), Count(want));
+    } else {
+      // Read as far as the reader can: what it lists is there, and it says it stopped short.
+      EXPECT_TRUE(Within(Count(got), Count(want)));
+      if (out.listed && Count(got) != Count(want)) {
+        EXPECT_NE(out.mark, "");
+      }
+    }
+  }
+  if (report)
+    std::cout << "checked " << checked << ", whole " << whole << ", marked " << marked
+              << ", left alone " << alone << "\n";
+}
+
+}  // namespace

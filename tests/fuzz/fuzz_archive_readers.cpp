@@ -1,0 +1,91 @@
+// Fuzz target: any bytes as an archive file, given to all four archive readers in a directory
+// mapped as a drive, under a small heap budget. No reader may crash, read out of bounds or loop;
+// the members each may add are bounded by the budget, and freeing the volume gives every
+// charged byte back.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "catalog/catalog.h"
+#include "platform/drives.h"
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "platform/keyboard.h"
+#include "scan/archives/archive_reader.h"
+#include "shell/settings.h"
+
+namespace {
+
+std::string hostDir;
+// Enough for the listing node and a few dozen members above the 5000-byte reserve.
+constexpr int64_t kBudget = 5000 + 2 * kNodeHeapBytes + 2000;
+
+void Setup() {
+  if (!hostDir.empty()) return;
+  char pattern[] = "/tmp/dorvane-fuzz-arc-XXXXXX";
+  const char* made = mkdtemp(pattern);
+  if (made == nullptr) std::abort();
+  hostDir = made;
+}
+
+void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
+  std::ofstream out(hostDir + "/" + name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The memory box waits for a key: one typed ahead lets every box return at once.
+void KeyTypedAhead() {
+  auto source = std::make_unique<ScriptKeySource>();
+  source->Add(0x1C0D, true);
+  TheKeyboard().SetSource(std::move(source));
+}
+
+void Catalogue(void (*reader)(CatalogNode*, const std::string&, CatalogNode*), bool masks) {
+  const int64_t before = HeapFree();
+  CatalogNode* volume = AllocateNode();
+  volume->name.Set("FUZZ:");
+  CatalogNode* entry = AllocateNode();
+  entry->name.Set("ARCHIVE.DAT");
+  settings.includeOn = masks;
+  reader(volume, "\\DIR", entry);
+  IoResult();
+  size_t members = 0;
+  for (CatalogNode* l = volume->child; l != nullptr; l = l->next) {
+    if (l->next != nullptr) std::abort();  // one archive, one listing node
+    for (CatalogNode* m = l->child; m != nullptr; m = m->next) {
+      if (m->name.length > 12) std::abort();
+      for (uint8_t i = 0; i < m->name.length; ++i) {
+        const char c = m->name.text[i];
+        if (c == '\r' || c == '\n' || c == '\x1A') std::abort();
+      }
+      ++members;
+    }
+  }
+  if (static_cast<int64_t>(members) * kNodeHeapBytes > kBudget) std::abort();
+  FreeSubtree(volume);
+  ReleaseNode(entry);
+  if (HeapFree() != before) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Setup();
+  IoResult();
+  ClearDriveMap();
+  MapDrive('D', hostDir);
+  ChangeDirectory("D:\\");
+  IoResult();
+  HeapSetBudget(kBudget);
+  settings = Settings();
+  KeyTypedAhead();
+  WriteHostFile("ARCHIVE.DAT", data, size);
+  const bool masks = size > 0 && (data[0] & 1);
+  for (auto reader : {ReadZipDirectory, ReadArcDirectory, ReadLzhDirectory, ReadZooDirectory})
+    Catalogue(reader, masks);
+  return 0;
+}
