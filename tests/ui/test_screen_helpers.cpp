@@ -187,3 +187,30 @@ TEST(FrameTest, CentredTitleAndBox) {
 }
 
 }  // namespace
+
+#include "platform/heap.h"
+#include "ui/saved_area.h"
+
+namespace {
+
+TEST(SavedAreaTest, ChargesTwoBytesACellWhileHeld) {
+  FreshPlatform();
+  TheScreen().Fill(1, 1, 80, 25, 'x', 0x07);
+  const int64_t before = HeapFree();
+  {
+    SavedArea saved(10, 5, 19, 7);
+    EXPECT_EQ(before - HeapFree(), 60);
+    TheScreen().Fill(1, 1, 80, 25, ' ', 0x1F);
+    saved.Restore();
+    EXPECT_EQ(HeapFree(), before);
+    EXPECT_EQ(ScreenText(9, 6, 12), " xxxxxxxxxx ");
+    EXPECT_EQ(ScreenAttr(19, 7), 0x07);
+    saved.Restore();
+    EXPECT_EQ(HeapFree(), before);
+  }
+  EXPECT_EQ(HeapFree(), before);
+  { SavedArea dropped(1, 1, 80, 25); EXPECT_EQ(before - HeapFree(), 4000); }
+  EXPECT_EQ(HeapFree(), before);
+}
+
+}  // namespace
