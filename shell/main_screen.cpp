@@ -8,6 +8,8 @@
 #include "catalog/catalog_dialogs.h"
 #include "catalog/failure_boxes.h"
 #include "platform/screen.h"
+#include "browser/category_window.h"
+#include "scan/read_disks_dialog.h"
 #include "scan/volume_scan.h"
 #include "shell/definitions_file.h"
 #include "shell/main_menu.h"
@@ -54,17 +56,18 @@ void SetRunState() {
   settings.listFile = builtIn.listFile;
   settings.autoDiskName = builtIn.autoDiskName;
   pathVolume = false;
-  // Hook: the browser's removedPending and scratchpad, the line editor's buffers, the shared
-  // message buffer and lastVolumeRead of the read-disks dialog start as their modules define
-  // them; reset them here when those modules offer a way to.
+  lastVolumeRead = "<None>";
+  // Hook: the browser's removedPending and scratchpad, the line editor's buffers and the shared
+  // message buffer start as their modules define them; reset them here when they offer a way.
 }
 
 // Every menu of the program is built once, in a fixed order.
 void BuildAllMenus() {
   BuildShellMenus();
   BuildCatalogMenus();
-  // Hook: BuildScanMenus() (scan/read_disks_dialog.h), BuildCategoryMenus()
-  // (browser/category_window.h) and the other modules' Build functions go here.
+  BuildScanMenus();
+  BuildCategoryMenus();
+  // Hook: the browser's, the report's and the configuration screens' Build functions go here.
 }
 
 void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {
@@ -80,7 +83,8 @@ void Dispatch(uint16_t key, bool& exitFlag) {
       break;
     case kDeleteVolumesKey:  // Hook: delete volumes.
       break;
-    case kUpdateKey:  // Hook: ReadDisksDialog() from scan/read_disks_dialog.h.
+    case kUpdateKey:
+      ReadDisksDialog();
       break;
     case kReadKey:
       ReadCatalog(17, 8);

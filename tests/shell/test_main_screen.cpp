@@ -121,7 +121,7 @@ TEST_F(MainScreenTest, MainScreenShowsTitleBlockStatusLineAndMenu) {
 
 TEST_F(MainScreenTest, LongCatalogueNameFillsTheTitleRowWithoutBlanks) {
   StartQuietly();
-  const std::string name = "C:\\A234567890\\B234567890\\C234567890\\D2.CA";
+  const std::string name = "C:\\A234567890\\B234567890\\C234567890\\D2.C";
   ASSERT_EQ(name.size(), 40u);
   catalog.fileName = name;
   EXPECT_FALSE(RunLoop());
@@ -164,15 +164,17 @@ TEST_F(MainScreenTest, EscOpensTheExitBoxWhereOnlyYesOrNoAnswers) {
   EXPECT_EQ(ScreenText(42, 23, 4), " No ");
   EXPECT_EQ(ScreenText(3, 22, 6), std::string(6, ' '));  // the main menu is gone
 
-  // Esc and other keys leave the question standing.
-  Keys().Add(keys::kEsc);
-  Keys().AddText("x");
-  Keys().Add(keys::kEsc);
-  EXPECT_FALSE(RunLoop());
-  EXPECT_EQ(ScreenText(34, 11, 11), "EXIT to Dos");
-
-  Keys().AddText("y");
-  EXPECT_TRUE(RunLoop());
+  // Esc and other keys leave the question standing; a run ended by the script starts the
+  // loop afresh, so each script begins at the main menu.
+  for (bool answer : {false, true}) {
+    Keys().Add(keys::kEsc);
+    Keys().Add(keys::kEsc);
+    Keys().AddText("x");
+    Keys().Add(keys::kEsc);
+    if (answer) Keys().AddText("y");
+    EXPECT_EQ(RunLoop(), answer);
+    if (!answer) EXPECT_EQ(ScreenText(34, 11, 11), "EXIT to Dos");
+  }
 }
 
 TEST_F(MainScreenTest, NoReturnsToTheRebuiltMainScreen) {
