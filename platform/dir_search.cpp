@@ -1,13 +1,125 @@
 #include "platform/dir_search.h"
 
-bool DirSearch::FindFirst(const std::string&, uint8_t, SearchRec&) {
-  dosError_ = 18;
-  return false;
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/clock.h"
+#include "platform/dos_names.h"
+#include "platform/dos_paths.h"
+
+namespace {
+
+constexpr uint8_t kSpecialBits = attrs::kHidden | attrs::kSystem | attrs::kDirectory;
+
+// DOS returns hidden, system and directory entries only when the search asks for them.
+bool Wanted(uint8_t attr, uint8_t mask) { return (attr & kSpecialBits & ~mask) == 0; }
+
+uint8_t ReadOnlyBit(const struct stat& st) { return (st.st_mode & S_IWUSR) ? 0 : attrs::kReadOnly; }
+
+// What an entry is reported as; false when it vanished between listing and looking at it.
+bool Describe(int dirFd, const std::string& host, dev_t rootDev, SearchRec& rec) {
+  struct stat st {};
+  if (fstatat(dirFd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  uint8_t attr = host[0] == '.' ? attrs::kHidden : 0;
+  if (S_ISLNK(st.st_mode)) {
+    struct stat target {};
+    if (fstatat(dirFd, host.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode)) {
+      st = target;  // a link to a file stands for the file
+    } else {
+      // Links to directories and dangling links are never followed: no loops, no second copies.
+      attr |= attrs::kSystem;
+      rec.attr = attr;
+      rec.size = 0;
+      rec.time = PackHostTime(st.st_mtim.tv_sec);
+      return true;
+    }
+  }
+  attr |= ReadOnlyBit(st);
+  rec.size = 0;
+  if (S_ISREG(st.st_mode)) {
+    attr |= attrs::kArchive;
+    rec.size = st.st_size;
+  } else if (S_ISDIR(st.st_mode)) {
+    // A mount point below the root is another medium: reported, never entered.
+    attr |= st.st_dev == rootDev ? attrs::kDirectory : attrs::kSystem;
+  } else {
+    attr |= attrs::kSystem;
+  }
+  rec.attr = attr;
+  rec.time = PackHostTime(st.st_mtim.tv_sec);
+  return true;
 }
-bool DirSearch::FindNext(SearchRec&) {
-  dosError_ = 18;
-  return false;
+
+}  // namespace
+
+bool DirSearch::FindFirst(const std::string& pattern, uint8_t attrMask, SearchRec& rec) {
+  entries_.clear();
+  index_ = 0;
+  dosError_ = 0;
+  size_t cut = pattern.find_last_of("\\/");
+  std::string dirPart, mask;
+  if (cut != std::string::npos) {
+    dirPart = pattern.substr(0, cut + 1);
+    mask = pattern.substr(cut + 1);
+  } else if (pattern.size() >= 2 && pattern[1] == ':') {
+    dirPart = pattern.substr(0, 2);
+    mask = pattern.substr(2);
+  } else {
+    mask = pattern;
+  }
+  ResolvedPath dir = ResolveDosPath(dirPart);
+  int dirFd = -1;
+  if (dir.code == 0 && dir.exists) dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat rootSt {}, dirSt {};
+  if (dirFd < 0 || stat(dir.root.c_str(), &rootSt) != 0 || fstat(dirFd, &dirSt) != 0) {
+    if (dirFd >= 0) close(dirFd);
+    dosError_ = 3;
+    return false;
+  }
+  std::shared_ptr<const DirectoryNames> table = ReadDirectoryNames(dirFd);
+  if (!table) {
+    close(dirFd);
+    dosError_ = 3;
+    return false;
+  }
+  RememberDirectoryNames(table);
+
+  const bool isRoot = dirSt.st_dev == rootSt.st_dev && dirSt.st_ino == rootSt.st_ino;
+  if (!isRoot && (attrMask & attrs::kDirectory) && !mask.empty()) {
+    const char* dots[] = {".", ".."};
+    for (const char* dot : dots) {
+      if (!DosWildcardMatch(mask, dot)) continue;
+      struct stat st {};
+      if (fstatat(dirFd, dot, &st, 0) != 0) continue;
+      SearchRec r;
+      r.name = dot;
+      r.attr = static_cast<uint8_t>(attrs::kDirectory | ReadOnlyBit(st));
+      r.time = PackHostTime(st.st_mtim.tv_sec);
+      entries_.push_back(r);
+    }
+  }
+  if (!mask.empty() && attrMask != attrs::kVolumeId) {
+    for (const auto& e : table->entries) {
+      if (!DosWildcardMatch(mask, e.dos)) continue;
+      // Hidden entries are known by name: skip them before looking at the inode.
+      if (e.host[0] == '.' && !(attrMask & attrs::kHidden)) continue;
+      SearchRec r;
+      if (!Describe(dirFd, e.host, rootSt.st_dev, r) || !Wanted(r.attr, attrMask)) continue;
+      r.name = e.dos;
+      entries_.push_back(std::move(r));
+    }
+  }
+  close(dirFd);
+  return FindNext(rec);
 }
-bool IsDosName(const std::string&) { return false; }
-std::string DosNameFor(const std::string& hostName, int) { return hostName; }
-bool DosWildcardMatch(const std::string&, const std::string&) { return false; }
+
+bool DirSearch::FindNext(SearchRec& rec) {
+  if (index_ >= entries_.size()) {
+    if (dosError_ == 0) dosError_ = 18;
+    return false;
+  }
+  rec = entries_[index_++];
+  dosError_ = 0;
+  return true;
+}

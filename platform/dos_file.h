@@ -45,6 +45,10 @@ class TextFile {
  private:
   int Peek();
   int Get();
+  bool ReadReady();
+  bool WriteReady();
+  bool ReadToken(std::string& token);
+  void Open(const char* mode);
   std::string hostPath_;
   std::string dosName_;
   FILE* file_ = nullptr;
@@ -76,9 +80,12 @@ class DataFile {
   void Flush();
 
  private:
+  void Open(int flags, bool readOnly);
   std::string hostPath_;
+  std::string dosName_;
   int fd_ = -1;
   int64_t position_ = 0;
+  bool readOnly_ = false;
 };
 
 // Erases a file; renames a file (an existing target is replaced).

@@ -1,25 +1,230 @@
 #include "platform/drives.h"
 
-#include <array>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <array>
+#include <climits>
+#include <filesystem>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/dir_search.h"
+#include "platform/dos_names.h"
+#include "platform/dos_paths.h"
 #include "platform/io_result.h"
 
 namespace {
+
 std::array<std::string, 26> hostRoots;
+// Each drive's current directory, as the DOS names of its parts below the root.
+std::array<std::vector<std::string>, 26> currentParts;
+char currentDrive = 'C';
+
 int Index(char letter) {
   if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
   if (letter < 'A' || letter > 'Z') return -1;
   return letter - 'A';
 }
+
+char Upper(char letter) { return (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter; }
+
+bool IsDirectory(const std::string& host) {
+  struct stat st {};
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Host form of a name typed in CP437: ASCII as it is, the high half as UTF-8.
+std::string HostFormOf(const std::string& part) {
+  std::string out;
+  for (unsigned char ch : part) {
+    if (ch < 0x80) out += static_cast<char>(ch);
+    else AppendUtf8(out, Cp437ToUnicode(ch));
+  }
+  return out;
+}
+
+bool UsableNewName(const std::string& part) {
+  for (unsigned char ch : part)
+    if (ch < 0x20 || ch == '*' || ch == '?') return false;
+  return true;
+}
+
+bool Exists(int dirFd, const std::string& name) {
+  struct stat st {};
+  return fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// Finds one part in a directory: by DOS name, then by host name, then by host name without
+// regard to case. Gives the host name and the DOS name it is reported under.
+bool FindPart(int dirFd, const std::string& part, std::string& host, std::string& dos) {
+  const std::string upper = DosUpper(part);
+  std::shared_ptr<const DirectoryNames> table;
+  auto dosOfHost = [&](const std::string& name) {
+    if (!table) table = DirectoryNamesOf(dirFd);
+    const std::string* found = table ? table->DosOf(name) : nullptr;
+    return found ? *found : DosNameFor(name);
+  };
+  // A name in DOS form always keeps its own name, so it needs no table.
+  if (IsDosName(upper) && Exists(dirFd, upper)) {
+    host = upper;
+    dos = upper;
+    return true;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    table = DirectoryNamesOf(dirFd, attempt > 0);
+    if (!table) return false;
+    auto it = table->byDosName.find(upper);
+    if (it != table->byDosName.end() && Exists(dirFd, table->entries[it->second].host)) {
+      host = table->entries[it->second].host;
+      dos = upper;
+      return true;
+    }
+  }
+  const std::string hostForm = HostFormOf(part);
+  if (Exists(dirFd, hostForm)) {
+    host = hostForm;
+    dos = dosOfHost(hostForm);
+    return true;
+  }
+  const std::string folded = DosUpper(hostForm);
+  const DirectoryNames::Entry* best = nullptr;
+  for (const auto& e : table->entries)
+    if (DosUpper(e.host) == folded && (!best || e.host < best->host)) best = &e;
+  if (!best) return false;
+  host = best->host;
+  dos = best->dos;
+  return true;
+}
+
+std::string JoinHost(const std::string& root, const std::string& name) {
+  return root == "/" ? "/" + name : root + "/" + name;
+}
+
+std::string DosPathText(char drive, const std::vector<std::string>& parts) {
+  std::string text(1, drive);
+  text += ":\\";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i) text += '\\';
+    text += parts[i];
+  }
+  return text;
+}
+
+// Splits a DOS name into its drive and the parts below the root (current directory applied,
+// "." and ".." folded; ".." never climbs above the root).
+bool SplitDosName(const std::string& dosName, char& drive, std::vector<std::string>& parts, bool& namedDrive) {
+  size_t pos = 0;
+  drive = currentDrive;
+  namedDrive = false;
+  if (dosName.size() >= 2 && dosName[1] == ':') {
+    drive = Upper(dosName[0]);
+    pos = 2;
+    namedDrive = true;
+    if (Index(drive) < 0) return false;
+  }
+  const bool absolute = pos < dosName.size() && (dosName[pos] == '\\' || dosName[pos] == '/');
+  int index = Index(drive);
+  parts = absolute || index < 0 ? std::vector<std::string>() : currentParts[index];
+  size_t start = pos;
+  while (start <= dosName.size()) {
+    size_t end = dosName.find_first_of("\\/", start);
+    if (end == std::string::npos) end = dosName.size();
+    std::string part = dosName.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+void FollowWithProcess() {
+  int index = Index(currentDrive);
+  if (index < 0 || hostRoots[index].empty()) return;
+  ResolvedPath path = ResolveDosPath(DosPathText(currentDrive, currentParts[index]));
+  if (path.code == 0 && path.exists && chdir(path.host.c_str()) != 0) {
+    // The directory went away meanwhile: the next operation on it reports that.
+  }
+}
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
 }  // namespace
+
+ResolvedPath ResolveDosPath(const std::string& dosName) {
+  ResolvedPath out;
+  std::vector<std::string> parts;
+  bool namedDrive = false;
+  if (!SplitDosName(dosName, out.drive, parts, namedDrive)) {
+    out.code = 15;
+    return out;
+  }
+  int index = Index(out.drive);
+  if (index < 0 || hostRoots[index].empty()) {
+    out.code = 15;
+    return out;
+  }
+  out.root = hostRoots[index];
+  int dirFd = open(out.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    out.code = 152;
+    return out;
+  }
+  out.host = out.root;
+  out.exists = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    std::string host, dos;
+    if (!FindPart(dirFd, parts[i], host, dos)) {
+      if (!last || !UsableNewName(parts[i])) {
+        out.code = 3;
+        break;
+      }
+      out.host = JoinHost(out.host, HostFormOf(parts[i]));
+      out.dosParts.push_back(DosUpper(parts[i]));
+      out.exists = false;
+      break;
+    }
+    out.host = JoinHost(out.host, host);
+    out.dosParts.push_back(dos);
+    if (last) break;
+    int next = openat(dirFd, host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (next < 0) {
+      out.code = 3;
+      break;
+    }
+    close(dirFd);
+    dirFd = next;
+  }
+  close(dirFd);
+  return out;
+}
 
 void MapDrive(char letter, const std::string& hostDir) {
   int i = Index(letter);
-  if (i >= 0) hostRoots[i] = hostDir;
+  if (i < 0) return;
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::absolute(hostDir, ec);
+  if (ec) path = hostDir;
+  std::string root = path.lexically_normal().string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  hostRoots[i] = root.empty() ? "/" : root;
+  currentParts[i].clear();
 }
 
 void ClearDriveMap() {
   for (auto& root : hostRoots) root.clear();
+  for (auto& parts : currentParts) parts.clear();
+  currentDrive = 'C';
+  ForgetDirectoryNames();
 }
 
 bool DriveMapped(char letter) {
@@ -32,16 +237,117 @@ std::string DriveHostRoot(char letter) {
   return i >= 0 ? hostRoots[i] : std::string();
 }
 
-char CurrentDriveLetter() { return 'C'; }
-int SelectDrive(char) { return 0; }
-std::string CurrentDirectory(char) { return "C:\\"; }
-void ChangeDirectory(const std::string&) {}
-void InitCurrentDirectories() {}
-std::string FullDosPath(const std::string& dosName) { return dosName; }
-std::string HostPathOf(const std::string& dosName, int& code) {
-  code = 0;
-  return dosName;
+char CurrentDriveLetter() { return currentDrive; }
+
+int SelectDrive(char letter) {
+  int i = Index(letter);
+  if (i < 0 || hostRoots[i].empty()) return 15;
+  if (!IsDirectory(hostRoots[i])) return 152;
+  ResolvedPath path = ResolveDosPath(DosPathText(Upper(letter), currentParts[i]));
+  if (path.code != 0 || !path.exists || !IsDirectory(path.host)) currentParts[i].clear();  // gone: back to the root
+  currentDrive = Upper(letter);
+  FollowWithProcess();
+  return 0;
 }
-bool ReadDriveLabel(char, std::string&) { return false; }
-bool WriteDriveLabel(char, const std::string&) { return false; }
-int64_t DriveFreeBytes(char) { return -1; }
+
+std::string CurrentDirectory(char letter) {
+  char drive = letter == 0 ? currentDrive : Upper(letter);
+  int i = Index(drive);
+  if (i < 0) return std::string(1, drive) + ":\\";
+  return DosPathText(drive, currentParts[i]);
+}
+
+void ChangeDirectory(const std::string& dosPath) {
+  if (IoPending() || dosPath.empty()) return;
+  char drive = 0;
+  std::vector<std::string> parts;
+  bool namedDrive = false;
+  if (!SplitDosName(dosPath, drive, parts, namedDrive)) {
+    SetIoResult(15);
+    return;
+  }
+  ResolvedPath path = ResolveDosPath(dosPath);
+  if (path.code != 0) {
+    SetIoResult(path.code);
+    return;
+  }
+  if (!path.exists || !IsDirectory(path.host)) {
+    SetIoResult(3);
+    return;
+  }
+  currentParts[Index(path.drive)] = path.dosParts;
+  if (namedDrive) currentDrive = path.drive;
+  if (path.drive == currentDrive) FollowWithProcess();
+}
+
+void InitCurrentDirectories() {
+  for (auto& parts : currentParts) parts.clear();
+  char cwdBuffer[PATH_MAX];
+  std::string cwd = getcwd(cwdBuffer, sizeof cwdBuffer) ? cwdBuffer : "";
+  char best = 0;
+  std::string bestRoot;
+  for (int i = 0; i < 26 && !cwd.empty(); ++i) {
+    if (hostRoots[i].empty()) continue;
+    std::string root = RealPath(hostRoots[i]);
+    if (root.empty()) continue;
+    bool holds = root == "/" || cwd == root || (cwd.compare(0, root.size(), root) == 0 && cwd[root.size()] == '/');
+    if (holds && (best == 0 || root.size() > bestRoot.size())) {
+      best = static_cast<char>('A' + i);
+      bestRoot = root;
+    }
+  }
+  if (best == 0) {
+    currentDrive = 'C';
+    if (!DriveMapped('C'))
+      for (int i = 0; i < 26; ++i)
+        if (!hostRoots[i].empty()) {
+          currentDrive = static_cast<char>('A' + i);
+          break;
+        }
+    return;
+  }
+  currentDrive = best;
+  // The DOS names of the parts of the working directory below the root.
+  std::string rest = cwd.substr(bestRoot == "/" ? 1 : bestRoot.size());
+  int dirFd = open(bestRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (dirFd >= 0 && start < rest.size()) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string host = rest.substr(start, end - start);
+    start = end + 1;
+    if (host.empty()) continue;
+    auto table = DirectoryNamesOf(dirFd);
+    const std::string* dos = table ? table->DosOf(host) : nullptr;
+    parts.push_back(dos ? *dos : DosNameFor(host));
+    int next = openat(dirFd, host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    close(dirFd);
+    dirFd = next;
+  }
+  if (dirFd >= 0) close(dirFd);
+  currentParts[best - 'A'] = parts;
+}
+
+std::string FullDosPath(const std::string& dosName) {
+  char drive = 0;
+  std::vector<std::string> parts;
+  bool namedDrive = false;
+  if (!SplitDosName(dosName, drive, parts, namedDrive)) return DosUpper(dosName);
+  for (auto& part : parts) part = DosUpper(part);
+  return DosPathText(drive, parts);
+}
+
+std::string HostPathOf(const std::string& dosName, int& code) {
+  ResolvedPath path = ResolveDosPath(dosName);
+  code = path.code;
+  return path.code == 0 ? path.host : std::string();
+}
+
+int64_t DriveFreeBytes(char letter) {
+  int i = Index(letter);
+  if (i < 0 || hostRoots[i].empty()) return -1;
+  struct statvfs vfs {};
+  if (statvfs(hostRoots[i].c_str(), &vfs) != 0) return -1;
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}

@@ -22,12 +22,22 @@ void SetIoResult(int code) {
 int IoCodeForErrno(int err, bool writing) {
   switch (err) {
     case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG: return 3;
     case EMFILE:
     case ENFILE: return 4;
     case EACCES:
     case EPERM:
-    case EISDIR: return 5;
+    case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EBUSY:
+    case ETXTBSY:
+    case EXDEV: return 5;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM: return 152;
     case ENOSPC:
     case EDQUOT: return 101;
     case EROFS: return 150;

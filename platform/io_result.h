@@ -15,8 +15,9 @@ int PendingIoResult();
 bool IoPending();
 // Leaves code pending unless one already is (the first failure wins).
 void SetIoResult(int code);
-// The code a host errno maps to (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES/EPERM 5, EIO 100,
-// ENOSPC 101, EROFS 150; others 100 for reads, 101 for writes).
+// The code a host errno maps to (ENOENT 2, ENOTDIR/ELOOP/ENAMETOOLONG 3, EMFILE 4,
+// EACCES/EPERM/EISDIR/EEXIST/EXDEV 5, EIO 100, ENOSPC 101, EROFS 150, ENXIO/ENOMEDIUM 152;
+// others 100 for reads, 101 for writes).
 int IoCodeForErrno(int err, bool writing);
 
 // Fault hook for tests: the Nth write from now (1 = the next) fails with code, once.

@@ -1,0 +1,283 @@
+#include "platform/dos_names.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+
+#include "platform/dir_search.h"
+
+namespace {
+
+// Characters DOS accepts in a name besides letters and digits.
+bool IsDosPunctuation(unsigned char ch) { return std::strchr("!#$%&'()-@^_`{}~", ch) != nullptr && ch != 0; }
+
+bool IsDosNameChar(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || IsDosPunctuation(ch) || ch >= 0x80;
+}
+
+bool IsAscii(std::string_view s) {
+  for (unsigned char ch : s)
+    if (ch >= 0x80) return false;
+  return true;
+}
+
+uint32_t NameHash(std::string_view s) {
+  uint32_t h = 2166136261u;  // FNV-1a: cheap, and stable across runs and machines
+  for (unsigned char ch : s) {
+    h ^= ch;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+// Alias characters from a part of a host name: blanks and dots dropped, ASCII kept upper-cased
+// when DOS accepts it, anything else (control, refused, non-ASCII characters) one "_" each.
+std::string AliasChars(std::string_view part, size_t limit) {
+  std::string out;
+  for (size_t i = 0; i < part.size() && out.size() < limit;) {
+    unsigned char ch = static_cast<unsigned char>(part[i]);
+    size_t len = 1;
+    if (ch >= 0x80) {
+      // One "_" for a whole UTF-8 sequence; a stray byte counts alone.
+      size_t want = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
+      size_t j = 1;
+      while (j < want && i + j < part.size() && (static_cast<unsigned char>(part[i + j]) & 0xC0) == 0x80) ++j;
+      len = j == want ? want : 1;
+      out += '_';
+    } else if (ch == ' ' || ch == '.') {
+      // dropped, as VFAT does
+    } else {
+      if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
+      out += IsDosNameChar(ch) ? static_cast<char>(ch) : '_';
+    }
+    i += len;
+  }
+  return out;
+}
+
+// Expands a name or mask part to its fixed-width field, "*" filling the rest with "?".
+void ExpandField(std::string_view part, size_t width, char* out) {
+  size_t n = 0;
+  for (size_t i = 0; i < part.size() && n < width; ++i) {
+    if (part[i] == '*') {
+      while (n < width) out[n++] = '?';
+      return;
+    }
+    unsigned char ch = static_cast<unsigned char>(part[i]);
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
+    out[n++] = static_cast<char>(ch);
+  }
+  while (n < width) out[n++] = ' ';
+}
+
+void ExpandName(std::string_view name, char* out11) {
+  size_t dot = name.find('.');
+  ExpandField(name.substr(0, dot), 8, out11);
+  ExpandField(dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1), 3, out11 + 8);
+}
+
+}  // namespace
+
+std::string DosUpper(std::string_view name) {
+  std::string out(name);
+  for (char& ch : out)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return out;
+}
+
+bool IsDosName(const std::string& name) {
+  size_t dot = name.find('.');
+  std::string_view base = std::string_view(name).substr(0, dot);
+  std::string_view ext = dot == std::string::npos ? std::string_view() : std::string_view(name).substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string::npos && (ext.empty() || ext.size() > 3)) return false;
+  for (unsigned char ch : base)
+    if (!IsDosNameChar(ch)) return false;
+  for (unsigned char ch : ext)
+    if (!IsDosNameChar(ch)) return false;
+  return true;
+}
+
+std::string DosAliasFor(std::string_view hostName, int collision) {
+  std::string_view rest = hostName;
+  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  size_t dot = rest.rfind('.');
+  std::string_view base = dot == std::string_view::npos ? rest : rest.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
+
+  std::string tail = "~" + std::to_string(collision < 1 ? 1 : collision);
+  size_t room = tail.size() < 8 ? 8 - tail.size() : 0;
+  size_t hexDigits = std::min<size_t>(4, room);
+  size_t basis = std::min<size_t>(2, room - hexDigits);
+
+  uint32_t h = NameHash(hostName);
+  uint16_t h16 = static_cast<uint16_t>((h >> 16) ^ (h & 0xFFFF));
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(h16 >> shift) & 0xF];
+
+  std::string alias = AliasChars(base, basis) + hex.substr(0, hexDigits) + tail;
+  std::string extension = AliasChars(ext, 3);
+  if (!extension.empty()) alias += "." + extension;
+  return alias;
+}
+
+std::string DosNameFor(const std::string& hostName, int collision) {
+  if (IsAscii(hostName)) {
+    std::string upper = DosUpper(hostName);
+    if (IsDosName(upper) && collision <= 1) return upper;
+  }
+  return DosAliasFor(hostName, collision);
+}
+
+bool DosWildcardMatch(const std::string& mask, const std::string& name) {
+  if (mask.empty()) return false;
+  // "." and ".." stand for themselves; any mask that leaves the base open matches them.
+  if (name == "." || name == "..") {
+    if (mask == name) return true;
+    char m[11];
+    ExpandName(mask, m);
+    for (int i = 0; i < 8; ++i)
+      if (m[i] != '?') return false;
+    return true;
+  }
+  char m[11], n[11];
+  ExpandName(mask, m);
+  ExpandName(name, n);
+  for (int i = 0; i < 11; ++i)
+    if (m[i] != '?' && m[i] != n[i]) return false;
+  return true;
+}
+
+const std::string* DirectoryNames::DosOf(std::string_view host) const {
+  for (const Entry& e : entries)
+    if (e.host == host) return &e.dos;
+  return nullptr;
+}
+
+void AssignDosNames(DirectoryNames& table) {
+  using Entry = DirectoryNames::Entry;
+  auto& entries = table.entries;
+  auto& taken = table.byDosName;
+  taken.clear();
+  taken.reserve(entries.size() * 2);
+  std::vector<size_t> rest;
+  // Names already in DOS form claim themselves first: no other entry can take them away.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (IsAscii(e.host) && IsDosName(e.host)) {
+      e.dos = e.host;
+      taken.emplace(e.dos, i);
+    } else {
+      rest.push_back(i);
+    }
+  }
+  std::sort(rest.begin(), rest.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
+  std::vector<size_t> aliased;
+  for (size_t i : rest) {
+    Entry& e = entries[i];
+    if (IsAscii(e.host)) {
+      std::string upper = DosUpper(e.host);
+      if (IsDosName(upper) && taken.emplace(upper, i).second) {
+        e.dos = std::move(upper);
+        continue;
+      }
+    }
+    aliased.push_back(i);
+  }
+  for (size_t i : aliased) {
+    Entry& e = entries[i];
+    for (int n = 1; n < 10000000; ++n) {
+      std::string alias = DosAliasFor(e.host, n);
+      if (taken.emplace(alias, i).second) {
+        e.dos = std::move(alias);
+        break;
+      }
+    }
+  }
+}
+
+std::shared_ptr<DirectoryNames> ReadDirectoryNames(int dirFd) {
+  auto table = std::make_shared<DirectoryNames>();
+  struct stat st {};
+  if (fstat(dirFd, &st) == 0) {
+    table->dev = st.st_dev;
+    table->ino = st.st_ino;
+    table->mtime = st.st_mtim;
+    table->ctime = st.st_ctim;
+  }
+  int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return nullptr;
+  }
+  while (dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    table->entries.push_back({d->d_name, std::string()});
+  }
+  closedir(dir);
+  AssignDosNames(*table);
+  return table;
+}
+
+namespace {
+
+// A few recent directories: path resolution asks for the same parents again and again while a
+// tree is walked. Bounded by the number of names held, so huge directories do not pile up.
+std::list<std::shared_ptr<const DirectoryNames>> cache;
+constexpr size_t kCacheTables = 32;
+constexpr size_t kCacheNames = 400000;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+void Trim() {
+  size_t names = 0;
+  size_t kept = 0;
+  for (auto it = cache.begin(); it != cache.end();) {
+    names += (*it)->entries.size();
+    if (kept >= kCacheTables || (kept > 0 && names > kCacheNames)) {
+      it = cache.erase(it);
+    } else {
+      ++kept;
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+
+void RememberDirectoryNames(std::shared_ptr<const DirectoryNames> table) {
+  if (!table) return;
+  cache.remove_if([&](const auto& t) { return t->dev == table->dev && t->ino == table->ino; });
+  cache.push_front(std::move(table));
+  Trim();
+}
+
+void ForgetDirectoryNames() { cache.clear(); }
+
+std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh) {
+  struct stat st {};
+  if (fstat(dirFd, &st) != 0) return nullptr;
+  if (!fresh) {
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+      const auto& t = *it;
+      if (t->dev == st.st_dev && t->ino == st.st_ino) {
+        if (SameTime(t->mtime, st.st_mtim) && SameTime(t->ctime, st.st_ctim)) {
+          auto hit = t;
+          cache.splice(cache.begin(), cache, it);
+          return hit;
+        }
+        break;
+      }
+    }
+  }
+  std::shared_ptr<const DirectoryNames> table = ReadDirectoryNames(dirFd);
+  RememberDirectoryNames(table);
+  return table;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// How host names appear as DOS names, and the name table of one host directory. Used by the
+// directory search and the path resolution of the DOS services only.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// ASCII letters upper-cased; other bytes kept (DOS upper-cases names this way for the
+// characters a host name can keep).
+std::string DosUpper(std::string_view name);
+// The VFAT-style alias of a host name: up to two letters of the name, hex digits of a hash of the
+// whole name, "~" and the collision number, then up to three characters of the last extension.
+std::string DosAliasFor(std::string_view hostName, int collision);
+
+// The host names of one directory with the DOS name each is reported under.
+struct DirectoryNames {
+  struct Entry {
+    std::string host;
+    std::string dos;
+  };
+  std::vector<Entry> entries;                          // directory order
+  std::unordered_map<std::string, size_t> byDosName;  // DOS name -> index in entries
+  // Identity of the directory when the table was made, to tell when it is out of date.
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{};
+  timespec ctime{};
+
+  // DOS name of a host entry (linear: for the rare lookups that start from a host name).
+  const std::string* DosOf(std::string_view host) const;
+};
+
+// Gives every host name its DOS name: valid 8.3 names written in upper case keep theirs, other
+// valid 8.3 names are upper-cased unless that name is taken, everything else gets an alias with
+// the lowest free collision number. Ties go in byte order of the host names, so the outcome never
+// depends on the order in which the directory lists them.
+void AssignDosNames(DirectoryNames& table);
+
+// Reads the directory open as dirFd (one pass) and names its entries.
+std::shared_ptr<DirectoryNames> ReadDirectoryNames(int dirFd);
+// The name table of a directory, from a small cache while the directory is unchanged.
+// fresh: always read again (and replace the cached one).
+std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh = false);
+// Puts a table just read into the cache.
+void RememberDirectoryNames(std::shared_ptr<const DirectoryNames> table);
+void ForgetDirectoryNames();

@@ -1,0 +1,215 @@
+// Volume labels of drives: Dorvane's own label file at the drive's root, else the label of the
+// file system mounted there, as udev lists it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/drives.h"
+#include "platform/io_result.h"
+
+namespace {
+
+constexpr const char* kLabelFile = ".DVLABEL";
+constexpr size_t kLabelLength = 11;
+
+std::string RealPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+// Trailing blanks and control characters go, inner blanks stay, at most 11 characters.
+std::string CleanLabel(std::string label) {
+  if (label.size() > kLabelLength) label.resize(kLabelLength);
+  while (!label.empty() && static_cast<unsigned char>(label.back()) < '!') label.pop_back();
+  for (char& ch : label)
+    if (static_cast<unsigned char>(ch) < 0x20) ch = '_';
+  return label;
+}
+
+bool ReadLabelFile(const std::string& root, std::string& label) {
+  std::string path = root == "/" ? std::string("/") + kLabelFile : root + "/" + kLabelFile;
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  char buffer[64];
+  ssize_t n = (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ? read(fd, buffer, sizeof buffer) : -1;
+  close(fd);
+  if (n <= 0) return false;
+  std::string text(buffer, static_cast<size_t>(n));
+  text = text.substr(0, text.find_first_of("\r\n\x1a"));
+  label = CleanLabel(text);
+  return !label.empty();
+}
+
+// "\040" style escapes of /proc/self/mountinfo.
+std::string UnescapeOctal(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    auto octal = [&](size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '7'; };
+    if (s[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// "\x20" style escapes of the names under /dev/disk/by-label.
+std::string UnescapeHex(const std::string& s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
+      out += static_cast<char>(std::stoi(s.substr(i + 2, 2), nullptr, 16));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// The UTF-8 label as CP437; characters CP437 lacks become "_".
+std::string LabelToCp437(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char ch = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = ch;
+    size_t len = 1;
+    if (ch >= 0xC0) {
+      len = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : 2;
+      cp = ch & (0x3F >> (len - 1));
+      for (size_t j = 1; j < len; ++j) {
+        if (i + j >= utf8.size() || (static_cast<unsigned char>(utf8[i + j]) & 0xC0) != 0x80) {
+          len = 1;
+          cp = 0xFFFD;
+          break;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + j]) & 0x3F);
+      }
+    } else if (ch >= 0x80) {
+      cp = 0xFFFD;
+    }
+    int mapped = cp < 0x20 ? -1 : UnicodeToCp437(cp);
+    out += mapped < 0 ? '_' : static_cast<char>(mapped);
+    i += len;
+  }
+  return out;
+}
+
+// The device mounted exactly at dir (the topmost mount there): its number and source.
+bool MountAt(const std::string& dir, dev_t& device, std::string& source) {
+  std::ifstream in("/proc/self/mountinfo");
+  std::string line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string id, parent, majorMinor, mountRoot, mountPoint, field;
+    if (!(fields >> id >> parent >> majorMinor >> mountRoot >> mountPoint)) continue;
+    if (UnescapeOctal(mountPoint) != dir) continue;
+    while (fields >> field && field != "-") {
+    }
+    std::string fsType, src;
+    fields >> fsType >> src;
+    unsigned major = 0, minor = 0;
+    if (std::sscanf(majorMinor.c_str(), "%u:%u", &major, &minor) != 2) continue;
+    device = makedev(major, minor);
+    source = UnescapeOctal(src);
+    found = true;  // later lines are mounted over earlier ones
+  }
+  return found;
+}
+
+bool ReadFileSystemLabel(const std::string& root, std::string& label) {
+  std::string dir = RealPath(root);
+  dev_t device = 0;
+  std::string source;
+  if (dir.empty() || !MountAt(dir, device, source)) return false;
+  std::string sourceDevice = source.empty() || source[0] != '/' ? std::string() : RealPath(source);
+  DIR* labels = opendir("/dev/disk/by-label");
+  if (!labels) return false;
+  bool found = false;
+  while (dirent* d = readdir(labels)) {
+    if (d->d_name[0] == '.') continue;
+    std::string link = std::string("/dev/disk/by-label/") + d->d_name;
+    std::string target = RealPath(link);
+    if (target.empty()) continue;
+    struct stat st {};
+    bool sameDevice = stat(target.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device;
+    if (sameDevice || (!sourceDevice.empty() && target == sourceDevice)) {
+      label = CleanLabel(LabelToCp437(UnescapeHex(d->d_name)));
+      found = !label.empty();
+      break;
+    }
+  }
+  closedir(labels);
+  return found;
+}
+
+}  // namespace
+
+bool ReadDriveLabel(char letter, std::string& label) {
+  label.clear();
+  if (!DriveMapped(letter)) return false;
+  const std::string root = DriveHostRoot(letter);
+  struct stat st {};
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ReadLabelFile(root, label) || ReadFileSystemLabel(root, label);
+}
+
+bool WriteDriveLabel(char letter, const std::string& label) {
+  if (IoPending()) return false;
+  if (!DriveMapped(letter)) {
+    SetIoResult(15);
+    return false;
+  }
+  const std::string root = DriveHostRoot(letter);
+  struct stat st {};
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    SetIoResult(152);
+    return false;
+  }
+  if (int fault = TakeWriteFault()) {
+    SetIoResult(fault);
+    return false;
+  }
+  std::string text = CleanLabel(label.substr(0, label.find(':'))) + "\r\n";
+  const std::string base = root == "/" ? std::string("/") : root + "/";
+  const std::string target = base + kLabelFile;
+  const std::string temporary = base + ".DVLABEL.$$$";
+  // Written aside and renamed, so a failed write never loses the label already there.
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetIoResult(IoCodeForErrno(errno, true));
+    return false;
+  }
+  bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  int err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    SetIoResult(IoCodeForErrno(err == 0 ? EIO : err, true));
+  }
+  return ok;
+}
