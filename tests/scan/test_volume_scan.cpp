@@ -1,0 +1,298 @@
+// The volume scan against real directory trees mapped as drives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+#include <set>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "catalog/catalog.h"
+#include "platform/clock.h"
+#include "platform/drives.h"
+#include "platform/heap.h"
+#include "scan/volume_scan.h"
+#include "scan_support.h"
+#include "shell/settings.h"
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void SetLocalTime(const fs::path& path, int year, int month, int day, int hour, int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  utimbuf times{std::mktime(&tm), std::mktime(&tm)};
+  ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+class ScanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshPlatform();
+    NewCatalog();
+    MapDrive('A', disk.Path().string());
+    beforeEnterDirectory = nullptr;
+  }
+  void TearDown() override {
+    beforeEnterDirectory = nullptr;
+    for (CatalogNode* v : scanned) FreeSubtree(v);
+  }
+  CatalogNode* Scan(const std::string& source = "A", bool asPath = false) {
+    bool ok = false;
+    CatalogNode* v = ScanSource(source, asPath, ok);
+    scanned.push_back(v);
+    lastOk = ok;
+    return v;
+  }
+  TempDir disk;
+  std::vector<CatalogNode*> scanned;
+  bool lastOk = false;
+};
+
+TEST_F(ScanTest, BuildsOneListingPerDirectoryInReverseCreationOrder) {
+  disk.Write(".DVLABEL", "WORK\n");
+  disk.Write("README", "no dot");
+  disk.Write("A.TXT", "hello");
+  disk.Write("DOCS/B.TXT", "bb");
+  disk.Write("DOCS/OLD/C.TXT", "ccc");
+  disk.Write("RO.TXT", "read only");
+  disk.Write(".hidden", "never catalogued");
+  fs::permissions(disk / "RO.TXT", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  SetLocalTime(disk / "A.TXT", 1994, 5, 20, 17, 45, 10);
+  settings.nextDiskNumber = 7;
+  settings.currentCategory = 2;
+
+  CatalogNode* v = Scan();
+  ASSERT_TRUE(lastOk);
+  EXPECT_EQ(v->Name(), "WORK:");
+  EXPECT_EQ(v->attr, 0x18);
+  EXPECT_EQ(v->diskNumber, 7);
+  EXPECT_EQ(v->Category(), "GAMES     ");
+  EXPECT_EQ(ScreenText(24, 16, 4), "WORK");
+  EXPECT_EQ(ListingPaths(v), (std::vector<std::string>{"\\DOCS\\OLD", "\\DOCS", ""}));
+
+  CatalogNode* root = ListingOf(v, "");
+  EXPECT_EQ(EntryNames(root), (std::vector<std::string>{"A.TXT", "DOCS", "README", "RO.TXT"}));
+  for (CatalogNode* e = root->child; e; e = e->next) {
+    EXPECT_EQ(e->diskNumber, 7) << e->Name();
+    EXPECT_EQ(e->Category(), "GAMES     ") << e->Name();
+    EXPECT_FALSE(e->HasComment()) << e->Name();
+  }
+  CatalogNode* a = root->child;
+  EXPECT_EQ(a->bytes, 5);
+  EXPECT_EQ(a->stamp, PackDateTime(DateTime{1994, 5, 20, 17, 45, 10}));
+  CatalogNode* docs = a->next;
+  EXPECT_EQ(docs->attr & 0x10, 0x10);
+  EXPECT_EQ(docs->bytes, -1);
+  CatalogNode* ro = docs->next->next;
+  EXPECT_EQ(ro->attr & 0x01, 0x01) << "read-only files enter with their attribute";
+  EXPECT_EQ(EntryNames(ListingOf(v, "\\DOCS\\OLD")), std::vector<std::string>{"C.TXT"});
+  EXPECT_EQ(CurrentDirectory(), "A:\\") << "the walk ends where it began";
+}
+
+TEST_F(ScanTest, VolumeNamesFromLabelsAndPaths) {
+  disk.Write("GAMES/DOOM/X.EXE", "x");
+  disk.Write("DOCS/OLD1/Y.TXT", "y");
+  CatalogNode* none = Scan();
+  EXPECT_EQ(none->Name(), ":");
+  EXPECT_EQ(ScreenText(24, 16, 17), "<no volume label>");
+
+  disk.Write(".DVLABEL", "MY DISK   ");
+  EXPECT_EQ(Scan()->Name(), "MY DISK:") << "trailing blanks go, inner blanks stay";
+
+  CatalogNode* path = Scan("A:\\GAMES", true);
+  ASSERT_TRUE(lastOk);
+  EXPECT_EQ(path->Name(), "A:\\GAMES:");
+  EXPECT_EQ(ListingPaths(path), (std::vector<std::string>{"\\DOOM", ""}));
+  EXPECT_EQ(path->bytes, static_cast<double>(path->stamp)) << "a path volume's bytes are its time";
+  EXPECT_EQ(Scan("A:\\DOCS\\OLD1", true)->Name(), "A:\\DOCS\\OLD1") << "the colon is cut at 12";
+}
+
+TEST_F(ScanTest, SourcesThatCannotBeEnteredShowTheErrorAndBuildNothing) {
+  const struct {
+    const char* source;
+    bool asPath;
+  } cases[] = {{"Q", false}, {"A:\\MISSING", true}, {"\x1B", true}};
+  for (const auto& c : cases) {
+    Keys().Add(keys::kEnter);  // for the I/O error box
+    CatalogNode* v = Scan(c.source, c.asPath);
+    EXPECT_FALSE(lastOk) << c.source;
+    EXPECT_EQ(v->child, nullptr) << c.source;
+    EXPECT_EQ(Keys().Remaining(), 0u) << "the error box took its key: " << c.source;
+  }
+}
+
+TEST_F(ScanTest, ASubdirectoryThatCannotBeEnteredIsSkippedAndTheWalkStaysInPlace) {
+  disk.Write("A.TXT", "a");
+  disk.Write("GONE/G.TXT", "g");
+  disk.Write("SUB/KEEP.TXT", "k");
+  disk.Write("SUB/VANISH.TXT", "v");
+  disk.Write("ZED/Z.TXT", "z");
+  beforeEnterDirectory = [this](const std::string& name) {
+    if (name == "GONE") fs::remove_all(disk / "GONE");
+    if (name == "SUB") fs::remove(disk / "SUB" / "VANISH.TXT");  // a file vanishing meanwhile
+  };
+  CatalogNode* v = Scan();
+  ASSERT_TRUE(lastOk);
+  // The root is listed once, the entry of the lost directory stays, its siblings are read.
+  EXPECT_EQ(ListingPaths(v), (std::vector<std::string>{"\\ZED", "\\SUB", ""}));
+  EXPECT_EQ(EntryNames(ListingOf(v, "")), (std::vector<std::string>{"A.TXT", "GONE", "SUB", "ZED"}));
+  EXPECT_EQ(EntryNames(ListingOf(v, "\\SUB")), std::vector<std::string>{"KEEP.TXT"});
+  EXPECT_EQ(EntryNames(ListingOf(v, "\\ZED")), std::vector<std::string>{"Z.TXT"});
+  EXPECT_EQ(CurrentDirectory(), "A:\\");
+}
+
+TEST_F(ScanTest, ADirectoryRemovedWhileItIsReadEndsOnlyItsOwnListing) {
+  disk.Write("SUB/INNER/I.TXT", "i");
+  disk.Write("TAIL/T.TXT", "t");
+  beforeEnterDirectory = [this](const std::string& name) {
+    // Entering INNER succeeds, but its parent is gone when the walk comes back.
+    if (name == "INNER") fs::remove_all(disk / "SUB");
+  };
+  CatalogNode* v = Scan();
+  ASSERT_TRUE(lastOk);
+  EXPECT_NE(ListingOf(v, "\\TAIL"), nullptr) << "the walk goes on from the root";
+  EXPECT_EQ(CurrentDirectory(), "A:\\");
+  std::set<std::string> unique;
+  for (const std::string& p : ListingPaths(v)) EXPECT_TRUE(unique.insert(p).second) << "listed twice: " << p;
+}
+
+TEST_F(ScanTest, DeepTreesStopWhereAPathWouldNotFitTheCatalogue) {
+  std::string relative;
+  for (int level = 0; level < 10; ++level) relative += "LEVEL" + std::to_string(level) + "XX/";
+  disk.Write(relative + "DEEP.TXT", "d");
+  CatalogNode* v = Scan();
+  ASSERT_TRUE(lastOk);
+  size_t longest = 0;
+  std::set<std::string> unique;
+  for (const std::string& p : ListingPaths(v)) {
+    longest = std::max(longest, p.size());
+    EXPECT_TRUE(unique.insert(p).second) << p;
+  }
+  EXPECT_LE(longest, kMaxScanPath);
+  EXPECT_EQ(longest, 63u) << "seven levels of \\LEVELnXX fit, the eighth does not";
+  // The directory that is not entered still stands as an entry of its parent.
+  CatalogNode* last = ListingOf(v, ListingPaths(v).front());
+  EXPECT_EQ(EntryNames(last), std::vector<std::string>{"LEVEL7XX"});
+}
+
+TEST_F(ScanTest, LinksAreNeverFollowedIntoALoop) {
+  disk.Write("SUB/A.TXT", "a");
+  fs::create_directory_symlink("..", disk / "SUB" / "UP");
+  fs::create_directory_symlink(disk.Path(), disk / "SELF");
+  fs::create_symlink("A.TXT", disk / "SUB" / "LINK.TXT");
+  fs::create_symlink("NOWHERE", disk / "DANGLE");
+  CatalogNode* v = Scan();
+  ASSERT_TRUE(lastOk);
+  EXPECT_EQ(ListingPaths(v), (std::vector<std::string>{"\\SUB", ""}));
+  EXPECT_EQ(EntryNames(ListingOf(v, "")), std::vector<std::string>{"SUB"});
+  EXPECT_EQ(EntryNames(ListingOf(v, "\\SUB")), (std::vector<std::string>{"A.TXT", "LINK.TXT"}))
+      << "a link to a file is that file";
+}
+
+TEST_F(ScanTest, OddHostNamesBecomeStableDosNames) {
+  const std::vector<std::string> hostNames = {"with blank.txt", "ctl\x01name", "bad\xff\xfeutf8",
+                                              "snow\xe2\x98\x83man.txt", "lower.txt", "Mixed.Case.Name.txt"};
+  for (const std::string& n : hostNames) disk.Write(n, n);
+  CatalogNode* first = Scan();
+  ASSERT_TRUE(lastOk);
+  const std::vector<std::string> names = EntryNames(ListingOf(first, ""));
+  EXPECT_EQ(names.size(), hostNames.size());
+  for (const std::string& n : names) {
+    EXPECT_LE(n.size(), 12u) << n;
+    EXPECT_TRUE(std::none_of(n.begin(), n.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20; })) << n;
+  }
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  disk.Write("added later.txt", "x");
+  const std::vector<std::string> again = EntryNames(ListingOf(Scan(), ""));
+  EXPECT_EQ(again.size(), names.size() + 1);
+  for (const std::string& n : names) {
+    EXPECT_NE(std::find(again.begin(), again.end(), n), again.end()) << "alias changed: " << n;
+  }
+}
+
+TEST_F(ScanTest, MasksApplyToFilesNotDirectoriesAndArchivesOnlyWhenReadingIsOn) {
+  disk.Write("TEMP/KEEP.TXT", "k");
+  disk.Write("TEMP.TXT", "t");
+  disk.Write("PACK.ZIP", "not really a zip");
+  disk.Write("DATA.ARJ", "not read");
+  settings.excludeOn = true;
+  settings.excludeMasks[0] = "TEMP*";
+  CatalogNode* v = Scan();
+  ASSERT_TRUE(lastOk);
+  EXPECT_EQ(EntryNames(ListingOf(v, "")), (std::vector<std::string>{"DATA.ARJ", "PACK.ZIP", "TEMP"}));
+  EXPECT_EQ(EntryNames(ListingOf(v, "\\TEMP")), std::vector<std::string>{"KEEP.TXT"});
+  EXPECT_EQ(ListingOf(v, "\\PACK.ZIP"), nullptr) << "archive reading is off";
+  settings.archiveRead = true;
+  EXPECT_EQ(ListingOf(Scan(), "\\DATA.ARJ"), nullptr) << "ARJ archives are not read";
+}
+
+TEST_F(ScanTest, AFullHeapDiscardsTheVolumeAndShowsTheMemoryBox) {
+  for (int i = 0; i < 300; ++i) disk.Write("F" + std::to_string(i) + ".TXT", "x");
+  disk.Write("SUB/S.TXT", "s");
+  FreshPlatform(12000);
+  MapDrive('A', disk.Path().string());
+  NewCatalog();
+  const int64_t before = HeapFree();
+  Keys().Add(keys::kEnter);  // for the memory box
+  CatalogNode* v = Scan();
+  EXPECT_FALSE(lastOk);
+  EXPECT_TRUE(catalog.memoryLow);
+  EXPECT_EQ(Keys().Remaining(), 0u);
+  scanned.pop_back();
+  FreeSubtree(v);
+  EXPECT_EQ(HeapFree(), before) << "discarding the volume gives back all it took";
+}
+
+TEST(LinkSorted, GivesTheOrderOfRepeatedInsertSorted) {
+  FreshPlatform();
+  std::mt19937 random(11);
+  const std::vector<std::string> fixed = {"B.TXT", "A.TXT", "C.TXT", "B.TXT", "AB", "A", "a.txt", "Z.TXT",
+                                          "", "\xE9T\xE9", "B.TXT"};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> names = fixed;
+    for (int i = 0; i < 300; ++i) {
+      std::string n;
+      for (int k = random() % 3 + 1; k > 0; --k) n += static_cast<char>("ABab\x80"[random() % 5]);
+      names.push_back(n);
+    }
+    std::shuffle(names.begin(), names.end(), random);
+    CatalogNode viaInsert, viaLink;
+    std::vector<CatalogNode*> a, b;
+    for (const std::string& n : names) {
+      a.push_back(new CatalogNode);
+      a.back()->name.Set(n);
+      b.push_back(new CatalogNode);
+      b.back()->name.Set(n);
+    }
+    for (CatalogNode* n : a) InsertSorted(n, &viaInsert);
+    std::vector<CatalogNode*> found = b;
+    LinkSorted(&viaLink, found);
+    // Same names in the same places, and equal names in the same order of finding.
+    CatalogNode* x = viaInsert.child;
+    CatalogNode* y = viaLink.child;
+    for (size_t i = 0; i < names.size(); ++i, x = x->next, y = y->next) {
+      ASSERT_TRUE(x && y);
+      ASSERT_EQ(x->Name(), y->Name()) << "position " << i;
+      const size_t ix = std::find(a.begin(), a.end(), x) - a.begin();
+      const size_t iy = std::find(b.begin(), b.end(), y) - b.begin();
+      ASSERT_EQ(ix, iy) << "equal names out of order at " << i;
+      EXPECT_EQ(y->parent, &viaLink);
+    }
+    EXPECT_EQ(y, nullptr);
+    for (CatalogNode* n : a) delete n;
+    for (CatalogNode* n : b) delete n;
+  }
+}
+
+}  // namespace
