@@ -30,7 +30,9 @@ int RunDorvane(int argc, char** argv) {
   }
   if (!PlatformStart(options, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
-    return 1;
+    // A keys script that cannot be used is a bad option value; anything else is the run's
+    // own failure (no terminal).
+    return options.keysFile.empty() ? 1 : 2;
   }
   commandLineFiles = options.fileArgs;
   StartUp();
