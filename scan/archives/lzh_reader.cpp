@@ -10,6 +10,7 @@ namespace {
 constexpr size_t kLzhRead = 34;  // the fixed part and the first 12 name bytes
 constexpr size_t kNameLengthAt = 21;
 constexpr uint8_t kLongestName = 12;
+constexpr size_t kLevelAt = 20;
 
 class LzhFormat : public ArchiveFormat {
  public:
@@ -39,14 +40,17 @@ class LzhFormat : public ArchiveFormat {
  private:
   static uint8_t HeaderSize(const ArchiveWalk& walk) { return walk.Byte(0); }
   // Every header read decides "bad": a name too long for a DOS name, a position beyond the end,
-  // or a header the end of the file cuts (its size byte and the size it gives must all be there;
-  // nothing at all at the very end is a normal end, as some archivers write no end byte).
+  // a header the end of the file cuts (its size byte and the size it gives must all be there;
+  // nothing at all at the very end is a normal end, as some archivers write no end byte), or a
+  // header of level 2 or 3, whose fields lie elsewhere and would make members of stray bytes.
   void Read(ArchiveWalk& walk, int64_t at) {
     walk.ReadHeaderAt(at, kLzhRead);
     uint8_t size = HeaderSize(walk);
     bool cut = size != 0 && !walk.Holds(std::min<size_t>(size + 2u, kLzhRead));
     cut = cut || (size != 0 && walk.position + size + 2 > walk.size);
-    bad_ = (walk.Byte(kNameLengthAt) > kLongestName && size != 0) || walk.pastEnd || cut;
+    const bool unknownLevel = size != 0 && walk.Byte(kLevelAt) > 1;
+    bad_ = (walk.Byte(kNameLengthAt) > kLongestName && size != 0) || walk.pastEnd || cut ||
+           unknownLevel;
   }
   bool bad_ = false;
 };
