@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -277,19 +278,61 @@ TEST_F(CatalogDialogs, PickListChoosesAFile) {
   EXPECT_LT(listed.find("A.CAT"), listed.find("B.CAT"));
   EXPECT_LT(listed.find("B.CAT"), listed.find("NOTES.TXT"));
 
-  SetUp();
-  dir.Write("A.CAT", "");
-  dir.Write("B.CAT", "");
-  dir.Write("SUB/S.CAT", "");
-  Keys().Add(kStar);
+  struct Case {
+    const char* how;
+    std::function<void()> keys;
+  };
+  const Case cases[] = {
+      {"arrows", [] { Keys().Add(keys::kRight); Keys().Add(keys::kRight); Keys().Add(keys::kEnter); }},
+      {"first letter", [] { Keys().AddText("B"); Keys().Add(keys::kEnter); }},
+      {"End, Left", [] { Keys().Add(keys::kEnd); Keys().Add(keys::kLeft); Keys().Add(keys::kEnter); }},
+      {"a click on the name", [] { Keys().AddClick(36, 6); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    SetUp();
+    dir.Write("A.CAT", "");
+    dir.Write("B.CAT", "");
+    dir.Write("C.CAT", "");
+    dir.Write("SUB/S.CAT", "");
+    Keys().Add(kStar);
+    Keys().Add(keys::kEnter);
+    c.keys();
+    EXPECT_TRUE(ReadCatalog(kCol, kRow));
+    EXPECT_EQ(catalog.fileName, "D:\\B.CAT");
+    EXPECT_EQ(VolumeCount(), 0);
+    EXPECT_FALSE(catalog.catalogIoError);
+    EXPECT_EQ(Keys().Remaining(), 0u);
+  }
+}
+
+TEST_F(CatalogDialogs, PickListScrollsALongDirectory) {
+  auto makeFiles = [this] {
+    for (int i = 0; i < 200; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%03d.CAT", i);
+      dir.Write(name, "");
+    }
+  };
+  makeFiles();
+  Keys().AddText("*.CAT");
   Keys().Add(keys::kEnter);
-  Keys().Add(keys::kRight);
-  Keys().Add(keys::kRight);
+  Keys().Add(keys::kEnd);
+  EXPECT_TRUE(RunsOutOfKeys([] { ReadCatalog(kCol, kRow); }));
+  std::string window;
+  for (int row = 6; row <= 14; ++row) window += ScreenText(6, row, 70);
+  EXPECT_NE(window.find("F199.CAT"), std::string::npos);
+  EXPECT_EQ(window.find("F000.CAT"), std::string::npos);
+
+  SetUp();
+  makeFiles();
+  Keys().AddText("*.CAT");
+  Keys().Add(keys::kEnter);
+  Keys().Add(keys::kPgDn);
+  Keys().Add(keys::kDown);
   Keys().Add(keys::kEnter);
   EXPECT_TRUE(ReadCatalog(kCol, kRow));
-  EXPECT_EQ(catalog.fileName, "D:\\B.CAT");
-  EXPECT_EQ(VolumeCount(), 0);
-  EXPECT_FALSE(catalog.catalogIoError);
+  EXPECT_EQ(catalog.fileName, "D:\\F050.CAT") << "a page is 9 rows of 5 names";
 }
 
 TEST_F(CatalogDialogs, PickListWalksIntoASubdirectory) {
