@@ -1,0 +1,271 @@
+// The read-disks dialog driven by scripted keys against a mapped sample disk.
+#include <gtest/gtest.h>
+
+#include "catalog/catalog.h"
+#include "platform/drives.h"
+#include "scan/read_disks_dialog.h"
+#include "scan_support.h"
+#include "shell/settings.h"
+#include "shell/yes_no_menu.h"
+#include "support/harness.h"
+#include "ui/menu_bar.h"
+
+namespace {
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshPlatform();
+    BuildShellMenus();
+    BuildScanMenus();
+    NewCatalog();
+    lastVolumeRead = "<None>";
+    disk.Write(".DVLABEL", "WORK\n");
+    disk.Write("A.TXT", "a");
+    disk.Write("B.TXT", "b");
+    disk.Write("DOCS/C.TXT", "c");
+    home.Write("SUB/KEEP", "");
+    MapDrive('A', disk.Path().string());
+    MapDrive('C', home.Path().string());
+    ChangeDirectory("C:\\SUB");
+    currentDrive = "A";
+  }
+  void Type(const std::string& text) { Keys().AddText(text); }
+  void Key(KeyWord key) { Keys().Add(key); }
+  int VolumeCount() {
+    int n = 0;
+    for (CatalogNode* v = catalog.root->child; v; v = v->next) ++n;
+    return n;
+  }
+  TempDir disk, home;
+};
+
+TEST_F(DialogTest, EnterAddsTheVolumeAndAutoNumberingAdvances) {
+  settings.numberingMethod = kNumberingAuto;
+  settings.nextDiskNumber = 7;
+  Key(keys::kEnter);
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  CatalogNode* v = FindChild("WORK:", catalog.root);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->diskNumber, 7);
+  EXPECT_EQ(settings.nextDiskNumber, 8);
+  EXPECT_EQ(lastVolumeRead, "WORK");
+  EXPECT_TRUE(catalog.changed);
+  EXPECT_EQ(ListingPaths(v), (std::vector<std::string>{"WORK:\\DOCS", "WORK:"}));
+  EXPECT_EQ(CurrentDirectory(), "C:\\SUB") << "the directory the dialog opened with";
+  EXPECT_EQ(Keys().Remaining(), 0u);
+}
+
+TEST_F(DialogTest, ConflictAnswers) {
+  const struct {
+    const char* what;
+    std::vector<std::string> script;  // after Enter; "<ESC>", "<ENTER>" or text
+    std::vector<std::string> volumes;
+    int commentsKept;  // A.TXT of the WORK: volume keeps "alpha": 1, loses it: 0, no WORK: -1
+  } cases[] = {
+      {"update", {"U"}, {"WORK:"}, 1},
+      {"relabel", {"L", "other", "<ENTER>", "N"}, {"OTHER:", "WORK:"}, 1},
+      {"renumber, then abandon the prompt shown again", {"N", "9", "<ENTER>", "<ESC>"}, {"WORK:"}, 1},
+      {"abandon", {"<ESC>"}, {"WORK:"}, 1},
+  };
+  for (const auto& c : cases) {
+    NewCatalog();
+    CatalogNode* old = MakeVolume("WORK:", 1, {{"", {"A.TXT"}}}, true);
+    FindChild("A.TXT", old->child)->SetComment("alpha");
+    settings.numberingMethod = kNumberingManual;
+    settings.nextDiskNumber = 1;
+    Key(keys::kEnter);
+    for (const std::string& s : c.script) {
+      if (s == "<ESC>") Key(keys::kEsc);
+      else if (s == "<ENTER>") Key(keys::kEnter);
+      else Type(s);
+    }
+    Key(keys::kEsc);
+    ReadDisksDialog();
+    std::vector<std::string> names;
+    for (CatalogNode* v = catalog.root->child; v; v = v->next) names.push_back(v->Name());
+    EXPECT_EQ(names, c.volumes) << c.what;
+    CatalogNode* work = FindChild("WORK:", catalog.root);
+    ASSERT_NE(work, nullptr) << c.what;
+    EXPECT_EQ(FindChild("A.TXT", ListingOf(work, "WORK:"))->CommentText(), "alpha") << c.what;
+    EXPECT_EQ(Keys().Remaining(), 0u) << c.what;
+    EXPECT_EQ(lastVolumeRead, c.volumes.front() == "OTHER:" ? "OTHER" : "WORK") << c.what;
+  }
+}
+
+TEST_F(DialogTest, UpdateReplacesTheOldVolumeWithTheNewReading) {
+  CatalogNode* old = MakeVolume("WORK:", 0, {{"", {"A.TXT", "OLD.TXT"}}}, true);
+  FindChild("A.TXT", old->child)->SetComment("alpha");
+  Key(keys::kEnter);
+  Type("U");
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  ASSERT_EQ(VolumeCount(), 1);
+  CatalogNode* work = FindChild("WORK:", catalog.root);
+  EXPECT_EQ(EntryNames(ListingOf(work, "WORK:")), (std::vector<std::string>{"A.TXT", "B.TXT", "DOCS"}));
+  EXPECT_EQ(FindChild("A.TXT", ListingOf(work, "WORK:"))->CommentText(), "alpha");
+}
+
+TEST_F(DialogTest, NumberConflictsFollowTheDuplicatesSwitch) {
+  const struct {
+    uint8_t method;
+    bool allowDuplicates;
+    bool prompted;
+  } cases[] = {{kNumberingManual, false, true},
+               {kNumberingAuto, false, true},
+               {kNumberingManual, true, false},
+               {kNumberingOff, false, false}};
+  for (const auto& c : cases) {
+    NewCatalog();
+    MakeVolume("OTHER:", 3, {}, true);
+    settings.numberingMethod = c.method;
+    settings.allowDuplicates = c.allowDuplicates;
+    settings.nextDiskNumber = c.method == kNumberingOff ? 0 : 3;
+    if (c.method == kNumberingOff) FindChild("OTHER:", catalog.root)->diskNumber = 0;
+    Key(keys::kEnter);
+    if (c.prompted) Type("U");  // keep the duplicate number
+    Key(keys::kEsc);
+    ReadDisksDialog();
+    CatalogNode* work = FindChild("WORK:", catalog.root);
+    ASSERT_NE(work, nullptr) << int(c.method) << c.allowDuplicates;
+    EXPECT_EQ(work->diskNumber, c.method == kNumberingOff ? 0 : 3);
+    EXPECT_EQ(Keys().Remaining(), 0u) << int(c.method) << c.allowDuplicates;
+  }
+}
+
+TEST_F(DialogTest, AbandoningAConflictUnderAutoKeepsTheNumber) {
+  MakeVolume("WORK:", 1, {}, true);
+  settings.numberingMethod = kNumberingAuto;
+  settings.nextDiskNumber = 7;
+  Key(keys::kEnter);
+  Key(keys::kEsc);  // the conflict menu
+  Key(keys::kEsc);  // the dialog
+  ReadDisksDialog();
+  EXPECT_EQ(settings.nextDiskNumber, 7);
+  EXPECT_EQ(VolumeCount(), 1);
+  EXPECT_EQ(lastVolumeRead, "WORK") << "the label read, although the volume was abandoned";
+  EXPECT_FALSE(catalog.changed);
+}
+
+TEST_F(DialogTest, DriveLettersWrapAround) {
+  const struct {
+    const char* from;
+    KeyWord key;
+    const char* to;
+  } cases[] = {{"Z", keys::kUp, "A"}, {"A", keys::kDown, "Z"}, {"C", keys::kUp, "D"}, {"?", keys::kUp, "B"}};
+  for (const auto& c : cases) {
+    currentDrive = c.from;
+    Key(c.key);
+    Key(keys::kEsc);
+    ReadDisksDialog();
+    EXPECT_EQ(currentDrive, c.to) << c.from;
+    EXPECT_EQ(settings.targetDrive, c.to) << c.from;
+  }
+}
+
+TEST_F(DialogTest, TypedDigitsSetTheNextNumberUnderEveryMethod) {
+  for (uint8_t method : {kNumberingOff, kNumberingManual, kNumberingAuto}) {
+    settings.numberingMethod = method;
+    Type("12");
+    Key(keys::kEnter);
+    Key(keys::kEsc);
+    ReadDisksDialog();
+    EXPECT_EQ(settings.nextDiskNumber, 12) << int(method);
+    EXPECT_EQ(VolumeCount(), 0) << "the Enter ended the number field";
+  }
+}
+
+TEST_F(DialogTest, MethodLoopSetsStartNumbers) {
+  settings.nextDiskNumber = 5;
+  Type("M");
+  Key(keys::kUp);  // MAN: 1
+  Key(keys::kUp);  // AUT: unchanged
+  Key(keys::kEsc);
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  EXPECT_EQ(settings.numberingMethod, kNumberingAuto);
+  EXPECT_EQ(settings.nextDiskNumber, 1);
+  Type("M");
+  Key(keys::kUp);  // OFF: 0
+  Key(keys::kEnter);
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  EXPECT_EQ(settings.numberingMethod, kNumberingOff);
+  EXPECT_EQ(settings.nextDiskNumber, 0);
+}
+
+TEST_F(DialogTest, TheHintGoesWithTheFirstKeyAndSwitchesToggle) {
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(ScreenText(11, 11, 57), "   To Assign A Number To The Disk Just Begin Typing It.  ");
+  EXPECT_EQ(ScreenText(19, 3, 10), "Category: ");
+  EXPECT_EQ(ScreenText(29, 9, 1), "A");
+  Type("EIRN");
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(ScreenText(11, 11, 57), std::string(57, ' '));
+  EXPECT_TRUE(settings.excludeOn && settings.includeOn && settings.archiveRead);
+  EXPECT_FALSE(settings.allowDuplicates);
+  EXPECT_EQ(ScreenText(38, 16, 23), " Notify of Duplicates  ");
+  EXPECT_EQ(ScreenText(38, 19, 9), " Active  ");
+}
+
+TEST_F(DialogTest, APathTypedAsAVolume) {
+  Type("*a:\\docs");
+  Key(keys::kEnter);
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  CatalogNode* v = FindChild("A:\\DOCS:", catalog.root);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(ListingPaths(v), std::vector<std::string>{"A:\\DOCS:"});
+  EXPECT_EQ(EntryNames(v->child), std::vector<std::string>{"C.TXT"});
+  EXPECT_EQ(lastVolumeRead, "A:\\DOCS");
+}
+
+TEST_F(DialogTest, DisksThatGiveNoVolume) {
+  // No label, and the label dialog left with Esc.
+  std::filesystem::remove(disk / ".DVLABEL");
+  Key(keys::kEnter);
+  Key(keys::kEsc);
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  EXPECT_EQ(VolumeCount(), 0);
+  EXPECT_EQ(lastVolumeRead, "<no label>");
+  // A drive letter that is not mapped: the error box, nothing added, the number still advances.
+  settings.numberingMethod = kNumberingAuto;
+  settings.nextDiskNumber = 7;
+  currentDrive = "Q";
+  Key(keys::kEnter);
+  Key(keys::kEnter);  // the error box
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  EXPECT_EQ(VolumeCount(), 0);
+  EXPECT_EQ(settings.nextDiskNumber, 8);
+  EXPECT_EQ(Keys().Remaining(), 0u);
+}
+
+TEST_F(DialogTest, AnUnlabelledDiskGetsAGeneratedLabel) {
+  std::filesystem::remove(disk / ".DVLABEL");
+  Key(keys::kEnter);
+  Key(keys::kEnter);  // empty field: generate
+  Type("N");           // not written to the disk
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  EXPECT_NE(FindChild("DISK001:", catalog.root), nullptr);
+  std::string label;
+  EXPECT_FALSE(ReadDriveLabel('A', label));
+}
+
+TEST_F(DialogTest, HashRelabelsTheDiskOnly) {
+  Type("#fresh");
+  Key(keys::kEnter);
+  Type("Y");
+  Key(keys::kEsc);
+  ReadDisksDialog();
+  std::string label;
+  ASSERT_TRUE(ReadDriveLabel('A', label));
+  EXPECT_EQ(label.substr(0, 5), "FRESH");
+  EXPECT_EQ(VolumeCount(), 0);
+  EXPECT_EQ(CurrentDirectory(), "C:\\SUB");
+}
+
+}  // namespace
