@@ -159,7 +159,7 @@ DecodeResult MetaKey(int b) {
 DecodeResult DecodeCsi(InputQueue& input, bool timedOut) {
   std::vector<int> taken;
   std::string params;
-  constexpr size_t kLongest = 32;  // anything longer is noise, not a key
+  constexpr size_t kLongest = 32;
   for (;;) {
     int u;
     if (!input.Take(u)) {
@@ -179,7 +179,6 @@ DecodeResult DecodeCsi(InputQueue& input, bool timedOut) {
       return Ignored();
     }
     taken.push_back(u);
-    if (taken.size() > kLongest) return Ignored();
     // The Linux console's "ESC [ [ A" .. "ESC [ [ E" are F1 .. F5.
     if (taken.size() == 2 && taken[0] == '[') {
       if (u >= 'A' && u <= 'E') return Key(FunctionKey(u - 'A' + 1));
@@ -187,8 +186,10 @@ DecodeResult DecodeCsi(InputQueue& input, bool timedOut) {
     }
     if (taken.size() == 1 && u == '[') continue;
     if (u >= 0x40 && u <= 0x7E) break;  // final byte
-    params += static_cast<char>(u);
+    if (params.size() <= kLongest) params += static_cast<char>(u);
   }
+  // Anything longer is noise, not a key: dropped whole, up to its final byte.
+  if (taken.size() > kLongest) return Ignored();
   int final = taken.back();
   // Parameters: numbers separated by ";"; anything else (private markers such as "<" of mouse
   // reports, which curses handles itself) makes the sequence unknown.
@@ -341,7 +342,8 @@ KeyWord AltKeyWord(KeyWord key) {
     default: break;
   }
   if (scan >= 0x02 && scan <= 0x0D) return static_cast<KeyWord>((scan + 0x76) << 8);  // number row
-  if (scan == 0 || ch < 0x20 || ch > 0x7E) return 0;
+  // Alt+Space gives the blank itself on a PC, so an Esc before a blank stays an Esc.
+  if (scan == 0 || ch <= 0x20 || ch > 0x7E) return 0;
   return static_cast<KeyWord>(scan << 8);
 }
 

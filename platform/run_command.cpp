@@ -190,7 +190,8 @@ int OpenOutput(const std::string& dosName, int& status) {
     return -1;
   }
   int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) status = IoCodeForErrno(errno, true);
+  // O_CREAT makes a missing file, so ENOENT means the directory is missing: path not found.
+  if (fd < 0) status = errno == ENOENT ? 3 : IoCodeForErrno(errno, true);
   return fd;
 }
 

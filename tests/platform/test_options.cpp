@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace {
+struct Parsed {
+  bool ok;
+  PlatformOptions options;
+  std::string error;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "dorvane");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Parsed p;
+  p.ok = ParseOptions(static_cast<int>(args.size()), argv.data(), p.options, p.error);
+  return p;
+}
+
+std::string Join(const std::vector<std::string>& args) {
+  std::string out;
+  for (const auto& a : args) out += "[" + a + "]";
+  return out;
+}
+}  // namespace
+
+TEST(Options, DefaultsWithoutArguments) {
+  Parsed p = Parse({});
+  ASSERT_TRUE(p.ok);
+  EXPECT_TRUE(p.options.drives.empty());
+  EXPECT_EQ(p.options.heapBytes, 67108864);
+  EXPECT_EQ(p.options.printer, "|lp");
+  EXPECT_TRUE(p.options.keysFile.empty());
+  EXPECT_TRUE(p.options.dumpScreenFile.empty());
+  EXPECT_FALSE(p.options.help);
+  EXPECT_FALSE(p.options.version);
+}
+
+TEST(Options, ValidOptionsAndFileNames) {
+  Parsed p = Parse({"MY.DEF", "--drive", "a=/tmp/floppy", "--drive=D=/srv/cd/", "--heap", "5000", "DISKS.CAT",
+                    "--printer", "|lpr -P office", "--keys=run.keys", "--dump-screen", "out.txt", "-x", "--help",
+                    "--version"});
+  ASSERT_TRUE(p.ok) << p.error;
+  ASSERT_EQ(p.options.drives.size(), 2u);
+  EXPECT_EQ(p.options.drives[0], (std::pair<char, std::string>('A', "/tmp/floppy")));
+  EXPECT_EQ(p.options.drives[1], (std::pair<char, std::string>('D', "/srv/cd")));
+  EXPECT_EQ(p.options.heapBytes, 5000);
+  EXPECT_EQ(p.options.printer, "|lpr -P office");
+  EXPECT_EQ(p.options.keysFile, "run.keys");
+  EXPECT_EQ(p.options.dumpScreenFile, "out.txt");
+  EXPECT_TRUE(p.options.help);
+  EXPECT_TRUE(p.options.version);
+  // A single dash is no option of the platform: it is a file name, as everything else.
+  EXPECT_EQ(Join(p.options.fileArgs), "[MY.DEF][DISKS.CAT][-x]");
+}
+
+TEST(Options, DriveGivenTwiceKeepsTheLastAndRelativeDirsBecomeAbsolute) {
+  Parsed p = Parse({"--drive", "A=/one", "--drive", "a=/two", "--drive", "B=sub/dir"});
+  ASSERT_TRUE(p.ok) << p.error;
+  ASSERT_EQ(p.options.drives.size(), 2u);
+  EXPECT_EQ(p.options.drives[0], (std::pair<char, std::string>('A', "/two")));
+  EXPECT_EQ(p.options.drives[1].first, 'B');
+  EXPECT_EQ(p.options.drives[1].second.front(), '/');
+  EXPECT_NE(p.options.drives[1].second.find("/sub/dir"), std::string::npos);
+}
+
+TEST(Options, UnknownOrMalformedAreRefusedWithOneLine) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--colour"},
+      {"--drive"},
+      {"--drive", "A"},
+      {"--drive", "A:/tmp"},
+      {"--drive", "1=/tmp"},
+      {"--drive", "A="},
+      {"--heap", "lots"},
+      {"--heap", "-5"},
+      {"--heap", "12k"},
+      {"--heap="},
+      {"--heap", "99999999999999999999"},
+      {"--printer", ""},
+      {"--keys"},
+      {"--dump-screen="},
+      {"--help=yes"},
+  };
+  for (const auto& args : bad) {
+    Parsed p = Parse(args);
+    EXPECT_FALSE(p.ok) << Join(args);
+    EXPECT_FALSE(p.error.empty()) << Join(args);
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << Join(args) << ": " << p.error;
+  }
+}
+
+TEST(Options, UsageNamesEveryOption) {
+  std::string usage = UsageText("dorvane");
+  for (const char* option : {"--drive", "--heap", "--printer", "--keys", "--dump-screen", "--help", "--version"})
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  EXPECT_EQ(usage.rfind("Usage: dorvane", 0), 0u);
+}

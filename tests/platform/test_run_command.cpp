@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/drives.h"
+#include "platform/run_command.h"
+#include "support/harness.h"
+#include "upgrade/upgrade.h"
+
+namespace {
+// A temporary directory as drive C: and the current directory, with a private PATH; the
+// process directory and the environment are put back afterwards.
+class ProgramsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshPlatform();
+    oldCwd_ = std::filesystem::current_path();
+    for (const char* name : {"PATH", "PAGER", "COMSPEC", "SHELL", "PROMPT", "PS1"}) {
+      const char* value = std::getenv(name);
+      savedEnv_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+    std::filesystem::create_directories(dir_ / "bin");
+    std::filesystem::create_directories(dir_ / "work");
+    setenv("PATH", (dir_ / "bin").c_str(), 1);
+    unsetenv("PAGER");
+    std::filesystem::current_path(dir_ / "work");
+    MapDrive('C', dir_.Path().string());
+    InitCurrentDirectories();
+  }
+  void TearDown() override {
+    std::filesystem::current_path(oldCwd_);
+    for (const auto& [name, value] : savedEnv_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    FreshPlatform();
+  }
+  // A shell script that can be run as a program.
+  void Script(const std::string& relative, const std::string& body) {
+    dir_.Write(relative, "#!/bin/sh\n" + body + "\n");
+    chmod((dir_ / relative).c_str(), 0755);
+  }
+  std::string Log() const { return dir_.Read("log.txt"); }
+  std::string LogPath() const { return (dir_ / "log.txt").string(); }
+
+  TempDir dir_;
+  std::filesystem::path oldCwd_;
+  std::map<std::string, std::optional<std::string>> savedEnv_;
+};
+}  // namespace
+
+TEST_F(ProgramsTest, EachArgumentStaysOneWordAndIsNeverInterpreted) {
+  Script("bin/showargs", "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done");
+  CommandLine command;
+  command.program = "showargs";
+  command.args = {"two words", "a;touch INJECTED", "\"quoted\" 'single'", "$(touch INJECTED2)", "`touch INJECTED3`",
+                  "*", "|", ">x"};
+  command.outputFile = "ARGS.TXT";
+  EXPECT_EQ(RunCommand(command), 0);
+  EXPECT_EQ(dir_.Read("work/ARGS.TXT"),
+            "<two words>\n<a;touch INJECTED>\n<\"quoted\" 'single'>\n<$(touch INJECTED2)>\n<`touch INJECTED3`>\n"
+            "<*>\n<|>\n<>x>\n");
+  for (const char* name : {"INJECTED", "INJECTED2", "INJECTED3", "x"})
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / name)) << name;
+}
+
+TEST_F(ProgramsTest, StatusCodes) {
+  Script("bin/fails", "exit 3");
+  dir_.Write("bin/notexec", "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(RunCommand({"fails", {}, ""}), 0) << "the program's own exit code is not looked at";
+  EXPECT_EQ(RunCommand({"NOSUCH.EXE", {}, ""}), 2);
+  EXPECT_EQ(RunCommand({"notexec", {}, ""}), 2) << "a file that cannot be run is not a program";
+  EXPECT_EQ(RunCommand({"", {}, ""}), 2);
+  EXPECT_EQ(RunCommand({(dir_ / "bin" / "missing").string(), {}, ""}), 2);
+  EXPECT_EQ(RunCommand({"fails", {}, "C:\\NODIR\\OUT.TXT"}), 3) << "output into a missing directory";
+}
+
+TEST_F(ProgramsTest, ProgramFoundInCurrentDirectoryFirstWithoutRegardToCase) {
+  Script("work/dvconv.exe", "echo current >> " + LogPath());
+  Script("bin/DVCONV.EXE", "echo path >> " + LogPath());
+  Script("bin/tool", "echo tool >> " + LogPath());
+  EXPECT_EQ(RunCommand({"DVCONV.EXE", {}, ""}), 0);
+  EXPECT_EQ(RunCommand({"Tool.Exe", {}, ""}), 0) << "the extension of a DOS program may be missing on Linux";
+  EXPECT_EQ(Log(), "current\ntool\n");
+  EXPECT_EQ(FindProgram("dvconv.EXE"), (dir_ / "work" / "dvconv.exe").string());
+  EXPECT_EQ(FindProgram("TOOL"), (dir_ / "bin" / "tool").string());
+  EXPECT_EQ(FindProgram("absent"), "");
+}
+
+TEST_F(ProgramsTest, ProgramAndArgumentsGivenAsDosPaths) {
+  Script("utils/view", "printf '%s\\n' \"$1\" >> " + LogPath());
+  dir_.Write("docs/readme.txt", "text");
+  EXPECT_EQ(RunCommand({"C:\\UTILS\\VIEW", {"C:\\DOCS\\README.TXT"}, ""}), 0);
+  EXPECT_EQ(Log(), (dir_ / "docs" / "readme.txt").string() + "\n");
+}
+
+TEST_F(ProgramsTest, MissingViewerFallsBackToPager) {
+  Script("bin/mypager", "printf '%s|' \"$@\" >> " + LogPath());
+  setenv("PAGER", "mypager -R", 1);
+  EXPECT_EQ(RunCommand({"DVLIST.EXE", {"NOTES.TXT"}, ""}), 0);
+  EXPECT_EQ(Log(), "-R|NOTES.TXT|");
+  setenv("PAGER", "notapager", 1);
+  EXPECT_EQ(RunCommand({"DVLIST.EXE", {"NOTES.TXT"}, ""}), 2) << "neither the pager nor less is on this PATH";
+}
+
+TEST_F(ProgramsTest, InteractiveShellPromptIsMarked) {
+  Script("bin/fakeshell", "printf 'PROMPT=%s\\nPS1=%s\\n' \"$PROMPT\" \"$PS1\" > " + LogPath());
+  setenv("COMSPEC", "fakeshell", 1);
+  setenv("PROMPT", "$P$G", 1);
+  setenv("PS1", "> ", 1);
+  EXPECT_EQ(RunInteractiveShell("$P$G[Dorvane] "), 0);
+  EXPECT_EQ(Log(), "PROMPT=$P$G[Dorvane] \nPS1=> [Dorvane] \n");
+
+  // Without COMSPEC the user's SHELL runs.
+  unsetenv("COMSPEC");
+  unsetenv("PROMPT");
+  setenv("SHELL", (dir_ / "bin" / "fakeshell").c_str(), 1);
+  EXPECT_EQ(RunInteractiveShell("[Dorvane] "), 0);
+  EXPECT_NE(Log().find("PROMPT=[Dorvane] \n"), std::string::npos);
+}
+
+TEST_F(ProgramsTest, UpgradeRunsItsStepsInOrder) {
+  // The viewer checks that the installer is still there while it shows the notes.
+  Script("work/DVCONV.EXE", "echo conv >> " + LogPath());
+  Script("bin/dvlist", "echo \"list $1 $(test -e dvinst.exe && echo installer-present)\" >> " + LogPath());
+  dir_.Write("work/upgrade.txt", "notes");
+  dir_.Write("work/dvinst.exe", "old installer");
+  EXPECT_EQ(RunUpgrade(0, nullptr), 0);
+  EXPECT_EQ(Log(), "conv\nlist upgrade.txt installer-present\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "dvinst.exe"));
+}
+
+TEST_F(ProgramsTest, UpgradeEndsWithZeroWhenNothingIsThere) {
+  EXPECT_EQ(RunUpgrade(0, nullptr), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "log.txt"));
+}
