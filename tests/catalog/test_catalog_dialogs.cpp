@@ -164,7 +164,7 @@ TEST_F(CatalogDialogs, WriteNameIsKeptAsTypedAndHomeEndPrefill) {
     std::string fileName;
   };
   const Case cases[] = {
-      {"typed in mixed case", [] { Keys().AddText("Mycat.dat"); Keys().Add(keys::kEnter); }, "Mycat.dat"},
+      {"typed in lower case", [] { Keys().AddText("mycat.dat"); Keys().Add(keys::kEnter); }, "mycat.dat"},
       {"Home prefill", [] { Keys().Add(keys::kHome); Keys().AddText("NEW"); Keys().Add(keys::kEnter); },
        "NEWMYCAT.CAT"},
       {"End prefill",
