@@ -173,7 +173,9 @@ TEST_F(MainScreenTest, EscOpensTheExitBoxWhereOnlyYesOrNoAnswers) {
     Keys().Add(keys::kEsc);
     if (answer) Keys().AddText("y");
     EXPECT_EQ(RunLoop(), answer);
-    if (!answer) EXPECT_EQ(ScreenText(34, 11, 11), "EXIT to Dos");
+    if (!answer) {
+      EXPECT_EQ(ScreenText(34, 11, 11), "EXIT to Dos");
+    }
   }
 }
 
