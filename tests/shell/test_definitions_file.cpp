@@ -314,15 +314,18 @@ TEST_F(DefinitionsFileTest, ShortFileGivesEmptyValuesWithoutAnError) {
   EXPECT_TRUE(settings.showFileTime);
 }
 
-TEST_F(DefinitionsFileTest, MissingFileKeepsTheSettingsSilently) {
-  settings.colors[kMenuBarBackground] = 2;
-  settings.colors[kMenuBarText] = 14;
-  settings.catalogFile = "KEEP.CAT";
-  BarAttr = 0;
-  ReadDefinitions("C:\\NONE.DEF");
-  EXPECT_EQ(settings.catalogFile, "KEEP.CAT");
-  EXPECT_EQ(PendingIoResult(), 0);
-  EXPECT_EQ(BarAttr, 2 * 16 + 14);
+TEST_F(DefinitionsFileTest, FileThatCannotBeOpenedKeepsTheSettingsSilently) {
+  std::filesystem::create_directories(dir / "ADIR.DEF");
+  for (const char* name : {"C:\\NONE.DEF", "C:\\ADIR.DEF", "C:\\NODIR\\X.DEF", "Q:\\X.DEF"}) {
+    settings.colors[kMenuBarBackground] = 2;
+    settings.colors[kMenuBarText] = 14;
+    settings.catalogFile = "KEEP.CAT";
+    BarAttr = 0;
+    ReadDefinitions(name);
+    EXPECT_EQ(settings.catalogFile, "KEEP.CAT") << name;
+    EXPECT_EQ(PendingIoResult(), 0) << name;
+    EXPECT_EQ(BarAttr, 2 * 16 + 14) << name;
+  }
 }
 
 TEST_F(DefinitionsFileTest, FileThatCannotBeCreatedShowsTheErrorAndWritesNothing) {
