@@ -1,12 +1,15 @@
 #include "scan/archives/archive_frame.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catalog/catalog.h"
 #include "catalog/failure_boxes.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
+#include "platform/screen.h"
 #include "scan/masks.h"
+#include "shell/settings.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -19,11 +22,34 @@ constexpr int64_t kMemberReserve = 82;
 // reaches the scan's error box: a failed read only ends the walk.
 bool TookIoError() { return IoResult() != 0; }
 
+// The archive's path goes where the scan shows the directory it is reading.
 void ShowProgress(const std::string& text) {
-  FastWrite(PadRight(text, 43), 15, 24, static_cast<uint8_t>(WriteAttr));
+  TheScreen().WriteString(24, 15, PadRight(text, 43), SlotAttr(kWindowBackground, kWindowText));
 }
 
 }  // namespace
+
+size_t ArchiveWalk::Fetch(int64_t at, uint8_t* dest, size_t count) {
+  size_t got = 0;
+  while (got < count && !ioError) {
+    const int64_t want = at + static_cast<int64_t>(got);
+    if (want < windowAt || want >= windowAt + static_cast<int64_t>(windowLength)) {
+      if (want >= size) break;
+      windowAt = want;
+      windowLength = 0;
+      file.Seek(want);
+      if (!TookIoError()) windowLength = file.BlockRead(window, kWindowBytes);
+      ioError = TookIoError();
+      if (ioError) windowLength = 0;
+      if (windowLength == 0) break;
+    }
+    const size_t offset = static_cast<size_t>(want - windowAt);
+    const size_t n = std::min(count - got, windowLength - offset);
+    std::memcpy(dest + got, window + offset, n);
+    got += n;
+  }
+  return got;
+}
 
 void ArchiveWalk::ReadHeaderAt(int64_t at, size_t count) {
   std::memset(header, 0, sizeof header);
@@ -35,9 +61,7 @@ void ArchiveWalk::ReadHeaderAt(int64_t at, size_t count) {
     return;
   }
   if (count > sizeof header) count = sizeof header;
-  file.Seek(at);
-  if (!TookIoError()) bytesRead = file.BlockRead(header, count);
-  ioError = TookIoError();
+  bytesRead = Fetch(at, header, count);
   if (ioError) bytesRead = 0;
 }
 
@@ -45,8 +69,7 @@ void ArchiveWalk::ReadMore(size_t offset, size_t count) {
   if (ioError || offset >= sizeof header) return;
   if (count > sizeof header - offset) count = sizeof header - offset;
   if (bytesRead < offset) return;  // the fixed part was already cut short
-  size_t got = file.BlockRead(header + offset, count);
-  ioError = TookIoError();
+  size_t got = Fetch(position + static_cast<int64_t>(offset), header + offset, count);
   if (!ioError) bytesRead = offset + got;
 }
 

@@ -12,7 +12,9 @@
 constexpr size_t kMaxHeaderBytes = 30 + 255;
 
 // What a reader knows while it walks an archive. Every header read starts from a zeroed buffer,
-// so bytes past a short read are zeros, never bytes of the previous header.
+// so bytes past a short read are zeros, never bytes of the previous header. The file is read
+// through a window of a few kilobytes: archives of small members keep all their headers in one
+// or two reads instead of a seek and two reads per member.
 struct ArchiveWalk {
   DataFile file;
   int64_t size = 0;
@@ -29,6 +31,13 @@ struct ArchiveWalk {
   void ReadMore(size_t offset, size_t count);
   // True when the bytes read hold the first `needed` bytes of the header in full.
   bool Holds(size_t needed) const { return bytesRead >= needed; }
+
+  // Copies up to count bytes at `at` from the window (refilled as needed); the number got.
+  size_t Fetch(int64_t at, uint8_t* dest, size_t count);
+  static constexpr size_t kWindowBytes = 8192;
+  uint8_t window[kWindowBytes] = {};
+  int64_t windowAt = 0;
+  size_t windowLength = 0;
 
   uint8_t Byte(size_t at) const { return header[at]; }
   uint16_t Word(size_t at) const { return static_cast<uint16_t>(header[at] | header[at + 1] << 8); }
