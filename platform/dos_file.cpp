@@ -73,8 +73,9 @@ bool ParseInteger(const std::string& token, int64_t& value) {
   const char* last = token.data() + token.size();
   auto [ptr, ec] = std::from_chars(first, last, magnitude, base);
   if (ec != std::errc() || ptr != last) return false;
-  if (magnitude > static_cast<uint64_t>(INT64_MAX) + (negative ? 1 : 0)) return false;
-  value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
+  // A 32-bit signed whole number, as the numbers of DOS text files are.
+  if (magnitude > static_cast<uint64_t>(INT32_MAX) + (negative ? 1 : 0)) return false;
+  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
   return true;
 }
 

@@ -33,7 +33,8 @@ class TextFile {
   // Reads one character (line ends are characters too); 26 at the end of the file.
   uint8_t ReadChar();
   // Reads a number: skips blanks, tabs and line ends, takes characters up to the next blank or
-  // control character. A malformed number leaves 106 pending and gives 0. At the end: 0, no error.
+  // control character. A malformed number (or one beyond 32 bits signed; "$" takes hex digits)
+  // leaves 106 pending and gives 0. At the end: 0, no error.
   int64_t ReadInteger();
   double ReadReal();
   bool Eof();  // at the end of the file (or at the 0x1A mark)

@@ -1,0 +1,149 @@
+// DOS names of host names: 8.3 names upper-cased, everything else a stable alias.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <regex>
+
+#include "platform/dir_search.h"
+#include "platform/dos_names.h"
+
+namespace {
+
+// The DOS names a directory of these host names reports, by host name.
+std::map<std::string, std::string> NamesOf(std::vector<std::string> hosts) {
+  DirectoryNames table;
+  for (auto& h : hosts) table.entries.push_back({h, ""});
+  AssignDosNames(table);
+  std::map<std::string, std::string> out;
+  for (auto& e : table.entries) out[e.host] = e.dos;
+  return out;
+}
+
+bool NoControlCharacters(const std::string& s) {
+  return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
+}  // namespace
+
+TEST(DosNames, HostNamesAsDosReportsThem) {
+  const struct {
+    std::string host;
+    std::string pattern;  // the DOS name, as a regular expression
+  } cases[] = {
+      {"README.TXT", "README\\.TXT"},
+      {"readme.txt", "README\\.TXT"},
+      {"Makefile", "MAKEFILE"},
+      {"a.b", "A\\.B"},
+      {"X~1.$$$", "X~1\\.\\$\\$\\$"},
+      {"LongFileName.txt", "LO[0-9A-F]{4}~1\\.TXT"},
+      {"my file.txt", "MY[0-9A-F]{4}~1\\.TXT"},
+      {"a+b.txt", "A_[0-9A-F]{4}~1\\.TXT"},
+      {"caf\xC3\xA9.txt", "CA[0-9A-F]{4}~1\\.TXT"},
+      {".bashrc", "BA[0-9A-F]{4}~1"},
+      {"page.html", "PA[0-9A-F]{4}~1\\.HTM"},
+      {"a.b.c", "AB[0-9A-F]{4}~1\\.C"},
+      {"tab\there", "TA[0-9A-F]{4}~1"},
+      {"\x01\x02", "__[0-9A-F]{4}~1"},
+      {"...", "[0-9A-F]{4}~1"},
+      {"name.", "NA[0-9A-F]{4}~1"},
+      {"\xFF\xFE.t\xC3", "__[0-9A-F]{4}~1\\.T_"},
+  };
+  for (const auto& c : cases) {
+    const std::string dos = DosNameFor(c.host);
+    EXPECT_TRUE(std::regex_match(dos, std::regex(c.pattern))) << c.host << " -> " << dos;
+    EXPECT_TRUE(IsDosName(dos)) << c.host << " -> " << dos;
+    EXPECT_TRUE(NoControlCharacters(dos)) << c.host;
+  }
+}
+
+TEST(DosNames, ValidNamesAsWritten) {
+  const struct {
+    std::string name;
+    bool valid;
+  } cases[] = {
+      {"A", true},         {"ABCDEFGH.TXT", true}, {"ABCDEFGHI", false}, {"A.TEXT", false},
+      {"readme.txt", false}, {"A B", false},       {"A.", false},        {".A", false},
+      {".", false},        {"..", false},          {"A.B.C", false},     {"A+B", false},
+      {"!#$%&'()", true},  {"-@^_`{}~.X", true},   {"A\x82.TXT", true},  {"A\x1F", false},
+      {"", false},         {"A:B", false},         {"A*", false},        {"A?", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsDosName(c.name), c.valid) << c.name;
+}
+
+TEST(DosNames, AliasDependsOnTheLongNameAlone) {
+  const std::string alone = NamesOf({"LongFileName.txt"})["LongFileName.txt"];
+  auto crowded = NamesOf({"LongFileName.txt", "LongFileName2.txt", "LongFile.txt", "another long one.doc",
+                          "LongFileName.txt.bak", "README.TXT", "longfilename.TXT"});
+  EXPECT_EQ(crowded["LongFileName.txt"], alone);
+  EXPECT_EQ(alone, DosAliasFor("LongFileName.txt", 1));
+}
+
+TEST(DosNames, TrueCollisionsNumberedTheSameWhateverTheListingOrder) {
+  // Two long names whose aliases meet (same letters, extension and hash digits).
+  std::map<std::string, std::string> seen;
+  std::string first, second;
+  for (int i = 0; first.empty(); ++i) {
+    std::string name = "collide-" + std::to_string(i) + ".txt";
+    auto [it, fresh] = seen.emplace(DosAliasFor(name, 1), name);
+    if (!fresh) {
+      first = it->second;
+      second = name;
+    }
+  }
+  const std::string upperHolder = DosAliasFor("taken-by-name.txt", 1);
+  std::vector<std::vector<std::string>> orders = {
+      {first, second, "readme.txt", "README.TXT", "Readme.txt", "taken-by-name.txt", upperHolder},
+      {upperHolder, "Readme.txt", "README.TXT", second, "taken-by-name.txt", "readme.txt", first},
+  };
+  std::mt19937 rng(7);
+  for (int i = 0; i < 5; ++i) {
+    orders.push_back(orders[0]);
+    std::shuffle(orders.back().begin(), orders.back().end(), rng);
+  }
+  const auto expected = NamesOf(orders[0]);
+  for (const auto& order : orders) EXPECT_EQ(NamesOf(order), expected);
+
+  const std::string lesser = std::min(first, second), greater = std::max(first, second);
+  EXPECT_EQ(expected.at(lesser), DosAliasFor(lesser, 1));
+  EXPECT_EQ(expected.at(greater), DosAliasFor(greater, 2));
+  // A name already in DOS form keeps it; the lower-case twins give way, in byte order.
+  EXPECT_EQ(expected.at("README.TXT"), "README.TXT");
+  EXPECT_EQ(expected.at("Readme.txt"), DosAliasFor("Readme.txt", 1));
+  EXPECT_EQ(expected.at("readme.txt"), DosAliasFor("readme.txt", 1));
+  // An exact 8.3 file that happens to look like an alias pushes the long name to ~2.
+  EXPECT_EQ(expected.at(upperHolder), upperHolder);
+  EXPECT_EQ(expected.at("taken-by-name.txt"), DosAliasFor("taken-by-name.txt", 2));
+}
+
+TEST(DosNames, CaseTwinsWithoutAnUpperCaseOneGoByteOrder) {
+  auto names = NamesOf({"readme.txt", "Readme.txt"});
+  EXPECT_EQ(names["Readme.txt"], "README.TXT");
+  EXPECT_EQ(names["readme.txt"], DosAliasFor("readme.txt", 1));
+}
+
+TEST(DosNames, AliasesStayEightCharactersWithLargeCollisionNumbers) {
+  for (int n : {1, 9, 10, 99, 100, 9999, 123456}) {
+    const std::string alias = DosAliasFor("some long name.text", n);
+    EXPECT_TRUE(IsDosName(alias)) << n << " " << alias;
+    EXPECT_NE(alias.find("~" + std::to_string(n)), std::string::npos) << alias;
+  }
+}
+
+TEST(DosNames, WildcardMatchAsFindFirstDoes) {
+  const struct {
+    const char* mask;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "README", true},     {"*.*", "A.TXT", true},     {"*", "README", true},
+      {"*", "A.TXT", false},       {"AB?", "AB", true},        {"AB?", "ABC", true},
+      {"AB?", "ABCD", false},      {"*.TXT", "a.txt", true},   {"A*.T?T", "ABC.TXT", true},
+      {"?.*", "AB.C", false},      {"*.*", ".", true},         {"*.*", "..", true},
+      {"A*.*", "..", false},       {"????????.???", "X", true}, {"*.T*", "A.TOO", true},
+      {"*.T*", "A", false},        {"A*B.*", "AXYZ.Q", true},  {"", "A", false},
+      {"README.TXT", "README.TXT", true}, {"READ", "README", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DosWildcardMatch(c.mask, c.name), c.match) << c.mask << " " << c.name;
+}

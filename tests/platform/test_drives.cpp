@@ -1,0 +1,180 @@
+// Drives: the map, one current directory per drive, DOS paths, labels and free space.
+#include <climits>
+
+#include "dos_fixture.h"
+#include "platform/clock.h"
+#include "platform/dos_file.h"
+
+namespace {
+std::string Cwd() {
+  char buffer[PATH_MAX];
+  return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+std::string Real(const std::filesystem::path& p) { return std::filesystem::canonical(p).string(); }
+}  // namespace
+
+TEST_F(DosDrive, InvalidDriveAndDriveNotReady) {
+  MapDrive('E', Host("gone"));
+  EXPECT_EQ(SelectDrive('Q'), 15);
+  EXPECT_EQ(SelectDrive('E'), 152);
+  EXPECT_EQ(CurrentDriveLetter(), 'D');
+  ChangeDirectory("Q:\\");
+  EXPECT_EQ(IoResult(), 15);
+  ChangeDirectory("E:\\");
+  EXPECT_EQ(IoResult(), 152);
+  EXPECT_EQ(CurrentDriveLetter(), 'D');
+  EXPECT_EQ(DriveFreeBytes('Q'), -1);
+  EXPECT_EQ(DriveFreeBytes('E'), -1);
+  EXPECT_GT(DriveFreeBytes('D'), 0);
+  // The medium arrives: the drive works.
+  std::filesystem::create_directory(dir / "gone");
+  EXPECT_EQ(SelectDrive('e'), 0);
+  EXPECT_EQ(CurrentDirectory(), "E:\\");
+}
+
+TEST_F(DosDrive, EachDriveKeepsItsOwnCurrentDirectory) {
+  std::filesystem::create_directories(dir / "d" / "docs" / "deep");
+  std::filesystem::create_directories(dir / "e" / "Work");
+  MapDrive('D', Host("d"));
+  MapDrive('E', Host("e"));
+  ChangeDirectory("D:\\docs\\DEEP");
+  ChangeDirectory("E:WORK");  // relative to E's current directory; E becomes the current drive
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(CurrentDriveLetter(), 'E');
+  EXPECT_EQ(CurrentDirectory('D'), "D:\\DOCS\\DEEP");
+  EXPECT_EQ(CurrentDirectory(), "E:\\WORK");
+  EXPECT_EQ(Cwd(), Real(dir / "e" / "Work"));  // the process follows the current drive
+
+  ChangeDirectory("D:..");
+  EXPECT_EQ(CurrentDirectory('D'), "D:\\DOCS");
+  EXPECT_EQ(SelectDrive('D'), 0);
+  EXPECT_EQ(Cwd(), Real(dir / "d" / "docs"));
+  ChangeDirectory("..\\..\\..");  // never above the root
+  EXPECT_EQ(CurrentDirectory(), "D:\\");
+  ChangeDirectory("NOWHERE");
+  EXPECT_EQ(IoResult(), 3);
+  EXPECT_EQ(CurrentDirectory(), "D:\\");
+
+  // A current directory that went away: selecting the drive goes back to its root.
+  std::filesystem::remove_all(dir / "e" / "Work");
+  EXPECT_EQ(SelectDrive('E'), 0);
+  EXPECT_EQ(CurrentDirectory(), "E:\\");
+}
+
+TEST_F(DosDrive, FullDosPathsAndHostPaths) {
+  dir.Write("Sub/readme.txt", "");
+  MapDrive('E', Host("Sub"));
+  ChangeDirectory("D:\\SUB");
+  const struct {
+    const char* name;
+    const char* full;
+  } cases[] = {
+      {"x.txt", "D:\\SUB\\X.TXT"}, {"\\a", "D:\\A"},       {"..\\b", "D:\\B"},
+      {"E:y", "E:\\Y"},            {"D:\\a\\.\\b\\..\\c", "D:\\A\\C"}, {"D:", "D:\\SUB"},
+      {"d:/a/b", "D:\\A\\B"},      {"", "D:\\SUB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FullDosPath(c.name), c.full) << c.name;
+
+  int code = -1;
+  EXPECT_EQ(HostPathOf("README.TXT", code), Host("Sub/readme.txt"));
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(HostPathOf("New.Cat", code), Host("Sub/New.Cat"));  // a new name as written
+  EXPECT_EQ(code, 0);
+  HostPathOf("MISSING\\NEW.CAT", code);
+  EXPECT_EQ(code, 3);
+  HostPathOf("Q:\\A", code);
+  EXPECT_EQ(code, 15);
+  EXPECT_EQ(HostPathOf("E:\\README.TXT", code), Host("Sub/readme.txt"));
+}
+
+TEST(StartDirectory, TheDriveThatHoldsTheWorkingDirectory) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "Projects" / "long project name");
+  FreshPlatform();
+  MapDrive('C', "/");
+  MapDrive('D', dir.Path().string());
+  ASSERT_EQ(chdir((dir / "Projects" / "long project name").c_str()), 0);
+  InitCurrentDirectories();
+  EXPECT_EQ(CurrentDriveLetter(), 'D');
+  const std::string alias = DosNameFor("long project name");
+  EXPECT_EQ(CurrentDirectory(), "D:\\PROJECTS\\" + alias);
+  EXPECT_EQ(CurrentDirectory('C'), "C:\\");
+  int code = -1;
+  EXPECT_TRUE(std::filesystem::equivalent(HostPathOf(CurrentDirectory(), code), Cwd()));
+
+  // Only C: = / : the working directory's path on C:.
+  FreshPlatform();
+  MapDrive('C', "/");
+  InitCurrentDirectories();
+  EXPECT_EQ(CurrentDriveLetter(), 'C');
+  EXPECT_TRUE(std::filesystem::equivalent(HostPathOf(CurrentDirectory(), code), Cwd()));
+
+  // Outside every drive: C: at its root.
+  FreshPlatform();
+  MapDrive('C', (dir / "Projects").string());
+  ASSERT_EQ(chdir("/"), 0);
+  InitCurrentDirectories();
+  EXPECT_EQ(CurrentDriveLetter(), 'C');
+  EXPECT_EQ(CurrentDirectory(), "C:\\");
+  chdir("/");
+}
+
+TEST_F(DosDrive, LabelsLiveInTheLabelFileAtTheRoot) {
+  std::string label = "unchanged";
+  EXPECT_FALSE(ReadDriveLabel('D', label));  // a directory that is not a mount point: none
+  EXPECT_EQ(label, "");
+  EXPECT_FALSE(ReadDriveLabel('Q', label));
+
+  ASSERT_TRUE(WriteDriveLabel('D', "MY DISK:"));
+  EXPECT_EQ(dir.Read(".DVLABEL"), "MY DISK\r\n");
+  ASSERT_TRUE(ReadDriveLabel('D', label));
+  EXPECT_EQ(label, "MY DISK");
+  ASSERT_TRUE(WriteDriveLabel('D', "TWELVE CHARS"));
+  ASSERT_TRUE(ReadDriveLabel('D', label));
+  EXPECT_EQ(label, "TWELVE CHAR");
+
+  // The label file is hidden: the scan never catalogues it.
+  DirSearch search;
+  SearchRec rec;
+  EXPECT_FALSE(search.FindFirst("D:\\*.*", 0x30, rec));
+
+  // A medium that cannot be written: false, the code pending, the old label kept.
+  SetWriteFault(1, 150);
+  EXPECT_FALSE(WriteDriveLabel('D', "OTHER"));
+  EXPECT_EQ(IoResult(), 150);
+  ASSERT_TRUE(ReadDriveLabel('D', label));
+  EXPECT_EQ(label, "TWELVE CHAR");
+  EXPECT_FALSE(WriteDriveLabel('Q', "X"));
+  EXPECT_EQ(IoResult(), 15);
+
+  // Trailing blanks and line ends in a hand-made label file go.
+  dir.Write(".DVLABEL", "HAND  \n");
+  ASSERT_TRUE(ReadDriveLabel('D', label));
+  EXPECT_EQ(label, "HAND");
+}
+
+TEST(Clock, PackedDatesAndTimes) {
+  const struct {
+    DateTime dt;
+    int32_t stamp;
+  } cases[] = {
+      {{1992, 5, 2, 14, 30, 0}, 413299648},
+      {{1992, 5, 2, 0, 0, 0}, 413270016},
+      {{1980, 1, 1, 0, 0, 0}, 0x00210000},
+      {{2107, 12, 31, 23, 59, 58}, static_cast<int32_t>(0xFF9FBF7Du)},
+      {{1979, 12, 31, 23, 59, 59}, 0x00210000},  // before the DOS epoch: its first day
+      {{2200, 1, 1, 0, 0, 0}, static_cast<int32_t>(0xFF9FBF7Du)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PackDateTime(c.dt), c.stamp) << c.dt.year;
+  DateTime back = UnpackDateTime(413299648);
+  EXPECT_EQ(back.year, 1992);
+  EXPECT_EQ(back.month, 5);
+  EXPECT_EQ(back.day, 2);
+  EXPECT_EQ(back.hour, 14);
+  EXPECT_EQ(back.minute, 30);
+  EXPECT_EQ(back.dayOfWeek, 6);  // a Saturday
+  EXPECT_EQ(UnpackDateTime(static_cast<int32_t>(0xFF9FBF7Du)).year, 2107);
+  DateTime now = Now();
+  EXPECT_GE(now.year, 2024);
+  EXPECT_EQ(PackHostTime(-100000000000LL), 0x00210000);
+}
