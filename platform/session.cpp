@@ -12,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
+#include "platform/printer.h"
 #include "platform/screen.h"
 #include "platform/terminal.h"
 
@@ -77,6 +78,7 @@ bool PlatformStart(const PlatformOptions& options, std::string& error) {
   // C: is the whole host file system unless the command line maps it elsewhere.
   if (!driveC) MapDrive('C', "/");
   HeapSetBudget(activeOptions.heapBytes);
+  SetPrinterTarget(activeOptions.printer);
 
   if (!activeOptions.keysFile.empty()) {
     if (!StartHeadless(activeOptions.keysFile, error)) return false;
@@ -92,6 +94,7 @@ bool PlatformStart(const PlatformOptions& options, std::string& error) {
 }
 
 void PlatformShutdown() {
+  PrinterEndReport();
   TerminalRestore();
   WriteDump();
 }
