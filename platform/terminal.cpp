@@ -20,7 +20,8 @@ namespace {
 // State the signal handlers read: set up before the handlers are installed, plain data only.
 struct termios savedTermios;
 bool termiosSaved = false;
-int ttyFd = -1;
+int ttyFd = -1;    // where the reset strings go
+int inputFd = STDIN_FILENO;  // whose modes were saved
 char resetBytes[512];
 volatile sig_atomic_t resetLength = 0;
 volatile sig_atomic_t resizePending = 0;
@@ -55,7 +56,7 @@ void AsyncRestore(bool sendResetBytes) {
     ssize_t ignored = write(ttyFd, resetBytes, static_cast<size_t>(length));
     (void)ignored;
   }
-  if (termiosSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+  if (termiosSaved) tcsetattr(inputFd, TCSANOW, &savedTermios);
 }
 
 void FatalSignal(int sig) {
@@ -217,7 +218,7 @@ void PlaceCursor() {
 void ApplyResize() {
   resizePending = 0;
   struct winsize ws;
-  if (ioctl(ttyFd >= 0 ? ttyFd : STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+  if (ioctl(ttyFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
     resize_term(ws.ws_row, ws.ws_col);
   clearok(curscr, TRUE);
   erase();
@@ -230,10 +231,13 @@ void SuspendHook() { TerminalSuspend(); }
 void ResumeHook() { TerminalResume(); }
 }  // namespace
 
-bool TerminalStart(std::string& error) {
+bool TerminalStart(std::string& error) { return TerminalStartOn(stdin, stdout, error); }
+
+bool TerminalStartOn(FILE* in, FILE* out, std::string& error) {
   if (active) return true;
-  if (tcgetattr(STDIN_FILENO, &savedTermios) == 0) termiosSaved = true;
-  ttyFd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  inputFd = fileno(in);
+  termiosSaved = tcgetattr(inputFd, &savedTermios) == 0;
+  ttyFd = isatty(fileno(out)) ? fileno(out) : inputFd;
   // The restore path is in place before curses changes any terminal mode.
   resetLength = 0;
   if (!restoreRegistered) {
@@ -243,7 +247,11 @@ bool TerminalStart(std::string& error) {
   InstallSignalHandlers();
 
   ChooseUtf8Locale();
-  cursesScreen = newterm(nullptr, stdout, stdin);
+  if (cursesScreen) {
+    delscreen(cursesScreen);  // a screen left from an earlier start
+    cursesScreen = nullptr;
+  }
+  cursesScreen = newterm(nullptr, out, in);
   if (cursesScreen == nullptr) {
     RestoreSignalHandlers();
     const char* term = std::getenv("TERM");

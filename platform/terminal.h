@@ -2,6 +2,7 @@
 // The terminal side of the platform: the ncursesw renderer of the 80x25 cell array, the terminal
 // keyboard, and the one restore path that leaves the terminal as it was found.
 #include <chrono>
+#include <cstdio>
 #include <string>
 
 #include "platform/key_decode.h"
@@ -11,6 +12,8 @@
 // signals) before raw mode is entered, starts curses and installs the screen flush hook and the
 // hand-over hooks for child programs. False with a message when the terminal cannot be used.
 bool TerminalStart(std::string& error);
+// The same on other streams (a pseudo-terminal in tests).
+bool TerminalStartOn(FILE* in, FILE* out, std::string& error);
 // The restore path: cursor, mouse, raw mode and keypad back as they were. Safe to call twice,
 // and a no-op when the terminal was never taken.
 void TerminalRestore();

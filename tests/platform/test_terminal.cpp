@@ -1,0 +1,158 @@
+// The renderer and the terminal keyboard on a pseudo-terminal: what curses holds for each cell
+// (character, colours, blink) and the cursor are read back from curses itself, and keys are typed
+// into the terminal's other end.
+#include <gtest/gtest.h>
+
+#include <curses.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/terminal.h"
+#include "support/harness.h"
+
+namespace {
+class TerminalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshPlatform();
+    struct winsize ws = {};
+    ws.ws_row = 25;
+    ws.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    // Whatever the renderer sends is read away, so a large flush never blocks on a full pty.
+    drain_ = std::thread([this] {
+      char buf[4096];
+      while (read(master_, buf, sizeof buf) > 0) {
+      }
+    });
+    const char* term = std::getenv("TERM");
+    oldTerm_ = term ? term : "";
+    setenv("TERM", "xterm-256color", 1);
+    in_ = fdopen(dup(slave_), "r");
+    out_ = fdopen(dup(slave_), "w");
+    std::string error;
+    ASSERT_TRUE(TerminalStartOn(in_, out_, error)) << error;
+  }
+  void TearDown() override {
+    TerminalRestore();
+    if (oldTerm_.empty()) {
+      unsetenv("TERM");
+    } else {
+      setenv("TERM", oldTerm_.c_str(), 1);
+    }
+    fclose(in_);
+    fclose(out_);
+    close(slave_);
+    drain_.join();  // the reader ends once every slave descriptor is closed
+    close(master_);
+    FreshPlatform();
+  }
+  void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+
+  struct Shown {
+    wchar_t ch;
+    attr_t attrs;
+    short fg, bg;
+  };
+  static Shown At(int col, int row) {
+    cchar_t cc;
+    mvwin_wch(stdscr, row - 1, col - 1, &cc);
+    wchar_t text[CCHARW_MAX + 1] = {};
+    attr_t attrs = 0;
+    short pair = 0;
+    getcchar(&cc, text, &attrs, &pair, nullptr);
+    short fg = -1, bg = -1;
+    pair_content(pair, &fg, &bg);
+    return {text[0], attrs, fg, bg};
+  }
+
+  int master_ = -1, slave_ = -1;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  struct termios before_;
+  std::thread drain_;
+  std::string oldTerm_;
+};
+}  // namespace
+
+TEST_F(TerminalTest, CellsShowTheirCharacterAndDosColours) {
+  TheScreen().Put(1, 1, 'A', 0x1E);   // yellow on blue
+  TheScreen().Put(2, 1, 0xCD, 0x4F);  // double line, white on red
+  TheScreen().Put(3, 1, 0x01, 0x03);  // smiley, cyan on black
+  TheScreen().Put(80, 25, 'z', 0x86 | 0x20);  // brown on green, blinking
+  TerminalFlush();
+  struct Expect {
+    int col, row;
+    wchar_t ch;
+    short fg, bg;
+    bool blink;
+  };
+  for (auto e : {Expect{1, 1, L'A', COLOR_YELLOW + 8, COLOR_BLUE, false},
+                 Expect{2, 1, L'\u2550', COLOR_WHITE + 8, COLOR_RED, false},
+                 Expect{3, 1, L'\u263A', COLOR_CYAN, COLOR_BLACK, false},
+                 Expect{4, 1, L' ', COLOR_WHITE, COLOR_BLACK, false},
+                 Expect{80, 25, L'z', COLOR_YELLOW, COLOR_GREEN, true}}) {
+    Shown s = At(e.col, e.row);
+    EXPECT_EQ(s.ch, e.ch) << e.col << "," << e.row;
+    EXPECT_EQ(s.fg, e.fg) << e.col << "," << e.row;
+    EXPECT_EQ(s.bg, e.bg) << e.col << "," << e.row;
+    EXPECT_EQ((s.attrs & A_BLINK) != 0, e.blink) << e.col << "," << e.row;
+  }
+}
+
+TEST_F(TerminalTest, OnlyChangedCellsAreSentAndResumeRepaintsAll) {
+  TheScreen().WriteString(1, 2, "hello", 0x07);
+  TerminalFlush();
+  // Something else overwrites the terminal's cell behind the renderer's back.
+  mvwaddch(stdscr, 1, 0, 'X');
+  TheScreen().Put(10, 2, '!', 0x07);
+  TerminalFlush();
+  EXPECT_EQ(At(1, 2).ch, L'X') << "an unchanged cell was sent again";
+  EXPECT_EQ(At(10, 2).ch, L'!');
+  // After a child program the whole screen comes back from the cell array.
+  TerminalSuspend();
+  TerminalResume();
+  EXPECT_EQ(At(1, 2).ch, L'h');
+}
+
+TEST_F(TerminalTest, CursorFollowsTheScreen) {
+  TheScreen().GotoXY(12, 7);
+  TheScreen().SetCursorShape(6, 7);
+  TerminalFlush();
+  EXPECT_EQ(getcury(stdscr), 6);
+  EXPECT_EQ(getcurx(stdscr), 11);
+}
+
+TEST_F(TerminalTest, KeysTypedIntoTheTerminal) {
+  Type("a\x1bx\x1b[A\xc3\xa9\r");
+  Keyboard& keyboard = TheKeyboard();
+  EXPECT_EQ(keyboard.ReadKey(), 0x1E61);
+  EXPECT_EQ(keyboard.ReadKey(), 0x2D00);  // Alt+X
+  EXPECT_EQ(keyboard.ReadKey(), 0x4800);  // Up
+  EXPECT_EQ(keyboard.ReadKey(), 0x0082);  // e acute
+  EXPECT_EQ(keyboard.ReadKey(), 0x1C0D);
+  Type("\x1b");
+  EXPECT_EQ(keyboard.ReadKey(), 0x011B);
+  EXPECT_FALSE(keyboard.KeyWaiting());
+}
+
+TEST_F(TerminalTest, RestoreLeavesTheModesAsFoundAndIsSafeTwice) {
+  struct termios during;
+  ASSERT_EQ(tcgetattr(slave_, &during), 0);
+  EXPECT_EQ(during.c_lflag & ICANON, 0u) << "curses should hold the terminal in raw mode";
+  TerminalRestore();
+  TerminalRestore();
+  struct termios after;
+  ASSERT_EQ(tcgetattr(slave_, &after), 0);
+  EXPECT_EQ(after.c_lflag, before_.c_lflag);
+  EXPECT_EQ(after.c_iflag, before_.c_iflag);
+  EXPECT_EQ(after.c_oflag, before_.c_oflag);
+  EXPECT_FALSE(TerminalActive());
+}
