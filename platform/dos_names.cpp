@@ -261,7 +261,8 @@ void RememberDirectoryNames(std::shared_ptr<const DirectoryNames> table) {
 
 void ForgetDirectoryNames() { cache.clear(); }
 
-std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh) {
+std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh, bool* fromCache) {
+  if (fromCache) *fromCache = false;
   struct stat st {};
   if (fstat(dirFd, &st) != 0) return nullptr;
   if (!fresh) {
@@ -271,6 +272,7 @@ std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh) {
         if (SameTime(t->mtime, st.st_mtim) && SameTime(t->ctime, st.st_ctim)) {
           auto hit = t;
           cache.splice(cache.begin(), cache, it);
+          if (fromCache) *fromCache = true;
           return hit;
         }
         break;

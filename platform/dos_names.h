@@ -45,7 +45,8 @@ void AssignDosNames(DirectoryNames& table);
 std::shared_ptr<DirectoryNames> ReadDirectoryNames(int dirFd);
 // The name table of a directory, from a small cache while the directory is unchanged.
 // fresh: always read again (and replace the cached one).
-std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh = false);
+// fromCache: set to whether the table came from the cache.
+std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh = false, bool* fromCache = nullptr);
 // Puts a table just read into the cache.
 void RememberDirectoryNames(std::shared_ptr<const DirectoryNames> table);
 void ForgetDirectoryNames();

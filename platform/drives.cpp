@@ -60,22 +60,20 @@ bool Exists(int dirFd, const std::string& name) {
 // Finds one part in a directory: by DOS name, then by host name, then by host name without
 // regard to case. Gives the host name and the DOS name it is reported under.
 bool FindPart(int dirFd, const std::string& part, std::string& host, std::string& dos) {
+  if (part.find('\0') != std::string::npos) return false;
   const std::string upper = DosUpper(part);
-  std::shared_ptr<const DirectoryNames> table;
-  auto dosOfHost = [&](const std::string& name) {
-    if (!table) table = DirectoryNamesOf(dirFd);
-    const std::string* found = table ? table->DosOf(name) : nullptr;
-    return found ? *found : DosNameFor(name);
-  };
   // A name in DOS form always keeps its own name, so it needs no table.
   if (IsDosName(upper) && Exists(dirFd, upper)) {
     host = upper;
     dos = upper;
     return true;
   }
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    table = DirectoryNamesOf(dirFd, attempt > 0);
-    if (!table) return false;
+  std::shared_ptr<const DirectoryNames> table;
+  bool cached = true;
+  for (int attempt = 0; attempt < 2 && cached; ++attempt) {
+    // A cached table may miss a name added since: one fresh read before giving up on it.
+    table = DirectoryNamesOf(dirFd, attempt > 0, &cached);
+    if (!table) break;
     auto it = table->byDosName.find(upper);
     if (it != table->byDosName.end() && Exists(dirFd, table->entries[it->second].host)) {
       host = table->entries[it->second].host;
@@ -83,12 +81,15 @@ bool FindPart(int dirFd, const std::string& part, std::string& host, std::string
       return true;
     }
   }
+  // The host name itself, then without regard to case (long names typed as they are).
   const std::string hostForm = HostFormOf(part);
   if (Exists(dirFd, hostForm)) {
     host = hostForm;
-    dos = dosOfHost(hostForm);
+    const std::string* known = table ? table->DosOf(hostForm) : nullptr;
+    dos = known ? *known : DosNameFor(hostForm);
     return true;
   }
+  if (!table) return false;
   const std::string folded = DosUpper(hostForm);
   const DirectoryNames::Entry* best = nullptr;
   for (const auto& e : table->entries)

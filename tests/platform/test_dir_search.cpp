@@ -140,3 +140,19 @@ TEST_F(DirSearchTest, DirectoryOfAnotherFileSystemIsNotADirectory) {
   EXPECT_EQ(found.at("PROC").first & 0x14, 0x04);
   EXPECT_EQ(Search("C:\\PROC", 0x30).count("PROC"), 0u);
 }
+
+TEST_F(DirSearchTest, NamesAddedAfterASearchAreFoundByTheirAliases) {
+  dir.Write("first long name.txt", "1");
+  ASSERT_EQ(Search("*.*", 0).size(), 1u);
+  // Within the same clock tick as the search: the remembered names must not hide the new file.
+  dir.Write("second long name.txt", "2");
+  TextFile f;
+  f.Assign(DosNameFor("second long name.txt"));
+  f.Reset();
+  ASSERT_EQ(IoResult(), 0);
+  EXPECT_EQ(f.ReadLine(9), "2");
+  f.Close();
+  // A name gone and its alias given to nobody: not found.
+  std::filesystem::remove(dir / "first long name.txt");
+  EXPECT_FALSE(FileExists(DosNameFor("first long name.txt")));
+}
