@@ -21,6 +21,9 @@
 namespace {
 
 std::string hostDir;
+// Changing the drive's directory moves the process too; libFuzzer reads its corpus by the
+// paths it was given, so every run ends back where the fuzzer started.
+std::string startDir;
 // Enough for the listing node and a few dozen members above the 5000-byte reserve.
 constexpr int64_t kBudget = 5000 + 2 * kNodeHeapBytes + 2000;
 
@@ -30,6 +33,9 @@ void Setup() {
   const char* made = mkdtemp(pattern);
   if (made == nullptr) std::abort();
   hostDir = made;
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr) std::abort();
+  startDir = here;
 }
 
 void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
@@ -87,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool masks = size > 0 && (data[0] & 1);
   for (auto reader : {ReadZipDirectory, ReadArcDirectory, ReadLzhDirectory, ReadZooDirectory})
     Catalogue(reader, masks);
+  if (chdir(startDir.c_str()) != 0) std::abort();
   return 0;
 }
