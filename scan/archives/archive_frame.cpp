@@ -62,7 +62,10 @@ void ArchiveWalk::ReadHeaderAt(int64_t at, size_t count) {
   }
   if (count > sizeof header) count = sizeof header;
   bytesRead = Fetch(at, header, count);
-  if (ioError) bytesRead = 0;
+  if (ioError) {
+    std::memset(header, 0, sizeof header);
+    bytesRead = 0;
+  }
 }
 
 void ArchiveWalk::ReadMore(size_t offset, size_t count) {
