@@ -130,12 +130,16 @@ void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found) {
   }
 }
 
-void ListDirectory(CatalogNode* listing) {
+namespace {
+
+// Lists the directory the pattern names; false when it cannot be read at all (gone, refused).
+bool ListMatching(CatalogNode* listing, const std::string& pattern) {
   std::vector<CatalogNode*> found;
   DirSearch search;
   SearchRec rec;
   // Directories and ordinary files only: hidden and system entries and the label never enter.
-  search.FindFirst("*.*", attrs::kDirectory | attrs::kArchive, rec);
+  search.FindFirst(pattern, attrs::kDirectory | attrs::kArchive, rec);
+  const bool readable = search.DosError() == 0 || search.DosError() == 18;
   while (search.DosError() == 0) {
     if (HeapShort()) break;
     const bool isDirectory = (rec.attr & attrs::kDirectory) != 0;
@@ -157,9 +161,32 @@ void ListDirectory(CatalogNode* listing) {
   LinkSorted(listing, found);
   MemoryFreeDisplay();
   if (HeapShort()) catalog.memoryLow = true;
+  return readable;
 }
 
+// The DOS directory the walk started in ("A:\" or a typed path such as "A:\GAMES").
+std::string scanRoot;
+
+std::string DosDirectoryOf(const std::string& path) {
+  std::string dir = scanRoot;
+  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
+  dir += path;
+  if (dir.size() == 2 && dir[1] == ':') dir += '\\';
+  return dir;
+}
+
+std::string PatternOf(const std::string& path) {
+  std::string dir = DosDirectoryOf(path);
+  if (dir.back() != '\\') dir += '\\';
+  return dir + "*.*";
+}
+
+}  // namespace
+
+void ListDirectory(CatalogNode* listing) { ListMatching(listing, "*.*"); }
+
 void ScanDirectory(CatalogNode* volume, const std::string& path) {
+  if (path.empty()) scanRoot = CurrentDirectory();
   CatalogNode* listing = AllocateNode();
   listing->SetComment(Cut(path, kMaxPath));
   listing->diskNumber = volume->diskNumber;
@@ -168,11 +195,15 @@ void ScanDirectory(CatalogNode* volume, const std::string& path) {
 
   TheScreen().WriteString(24, 15, PadRight(path, 43), WindowAttr());
   FlushProgress();
-  ListDirectory(listing);
+  // Each directory is listed by its full path from the walk's root, so the walk never changes
+  // directory to descend: a subdirectory that cannot be entered is skipped, and the parent is
+  // never listed twice nor the root left. Only archive readers need to stand in the directory.
+  if (!ListMatching(listing, PatternOf(path)) && !path.empty()) {
+    FreeSubtree(listing);
+    return;
+  }
 
-  // Where to come back to after each descent: an absolute path, so a subdirectory that cannot
-  // be entered or left never makes the walk list the parent again or climb above the root.
-  const std::string here = CurrentDirectory();
+  bool inDirectory = path.empty();
   for (CatalogNode* entry = listing->child; entry != nullptr; entry = entry->next) {
     if (catalog.memoryLow) break;  // the volume is discarded: nothing more to add
     const std::string name = entry->Name();
@@ -181,19 +212,26 @@ void ScanDirectory(CatalogNode* volume, const std::string& path) {
       // Deeper paths could not be told apart in the catalogue: the entry stays, unlisted.
       if (subPath.size() > kMaxScanPath) continue;
       if (beforeEnterDirectory) beforeEnterDirectory(name);
-      ChangeDirectory(name);
-      if (IoResult() != 0 || CurrentDirectory() == here) continue;  // cannot be entered: skipped
       ScanDirectory(volume, subPath);
-      ChangeDirectory(here);
-      if (IoResult() != 0) break;  // the directory itself is gone: nothing more to enter here
-    } else {
-      switch (ArchiveKind(name)) {
-        case kArchiveArc: ReadArcDirectory(volume, path, entry); break;
-        case kArchiveZip: ReadZipDirectory(volume, path, entry); break;
-        case kArchiveLzh: ReadLzhDirectory(volume, path, entry); break;
-        case kArchiveZoo: ReadZooDirectory(volume, path, entry); break;
-        default: break;
-      }
+      continue;
     }
+    const int kind = ArchiveKind(name);
+    if (kind == kArchiveNone || kind == kArchiveArj) continue;
+    if (!inDirectory) {
+      ChangeDirectory(DosDirectoryOf(path));
+      if (IoResult() != 0) break;  // the directory is gone: its archives with it
+      inDirectory = true;
+    }
+    switch (kind) {
+      case kArchiveArc: ReadArcDirectory(volume, path, entry); break;
+      case kArchiveZip: ReadZipDirectory(volume, path, entry); break;
+      case kArchiveLzh: ReadLzhDirectory(volume, path, entry); break;
+      case kArchiveZoo: ReadZooDirectory(volume, path, entry); break;
+      default: break;
+    }
+  }
+  if (inDirectory && !path.empty()) {
+    ChangeDirectory(scanRoot);
+    IoResult();
   }
 }
