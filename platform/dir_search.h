@@ -25,7 +25,13 @@ struct SearchRec {
 
 // One search. Entries are found as DOS does: normal files always, hidden, system and directory
 // entries only when their bit is in the mask; "." and ".." of a subdirectory are reported when
-// directories are asked for. The result is in DosError: 0 found, 2/3 path not found, 18 no more.
+// directories are asked for. The result is in DosError: 0 found, 2/3 path not found, 18 no more;
+// a directory that cannot be reached or read (unmapped drive, medium missing) is 3 as well.
+// Attributes: 0x10 directory, 0x20 file, 0x01 owner write bit off, 0x02 name beginning with a
+// dot, 0x04 anything else (devices, FIFOs, sockets, links to directories, dangling links, and
+// directories of another file system than the drive's root, which carry no 0x10 so no walk
+// enters them). A link to a file is reported as that file. The volume label is never reported
+// (ReadDriveLabel gives it). Entries come in the order the host lists them.
 class DirSearch {
  public:
   // pattern: a DOS path whose last part is a mask ("A:\DOCS\*.*").
@@ -39,10 +45,17 @@ class DirSearch {
   int dosError_ = 0;
 };
 
-// True when name is a valid DOS 8.3 name as written (upper case, allowed characters).
+// True when name is a valid DOS 8.3 name as written (upper case, allowed characters; CP437
+// bytes from 0x80 count as allowed, as DOS takes them).
 bool IsDosName(const std::string& name);
-// The DOS name reported for a host name: the upper-cased name when valid 8.3, otherwise an
-// alias that depends on the long name alone (collision number for true collisions).
+// The DOS name reported for a host name: the upper-cased name when valid 8.3 in plain ASCII,
+// otherwise an alias that depends on the long name alone (collision number for true collisions):
+// two letters of the name, four hex digits of a hash of it, "~N", up to three letters of its
+// last extension ("Long File.html" -> "LOhhhh~1.HTM"). In a directory, collisions are settled
+// in byte order of the host names, so the outcome never depends on the listing order.
 std::string DosNameFor(const std::string& hostName, int collision = 1);
-// DOS wildcard match of a name against a mask such as "*.*" or "AB?.TXT", as find first does.
+// DOS wildcard match of a name against a mask such as "*.*" or "AB?.TXT", as find first does:
+// both are laid out as 8 + 3 characters, "*" fills its field with "?", "?" also matches the
+// blank padding (so "AB?" matches "AB"), letters match without regard to case, and "*" alone
+// matches only names without an extension.
 bool DosWildcardMatch(const std::string& mask, const std::string& name);

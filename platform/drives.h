@@ -11,11 +11,14 @@ std::string DriveHostRoot(char letter);
 
 // The current drive letter and each drive's current directory ("C:\DOCS").
 char CurrentDriveLetter();
-// Makes letter the current drive; 15 when not mapped, 152 when its directory is missing.
+// Makes letter the current drive; 15 when not mapped, 152 when its directory is missing. A
+// current directory of that drive that has gone meanwhile falls back to the drive's root.
+// The host process directory follows the current drive's current directory.
 int SelectDrive(char letter);
 std::string CurrentDirectory(char letter = 0);  // 0 = the current drive; "X:\PATH"
 // ChDir: changes the drive's current directory (and drive when the path names one); sets the
-// pending I/O result on failure (3 path not found, 15 invalid drive, 152 drive not ready).
+// pending I/O result on failure (3 path not found, 15 invalid drive, 152 drive not ready); on
+// failure nothing changes. ".." never climbs above the root. Does nothing while a code is pending.
 void ChangeDirectory(const std::string& dosPath);
 // Sets up the start state: the current drive is the one whose directory holds the host's working
 // directory (C: by default), its current directory that directory's DOS path.
@@ -27,10 +30,12 @@ std::string FullDosPath(const std::string& dosName);
 // does not exist is taken as written (for files being created). Result code 0, 3, 15 or 152.
 std::string HostPathOf(const std::string& dosName, int& code);
 
-// Volume label of a drive (at most 11 characters): Dorvane's own label file at the root, else
-// the file-system label of the medium mounted at the drive's root, else none (false).
+// Volume label of a drive (at most 11 characters, trailing blanks gone): Dorvane's own label
+// file .DVLABEL at the root (the label on its first line), else the file-system label of the
+// medium mounted exactly at the drive's root (udev's /dev/disk/by-label), else none (false).
 bool ReadDriveLabel(char letter, std::string& label);
-// Writes the label file; false (and the pending result) when the medium cannot be written.
+// Writes the label file (the text before any ":", cut to 11); false (and the pending result)
+// when the medium cannot be written. Does nothing (false) while a code is pending.
 bool WriteDriveLabel(char letter, const std::string& label);
 // Free bytes of the drive (statvfs); -1 when the drive is invalid or not ready.
 int64_t DriveFreeBytes(char letter);
