@@ -85,6 +85,34 @@ class CatalogInput {
     }
     return n;
   }
+  // The rest of the current line when the buffer holds all of it and its end (a CR's LF too):
+  // [begin, end) of the text and the length of the line end. False when the line runs on
+  // past the buffer; the caller then takes the character-by-character road.
+  bool WholeLine(const char*& begin, const char*& end, size_t& endLength) {
+    if (pos_ == end_ && !Refill()) return false;
+    const char* start = buffer_.data() + pos_;
+    const char* stop = buffer_.data() + end_;
+    // Lines end in LF as a rule; a CR before it (or alone) is looked for within that stretch.
+    const char* p = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (!p) p = stop;
+    if (const void* cr = std::memchr(start, '\r', static_cast<size_t>(p - start)))
+      p = static_cast<const char*>(cr);
+    if (p == stop) return false;
+    endLength = 1;
+    if (*p == '\r') {
+      if (p + 1 == stop) {
+        if (!ended_) return false;
+      } else if (p[1] == '\n') {
+        endLength = 2;
+      }
+    }
+    begin = start;
+    end = p;
+    return true;
+  }
+  // Moves past count characters of the buffer (after WholeLine).
+  void Consume(size_t count) { pos_ += count; }
+
   // A number's characters: blanks, tabs and line ends skipped, then everything up to the next
   // blank or control character, which stays. False at the end of the text (no token).
   bool Token(std::string& token) {
@@ -189,6 +217,70 @@ struct Flags {
   bool comment = false, next = false, children = false;
 };
 
+// A plain decimal integer within the line, starting after blanks and tabs; false for anything
+// else (the careful road then decides).
+bool FastInteger(const char*& p, const char* end, int64_t& value) {
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  const char* digits = p;
+  int64_t v = 0;
+  while (p < end && IsDigit(*p) && p - digits < 10) v = v * 10 + (*p++ - '0');
+  if (p == digits || (p < end && static_cast<uint8_t>(*p) > ' ')) return false;
+  value = negative ? -v : v;
+  return true;
+}
+
+// The common line, all in the buffer and well formed, parsed in place. False (nothing
+// consumed) for any other line.
+bool FastNodeLine(CatalogInput& in, CatalogNode& node, Flags& flags) {
+  const char* begin;
+  const char* end;
+  size_t endLength;
+  if (!in.WholeLine(begin, end, endLength)) return false;
+  const char* p = begin;
+  int64_t disk, attr, bytes, stamp;
+  if (!FastInteger(p, end, disk) || !FastInteger(p, end, attr) || !FastInteger(p, end, bytes) ||
+      !FastInteger(p, end, stamp))
+    return false;
+  if (disk < INT32_MIN || disk > INT32_MAX || attr < INT32_MIN || attr > INT32_MAX ||
+      stamp < INT32_MIN || stamp > INT32_MAX)
+    return false;
+  node.diskNumber = static_cast<int32_t>(disk);
+  node.attr = static_cast<uint8_t>(attr);
+  node.bytes = static_cast<double>(bytes);
+  node.stamp = NormaliseStamp(stamp);
+  if (p < end) ++p;  // the separator
+  size_t n = std::min<size_t>(static_cast<size_t>(end - p), 10);
+  node.SetCategory({p, n});
+  p += n;
+  bool* each[] = {&flags.comment, &flags.next, &flags.children};
+  for (bool* flag : each) {
+    if (p == end) break;
+    *flag = *p++ == 'T';
+  }
+  node.name.Set({p, std::min<size_t>(static_cast<size_t>(end - p), 12)});
+  in.Consume(static_cast<size_t>(end - begin) + endLength);
+  return true;
+}
+
+// A line of up to 80 characters (the rest skipped), as a comment.
+Comment* ReadCommentLine(CatalogInput& in) {
+  const char* begin;
+  const char* end;
+  size_t endLength;
+  if (in.WholeLine(begin, end, endLength)) {
+    Comment* comment =
+        Comment::Make({begin, std::min<size_t>(static_cast<size_t>(end - begin), 80)});
+    in.Consume(static_cast<size_t>(end - begin) + endLength);
+    return comment;
+  }
+  char text[80];
+  size_t n = in.ReadInLine(text, 80);
+  in.SkipLine();
+  return Comment::Make({text, n});
+}
+
 // One node line into node; the rest of the line is skipped.
 Flags ReadNodeLine(CatalogInput& in, CatalogNode& node, std::string& token) {
   constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
@@ -238,16 +330,14 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
       state.sinceDisplay = 0;
       MemoryFreeDisplay();
     }
-    Flags flags = ReadNodeLine(state.in, *node, state.token);
+    Flags flags;
+    if (!FastNodeLine(state.in, *node, flags)) flags = ReadNodeLine(state.in, *node, state.token);
     catalog.catalogIoError = IoErrorBox();
     if (previous) previous->next = node; else parent->child = node;
     previous = node;
     if (catalog.catalogIoError) return false;
     if (flags.comment) {
-      char text[80];
-      size_t n = state.in.ReadInLine(text, 80);
-      state.in.SkipLine();
-      node->comment = Comment::Make({text, n});
+      node->comment = ReadCommentLine(state.in);
       catalog.catalogIoError = IoErrorBox();
       if (catalog.catalogIoError) return false;
     }
@@ -264,9 +354,10 @@ class CatalogOutput {
   bool Failed() const { return failed_; }
 
   void NodeLine(const CatalogNode& node, bool next, bool children) {
+    // The numbers take at most 11 + 3 + 310 + 11 characters; the fixed part follows.
     char line[512];
     char* p = line;
-    char* end = line + sizeof line;
+    char* end = line + 400;
     p = std::to_chars(p, end, node.diskNumber).ptr;
     *p++ = ' ';
     p = std::to_chars(p, end, static_cast<unsigned>(node.attr)).ptr;

@@ -1,13 +1,29 @@
 #include "catalog/node_pool.h"
 
+#include <cstdlib>
 #include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 static_assert(sizeof(CatalogNode) == 72, "catalogue nodes are 72-byte records");
 
 NodePool::~NodePool() { ReleaseBlocks(); }
 
+namespace {
+constexpr size_t kBlockAlign = size_t{2} << 20;
+}  // namespace
+
 void NodePool::Grow() {
-  blocks_.push_back(static_cast<Slot*>(::operator new(sizeof(Slot) * kBlockNodes)));
+  // Blocks aligned to the large page size and marked for large pages: filling a million
+  // records then takes a few hundred page faults instead of tens of thousands.
+  void* block = std::aligned_alloc(kBlockAlign, kBlockBytes);
+  if (!block) std::abort();  // the host is out of memory: nothing sensible is left to do
+#ifdef MADV_HUGEPAGE
+  madvise(block, kBlockBytes, MADV_HUGEPAGE);
+#endif
+  blocks_.push_back(static_cast<Slot*>(block));
   unusedInLast_ = kBlockNodes;
 }
 
@@ -36,15 +52,14 @@ void NodePool::Give(CatalogNode* node) {
 }
 
 void NodePool::KeepFirstBlock() {
-  for (size_t i = 1; i < blocks_.size(); ++i) ::operator delete(blocks_[i]);
-  if (blocks_.size() > 1) blocks_.resize(1);
-  blocks_.shrink_to_fit();
+  for (size_t i = 1; i < blocks_.size(); ++i) std::free(blocks_[i]);
+  if (blocks_.size() > 1) blocks_.erase(blocks_.begin() + 1, blocks_.end());
   freeList_ = nullptr;
   unusedInLast_ = blocks_.empty() ? 0 : kBlockNodes;
 }
 
 void NodePool::ReleaseBlocks() {
-  for (Slot* block : blocks_) ::operator delete(block);
+  for (Slot* block : blocks_) std::free(block);
   blocks_.clear();
   freeList_ = nullptr;
   unusedInLast_ = 0;

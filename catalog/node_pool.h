@@ -25,7 +25,8 @@ class NodePool {
     Slot* nextFree;
     alignas(CatalogNode) unsigned char record[sizeof(CatalogNode)];
   };
-  static constexpr size_t kBlockNodes = 8192;
+  static constexpr size_t kBlockBytes = size_t{4} << 20;
+  static constexpr size_t kBlockNodes = kBlockBytes / sizeof(Slot);
   void Grow();
   void ReleaseBlocks();
   void KeepFirstBlock();
