@@ -356,7 +356,7 @@ void ReadDisksDialog() {
     Write(kFrameLeft, 11, EmptyFrameLine(), WindowAttr());
     HideCursor();
     if (key == 0x092A || key == 0x372A) {
-      source = "*";
+      source.assign(1, '*');
       Write(29, 9, source, WindowBright());
       key = kEnterKey;
     }
