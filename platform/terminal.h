@@ -2,6 +2,7 @@
 // The terminal side of the platform: the ncursesw renderer of the 80x25 cell array, the terminal
 // keyboard, and the one restore path that leaves the terminal as it was found.
 #include <chrono>
+#include <deque>
 #include <cstdio>
 #include <string>
 
@@ -45,10 +46,17 @@ class TerminalKeySource : public KeySource {
   void ReadInput(int timeoutMs);
   // Decodes the next key from what has been read; false when none is complete yet.
   bool DecodeNext(KeyWord& key);
+  void CollectMouseEvents();
+  // The next mouse event that makes a key word (a press inside the screen).
   bool MouseKey(KeyWord& key);
   int ElapsedMs() const;
 
   KeyDecoder decoder_;
+  struct MouseEvent {
+    int x, y;
+    unsigned long buttons;
+  };
+  std::deque<MouseEvent> mouseEvents_;
   InputQueue queue_;
   std::chrono::steady_clock::time_point frontArrival_;
   int clickCol_ = 0;

@@ -2,6 +2,7 @@
 #include <curses.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/screen.h"
 #include "platform/terminal.h"
@@ -53,31 +54,46 @@ void TerminalKeySource::ReadInput(int timeoutMs) {
   }
 }
 
+void TerminalKeySource::CollectMouseEvents() {
+  // One KEY_MOUSE may stand for several events, and curses hands out the newest first: collect
+  // them all, oldest first, so clicks that arrive together keep their order.
+  std::vector<MEVENT> newest;
+  MEVENT queued;
+  for (int i = 0; i < 64 && getmouse(&queued) == OK && queued.bstate != 0; ++i) newest.push_back(queued);
+  for (auto it = newest.rbegin(); it != newest.rend(); ++it)
+    mouseEvents_.push_back({it->x, it->y, static_cast<unsigned long>(it->bstate)});
+}
+
 bool TerminalKeySource::MouseKey(KeyWord& key) {
-  MEVENT event;
-  if (getmouse(&event) != OK) return false;
-  bool leftPress = event.bstate & (BUTTON1_PRESSED | BUTTON1_CLICKED);
-  bool rightPress = event.bstate & (BUTTON3_PRESSED | BUTTON3_CLICKED);
-  if (event.bstate & BUTTON1_RELEASED) leftDown_ = false;
-  if (event.bstate & BUTTON3_RELEASED) rightDown_ = false;
-  if (!leftPress && !rightPress) return false;
-  int col = event.x + 1;
-  int row = event.y + 1;
-  if (leftPress) leftDown_ = !(event.bstate & BUTTON1_CLICKED);
-  if (rightPress) rightDown_ = !(event.bstate & BUTTON3_CLICKED);
-  if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) return false;
-  clickCol_ = col;
-  clickRow_ = row;
-  // Both buttons: the second press while the first is held, where the terminal reports it.
-  if ((leftPress && rightDown_) || (rightPress && leftDown_) || (leftPress && rightPress)) {
-    key = keys::kMouseBoth;
-  } else {
-    key = leftPress ? keys::kMouseLeft : keys::kMouseRight;
+  while (!mouseEvents_.empty()) {
+    MouseEvent event = mouseEvents_.front();
+    mouseEvents_.pop_front();
+    bool leftPress = event.buttons & (BUTTON1_PRESSED | BUTTON1_CLICKED);
+    bool rightPress = event.buttons & (BUTTON3_PRESSED | BUTTON3_CLICKED);
+    if (event.buttons & BUTTON1_RELEASED) leftDown_ = false;
+    if (event.buttons & BUTTON3_RELEASED) rightDown_ = false;
+    if (!leftPress && !rightPress) continue;
+    bool otherHeld = leftPress ? rightDown_ : leftDown_;
+    if (leftPress) leftDown_ = !(event.buttons & BUTTON1_CLICKED);
+    if (rightPress) rightDown_ = !(event.buttons & BUTTON3_CLICKED);
+    int col = event.x + 1;
+    int row = event.y + 1;
+    if (col < 1 || col > kScreenCols || row < 1 || row > kScreenRows) continue;
+    clickCol_ = col;
+    clickRow_ = row;
+    // Both buttons: the second press while the first is held, where the terminal reports it.
+    if (otherHeld || (leftPress && rightPress)) {
+      key = keys::kMouseBoth;
+    } else {
+      key = leftPress ? keys::kMouseLeft : keys::kMouseRight;
+    }
+    return true;
   }
-  return true;
+  return false;
 }
 
 bool TerminalKeySource::DecodeNext(KeyWord& key) {
+  if (MouseKey(key)) return true;
   while (!queue_.Empty()) {
     DecodeResult result = decoder_.Decode(queue_, ElapsedMs());
     switch (result.kind) {
@@ -88,6 +104,7 @@ bool TerminalKeySource::DecodeNext(KeyWord& key) {
         }
         break;
       case DecodeResult::Kind::kMouse:
+        CollectMouseEvents();
         if (MouseKey(key)) return true;
         break;
       case DecodeResult::Kind::kResize:

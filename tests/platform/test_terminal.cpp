@@ -156,3 +156,29 @@ TEST_F(TerminalTest, RestoreLeavesTheModesAsFoundAndIsSafeTwice) {
   EXPECT_EQ(after.c_oflag, before_.c_oflag);
   EXPECT_FALSE(TerminalActive());
 }
+
+TEST_F(TerminalTest, MouseClicksBecomeKeyWordsWithTheirCell) {
+  ASSERT_TRUE(TheKeyboard().MousePresent());
+  Type("\x1b[<0;5;3M\x1b[<0;5;3m");
+  int col = 0, row = 0;
+  EXPECT_EQ(TheKeyboard().ReadKey(), keys::kMouseLeft);
+  TheKeyboard().LastClick(col, row);
+  EXPECT_EQ(col, 5);
+  EXPECT_EQ(row, 3);
+  Type("\x1b[<2;70;22M");
+  EXPECT_EQ(TheKeyboard().ReadKey(), keys::kMouseRight);
+  TheKeyboard().LastClick(col, row);
+  EXPECT_EQ(col, 70);
+  EXPECT_EQ(row, 22);
+  // Clicks that arrive in one read keep their order.
+  Type("\x1b[<2;70;22m\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<2;2;2M\x1b[<2;2;2m");
+  EXPECT_EQ(TheKeyboard().ReadKey(), keys::kMouseLeft);
+  EXPECT_EQ(TheKeyboard().ReadKey(), keys::kMouseRight);
+  TheKeyboard().LastClick(col, row);
+  EXPECT_EQ(col, 2);
+  // Left held while right goes down: both buttons.
+  Type("\x1b[<0;9;9M");
+  EXPECT_EQ(TheKeyboard().ReadKey(), keys::kMouseLeft);
+  Type("\x1b[<2;9;9M");
+  EXPECT_EQ(TheKeyboard().ReadKey(), keys::kMouseBoth);
+}
