@@ -9,6 +9,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/failure_boxes.h"
+#include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
@@ -118,10 +119,12 @@ class CatalogInput {
   bool Token(std::string& token) {
     token.clear();
     if (SeekEof()) return false;
+    bool cut = false;
     for (int c = Peek(); c > ' '; c = Peek()) {
-      if (token.size() <= kMaxToken) token.push_back(static_cast<char>(c));
+      if (token.size() < kMaxToken) token.push_back(static_cast<char>(c)); else cut = true;
       Advance();
     }
+    if (cut) token.push_back('!');  // too long to be a number: never valid
     return true;
   }
 
@@ -512,6 +515,15 @@ bool ReadCatalogNodes(const std::string& dosName, const std::function<void()>& o
 
 bool WriteCatalogNodes(const std::string& dosName) {
   catalog.catalogIoError = false;
+  // Renaming would replace a read-only file that DOS refuses to overwrite: keep the refusal.
+  DirSearch search;
+  SearchRec found;
+  if (search.FindFirst(dosName, attrs::kHidden | attrs::kSystem, found) &&
+      (found.attr & attrs::kReadOnly)) {
+    SetIoResult(5);
+    catalog.catalogIoError = IoErrorBox();
+    return false;
+  }
   std::string temp = TemporaryNameFor(dosName);
   DataFile file;
   file.Assign(temp);

@@ -458,4 +458,18 @@ TEST_F(CatalogFileTest, FileThatCannotBeCreatedIsReportedAndChangedStays) {
   EXPECT_EQ(Files(), std::vector<std::string>{});
 }
 
+TEST_F(CatalogFileTest, ReadOnlyFileIsNotReplaced) {
+  dir.Write("CAT.DAT", kNineLines);
+  std::filesystem::permissions(dir / "CAT.DAT", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  BuildNineLineTree();
+  catalog.changed = true;
+  Keys().Add(keys::kEnter);
+  EXPECT_FALSE(WriteCatalogNodes("D:\\CAT.DAT"));
+  EXPECT_NE(Row22().find("ACCESS DENIED"), std::string::npos);
+  EXPECT_TRUE(catalog.changed);
+  EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"}));
+}
+
 }  // namespace
