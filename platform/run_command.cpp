@@ -15,6 +15,7 @@
 
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/screen.h"
 #include "platform/utility_fallback.h"
 
 extern char** environ;
@@ -112,9 +113,26 @@ int StatusForExecErrno(int err) {
   }
 }
 
+// The terminal's own screen comes back when the renderer hands it over; the lines the program
+// wrote for the shell (its "type EXIT" notice) are shown there as plain text above the prompt.
+void ShowScreenText() {
+  const Screen& screen = TheScreen();
+  int last = 0;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int col = 1; col <= kScreenCols; ++col)
+      if (screen.Get(col, row).ch != ' ' && screen.Get(col, row).ch != 0) last = row;
+  for (int row = 1; row <= last; ++row) {
+    std::string line = screen.RowText(row);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::printf("%s\n", line.c_str());
+  }
+  std::fflush(stdout);
+}
+
 // Runs a found program and waits for it. The child gets the terminal; the caller's screen is
 // handed over first and taken back afterwards.
-int RunProgram(const std::string& path, const std::vector<std::string>& args, char** env, int outputFd) {
+int RunProgram(const std::string& path, const std::vector<std::string>& args, char** env, int outputFd,
+               bool showScreenText = false) {
   std::vector<std::string> words;
   words.push_back(path);
   for (const auto& a : args) words.push_back(a);
@@ -133,6 +151,7 @@ int RunProgram(const std::string& path, const std::vector<std::string>& args, ch
   std::fflush(stdout);
   std::fflush(stderr);
   if (suspendHook) suspendHook();
+  if (showScreenText && suspendHook) ShowScreenText();
   // The child owns the keyboard while it runs: Ctrl+C and Ctrl+\ are for it, not for us.
   struct sigaction ignore, oldInt, oldQuit;
   std::memset(&ignore, 0, sizeof ignore);
@@ -295,5 +314,5 @@ int RunInteractiveShell(const std::string& prompt) {
   std::vector<char*> env;
   for (auto& entry : entries) env.push_back(entry.data());
   env.push_back(nullptr);
-  return RunProgram(path, {}, env.data(), -1);
+  return RunProgram(path, {}, env.data(), -1, true);
 }

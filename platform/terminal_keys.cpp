@@ -22,7 +22,8 @@ constexpr NamedKey kNamedKeys[] = {
     // Shift with a grey key gives the plain key word on a PC.
     {"kUP", keys::kUp}, {"kDN", keys::kDown},
 };
-constexpr int kIdleWaitMs = 200;  // how often a blocked wait looks at the resize flag
+constexpr int kIdleWaitMs = 200;
+constexpr int kPollIntervalMs = 5;  // how often a blocked wait looks at the resize flag
 }  // namespace
 
 TerminalKeySource::TerminalKeySource() {
@@ -124,6 +125,11 @@ bool TerminalKeySource::DecodeNext(KeyWord& key) {
 bool TerminalKeySource::Poll(KeyWord& key) {
   TerminalCheckResize();
   if (DecodeNext(key)) return true;
+  // Long walks ask "is a key waiting" for every file; the terminal is read at most every few
+  // milliseconds, which no typist notices.
+  auto now = std::chrono::steady_clock::now();
+  if (queue_.Empty() && now - lastRead_ < std::chrono::milliseconds(kPollIntervalMs)) return false;
+  lastRead_ = now;
   ReadInput(0);
   return DecodeNext(key);
 }
