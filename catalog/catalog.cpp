@@ -164,9 +164,10 @@ void FreeSubtree(CatalogNode* node) {
   }
   // The subtree is gone as a whole, so its nodes are released without unlinking them one by
   // one: a list of pending sibling chains replaces the recursion.
-  std::vector<CatalogNode*> chains;
-  chains.push_back(node->child);
+  CatalogNode* below = node->child;
   ReleaseNode(node);
+  if (!below) return;
+  std::vector<CatalogNode*> chains{below};
   while (!chains.empty()) {
     CatalogNode* p = chains.back();
     chains.pop_back();

@@ -247,6 +247,19 @@ TEST_F(CatalogFileTest, LongCommentIsCutAndTheNextLineStillReads) {
   EXPECT_EQ(catalog.root->child->child->CommentText(), "V:");
 }
 
+TEST_F(CatalogFileTest, LinesLongerThanTheReadBufferAreCutAndSkipped) {
+  const std::string huge(700000, 'n');
+  ReadText("0 24 0 0 NONE      TFTV" + huge + "\r\n" + huge + "\r\n" +
+           "0 0 0 0 NONE      TFT\r\nV:\r\n0 32 1 0 NONE      FTF" + huge + "\n" +
+           "0 32 2 0 NONE      FFFLAST\r\n");
+  EXPECT_FALSE(catalog.catalogIoError);
+  EXPECT_EQ(Describe(catalog.root),
+            "0|24|0.000000|0|NONE      |Vnnnnnnnnnnn|[" + std::string(80, 'n') + "]\n{\n"
+            "0|0|0.000000|0|NONE      ||[V:]\n{\n"
+            "0|32|1.000000|0|NONE      |nnnnnnnnnnnn|-\n"
+            "0|32|2.000000|0|NONE      |LAST|-\n}\n}\n");
+}
+
 TEST_F(CatalogFileTest, BadNumbersStopTheReadingWithTheFormatMessage) {
   const std::string cases[] = {
       "12x 24 0 0 NONE      FFFA\r\n",
