@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   fs::path dir = keep ? fs::absolute(argv[1])
                       : fs::temp_directory_path() / ("dorvane-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
+  // Everything resident beyond the start, after the first read, is charged to the nodes.
+  long before = ResidentKiB();
   MapDrive('D', dir.string());
   HeapSetBudget(int64_t{1} << 32);
   TheKeyboard().SetSource(std::make_unique<ScriptKeySource>());
@@ -114,11 +116,10 @@ int main(int argc, char** argv) {
   }
   double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
 
-  long before = 0, after = 0;
+  long after = 0;
   for (int run = 0; run < kRuns; ++run) {
     NewCatalog();
     malloc_trim(0);
-    if (run == 0) before = ResidentKiB();
     auto start = std::chrono::steady_clock::now();
     if (!ReadCatalogNodes("D:\\BENCH.CAT") || catalog.catalogIoError || catalog.memoryLow) return 1;
     readSeconds = std::min(readSeconds, Seconds(start));
