@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/drive_labels.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 
@@ -112,8 +113,8 @@ std::string LabelToCp437(const std::string& utf8) {
 }
 
 // The device mounted exactly at dir (the topmost mount there): its number and source.
-bool MountAt(const std::string& dir, dev_t& device, std::string& source) {
-  std::ifstream in("/proc/self/mountinfo");
+bool MountAt(const std::string& mountInfo, const std::string& dir, dev_t& device, std::string& source) {
+  std::ifstream in(mountInfo);
   std::string line;
   bool found = false;
   while (std::getline(in, line)) {
@@ -134,19 +135,21 @@ bool MountAt(const std::string& dir, dev_t& device, std::string& source) {
   return found;
 }
 
-bool ReadFileSystemLabel(const std::string& root, std::string& label) {
+}  // namespace
+
+bool FileSystemLabelAt(const std::string& root, std::string& label, const std::string& mountInfo,
+                       const std::string& labelDir) {
   std::string dir = RealPath(root);
   dev_t device = 0;
   std::string source;
-  if (dir.empty() || !MountAt(dir, device, source)) return false;
+  if (dir.empty() || !MountAt(mountInfo, dir, device, source)) return false;
   std::string sourceDevice = source.empty() || source[0] != '/' ? std::string() : RealPath(source);
-  DIR* labels = opendir("/dev/disk/by-label");
+  DIR* labels = opendir(labelDir.c_str());
   if (!labels) return false;
   bool found = false;
   while (dirent* d = readdir(labels)) {
     if (d->d_name[0] == '.') continue;
-    std::string link = std::string("/dev/disk/by-label/") + d->d_name;
-    std::string target = RealPath(link);
+    std::string target = RealPath(labelDir + "/" + d->d_name);
     if (target.empty()) continue;
     struct stat st {};
     bool sameDevice = stat(target.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device;
@@ -160,15 +163,13 @@ bool ReadFileSystemLabel(const std::string& root, std::string& label) {
   return found;
 }
 
-}  // namespace
-
 bool ReadDriveLabel(char letter, std::string& label) {
   label.clear();
   if (!DriveMapped(letter)) return false;
   const std::string root = DriveHostRoot(letter);
   struct stat st {};
   if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return ReadLabelFile(root, label) || ReadFileSystemLabel(root, label);
+  return ReadLabelFile(root, label) || FileSystemLabelAt(root, label);
 }
 
 bool WriteDriveLabel(char letter, const std::string& label) {

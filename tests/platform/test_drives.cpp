@@ -3,6 +3,7 @@
 
 #include "dos_fixture.h"
 #include "platform/clock.h"
+#include "platform/drive_labels.h"
 #include "platform/dos_file.h"
 
 namespace {
@@ -177,4 +178,34 @@ TEST(Clock, PackedDatesAndTimes) {
   DateTime now = Now();
   EXPECT_GE(now.year, 2024);
   EXPECT_EQ(PackHostTime(-100000000000LL), 0x00210000);
+}
+
+TEST(FileSystemLabel, TheLabelOfTheDeviceMountedAtTheRoot) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "media" / "usb stick");
+  std::filesystem::create_directories(dir / "by-label");
+  dir.Write("dev/sdb1", "");
+  dir.Write("dev/sdc1", "");
+  const std::string mountPoint = std::filesystem::canonical(dir / "media" / "usb stick").string();
+  auto escaped = mountPoint;
+  for (size_t at; (at = escaped.find(' ')) != std::string::npos;) escaped.replace(at, 1, "\\040");
+  // The device mounted last at the place is the one seen there.
+  dir.Write("mountinfo", "21 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                         "30 21 8:17 / " + escaped + " rw - vfat " + (dir / "dev" / "sdb1").string() + " rw\n"
+                         "31 30 8:33 / " + escaped + " rw shared:5 - vfat " + (dir / "dev" / "sdc1").string() + " rw\n");
+  std::filesystem::create_symlink("../dev/sdb1", dir / "by-label" / "OLD");
+  std::filesystem::create_symlink("../dev/sdc1", dir / "by-label" / "MY\\x20STICK\\x2f1");
+  const std::string info = (dir / "mountinfo").string(), labels = (dir / "by-label").string();
+  std::string label;
+  ASSERT_TRUE(FileSystemLabelAt((dir / "media" / "usb stick").string(), label, info, labels));
+  EXPECT_EQ(label, "MY STICK/1");
+  // A directory below the mount point is not the medium's root; no mount at all: no label.
+  std::filesystem::create_directory(dir / "media" / "usb stick" / "sub");
+  EXPECT_FALSE(FileSystemLabelAt((dir / "media" / "usb stick" / "sub").string(), label, info, labels));
+  EXPECT_FALSE(FileSystemLabelAt((dir / "media").string(), label, info, labels));
+  // Long labels are cut to 11 characters.
+  std::filesystem::remove(dir / "by-label" / "MY\\x20STICK\\x2f1");
+  std::filesystem::create_symlink("../dev/sdc1", dir / "by-label" / "VERY_LONG_LABEL_NAME");
+  ASSERT_TRUE(FileSystemLabelAt(mountPoint, label, info, labels));
+  EXPECT_EQ(label, "VERY_LONG_L");
 }
