@@ -154,6 +154,7 @@ TEST_F(DosDrive, WritingTextEndsLinesInCrLfAndAppendDropsTheEndMark) {
 
 TEST_F(DosDrive, APendingCodeMakesFileOperationsDoNothing) {
   dir.Write("keep.txt", "keep");
+  std::filesystem::create_directory(dir / "sub");
   SetIoResult(5);
   TextFile out;
   out.Assign("D:\\NEW.TXT");
@@ -161,7 +162,9 @@ TEST_F(DosDrive, APendingCodeMakesFileOperationsDoNothing) {
   EXPECT_FALSE(out.IsOpen());
   EraseFile("KEEP.TXT");
   RenameFile("KEEP.TXT", "MOVED.TXT");
-  ChangeDirectory("\\");
+  ChangeDirectory("SUB");
+  EXPECT_EQ(CurrentDirectory(), "D:\\");
+  EXPECT_FALSE(WriteDriveLabel('D', "LABEL"));
   DataFile data;
   data.Assign("KEEP.TXT");
   data.ResetReadOnly();
@@ -170,6 +173,7 @@ TEST_F(DosDrive, APendingCodeMakesFileOperationsDoNothing) {
   EXPECT_EQ(IoResult(), 5);             // the first code, untouched
   EXPECT_FALSE(std::filesystem::exists(dir / "NEW.TXT"));
   EXPECT_EQ(dir.Read("keep.txt"), "keep");
+  EXPECT_FALSE(std::filesystem::exists(dir / ".DVLABEL"));
 
   out.Rewrite();
   out.WriteLine("now");
