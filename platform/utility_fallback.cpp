@@ -61,7 +61,7 @@ std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const Comm
   if (Same(dosName, "ZOO.EXE")) {
     // The DOS list switch -l is the command l for Unix zoo.
     auto a = args;
-    if (!a.empty() && Same(a[0], "-l")) a[0] = "l";
+    if (!a.empty() && Same(a[0], "-l")) a[0].assign(1, 'l');
     return {Tool("zoo", a, command)};
   }
   if (Same(dosName, "ARCE.COM") || Same(dosName, "PAK.EXE")) {

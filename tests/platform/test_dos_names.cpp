@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 #include <random>
-#include <regex>
 
 #include "platform/dir_search.h"
 #include "platform/dos_names.h"
@@ -25,34 +24,44 @@ bool NoControlCharacters(const std::string& s) {
   return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+// True when name has the shape: "#" matches one hex digit, every other character itself.
+bool MatchesShape(const std::string& shape, const std::string& name) {
+  if (shape.size() != name.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    bool hex = (name[i] >= '0' && name[i] <= '9') || (name[i] >= 'A' && name[i] <= 'F');
+    if (shape[i] == '#' ? !hex : shape[i] != name[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 TEST(DosNames, HostNamesAsDosReportsThem) {
   const struct {
     std::string host;
-    std::string pattern;  // the DOS name, as a regular expression
+    std::string shape;  // the DOS name; "#" stands for one hex digit of the hash
   } cases[] = {
-      {"README.TXT", "README\\.TXT"},
-      {"readme.txt", "README\\.TXT"},
+      {"README.TXT", "README.TXT"},
+      {"readme.txt", "README.TXT"},
       {"Makefile", "MAKEFILE"},
-      {"a.b", "A\\.B"},
-      {"X~1.$$$", "X~1\\.\\$\\$\\$"},
-      {"LongFileName.txt", "LO[0-9A-F]{4}~1\\.TXT"},
-      {"my file.txt", "MY[0-9A-F]{4}~1\\.TXT"},
-      {"a+b.txt", "A_[0-9A-F]{4}~1\\.TXT"},
-      {"caf\xC3\xA9.txt", "CA[0-9A-F]{4}~1\\.TXT"},
-      {".bashrc", "BA[0-9A-F]{4}~1"},
-      {"page.html", "PA[0-9A-F]{4}~1\\.HTM"},
-      {"a.b.c", "AB[0-9A-F]{4}~1\\.C"},
-      {"tab\there", "TA[0-9A-F]{4}~1"},
-      {"\x01\x02", "__[0-9A-F]{4}~1"},
-      {"...", "[0-9A-F]{4}~1"},
-      {"name.", "NA[0-9A-F]{4}~1"},
-      {"\xFF\xFE.t\xC3", "__[0-9A-F]{4}~1\\.T_"},
+      {"a.b", "A.B"},
+      {"X~1.$$$", "X~1.$$$"},
+      {"LongFileName.txt", "LO####~1.TXT"},
+      {"my file.txt", "MY####~1.TXT"},
+      {"a+b.txt", "A_####~1.TXT"},
+      {"caf\xC3\xA9.txt", "CA####~1.TXT"},
+      {".bashrc", "BA####~1"},
+      {"page.html", "PA####~1.HTM"},
+      {"a.b.c", "AB####~1.C"},
+      {"tab\there", "TA####~1"},
+      {"\x01\x02", "__####~1"},
+      {"...", "####~1"},
+      {"name.", "NA####~1"},
+      {"\xFF\xFE.t\xC3", "__####~1.T_"},
   };
   for (const auto& c : cases) {
     const std::string dos = DosNameFor(c.host);
-    EXPECT_TRUE(std::regex_match(dos, std::regex(c.pattern))) << c.host << " -> " << dos;
+    EXPECT_TRUE(MatchesShape(c.shape, dos)) << c.host << " -> " << dos;
     EXPECT_TRUE(IsDosName(dos)) << c.host << " -> " << dos;
     EXPECT_TRUE(NoControlCharacters(dos)) << c.host;
   }
