@@ -1,6 +1,7 @@
 #include "archives/archive_fixtures.h"
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -60,41 +61,94 @@ void Put32(std::string& out, uint32_t v) {
   Put16(out, v >> 16);
 }
 
-std::string ZipBytes(const std::vector<Entry>& entries) {
+std::string ZipBytes(const std::vector<Entry>& entries, const ZipForm& form) {
+  const bool streamed = form.descriptor != Descriptor::None;
   std::string out, central;
   for (const Entry& e : entries) {
     const uint32_t offset = static_cast<uint32_t>(out.size());
-    std::string fields;
-    Put16(fields, 10);  // version needed
-    Put16(fields, 0);   // flags
-    Put16(fields, 0);   // stored
-    Put16(fields, TimeWord(e.stamp));
-    Put16(fields, DateWord(e.stamp));
-    Put32(fields, 0);  // CRC (not checked by the reader)
-    Put32(fields, static_cast<uint32_t>(e.data.size()));
-    Put32(fields, static_cast<uint32_t>(e.data.size()));
-    Put16(fields, static_cast<uint32_t>(e.name.size()));
-    Put16(fields, 0);  // extra field length
-    out += std::string("PK\x03\x04", 4) + fields + e.name + e.data;
+    const uint32_t size = static_cast<uint32_t>(e.data.size());
+    auto fields = [&](uint32_t sizes, uint32_t extraLength) {
+      std::string f;
+      Put16(f, 10);                 // version needed
+      Put16(f, streamed ? 8 : 0);   // flags: bit 3, sizes in a data descriptor
+      Put16(f, 0);                  // stored
+      Put16(f, TimeWord(e.stamp));
+      Put16(f, DateWord(e.stamp));
+      Put32(f, 0);  // CRC (not checked by the reader)
+      Put32(f, sizes);
+      Put32(f, sizes);
+      Put16(f, static_cast<uint32_t>(e.name.size()));
+      Put16(f, extraLength);
+      return f;
+    };
+    std::string localExtra;
+    uint32_t localSizes = streamed ? 0 : size;
+    if (form.descriptor == Descriptor::Zip64) {
+      localSizes = 0xFFFFFFFF;
+      Put16(localExtra, 1);
+      Put16(localExtra, 16);
+      localExtra.append(16, '\0');
+    }
+    out += std::string("PK\x03\x04", 4) + fields(localSizes, static_cast<uint32_t>(localExtra.size())) +
+           e.name + localExtra + e.data;
+    if (streamed) {
+      if (form.descriptor != Descriptor::Unsigned) out += std::string("PK\x07\x08", 4);
+      Put32(out, 0);  // CRC
+      for (int i = 0; i < 2; ++i) {
+        Put32(out, size);
+        if (form.descriptor == Descriptor::Zip64) Put32(out, 0);
+      }
+    }
+    std::string centralExtra;
+    if (form.centralZip64) {
+      Put16(centralExtra, 1);
+      Put16(centralExtra, 24);
+      for (uint32_t v : {size, size, offset}) {
+        Put32(centralExtra, v);
+        Put32(centralExtra, 0);
+      }
+    }
     central += std::string("PK\x01\x02", 4);
     Put16(central, 20);  // version made by
-    central += fields;
+    central += fields(form.centralZip64 ? 0xFFFFFFFF : size,
+                      static_cast<uint32_t>(centralExtra.size()));
     Put16(central, 0);  // comment length
     Put16(central, 0);  // disk
     Put16(central, 0);  // internal attributes
     Put32(central, 0);  // external attributes
-    Put32(central, offset);
-    central += e.name;
+    Put32(central, form.centralZip64 ? 0xFFFFFFFF : offset);
+    central += e.name + centralExtra;
   }
   const uint32_t centralAt = static_cast<uint32_t>(out.size());
   out += central;
+  if (form.endZip64) {
+    const uint32_t recordAt = static_cast<uint32_t>(out.size());
+    out += std::string("PK\x06\x06", 4);
+    Put32(out, 44);  // size of the rest of the record
+    Put32(out, 0);
+    Put16(out, 45);
+    Put16(out, 45);
+    Put32(out, 0);
+    Put32(out, 0);
+    for (uint32_t v : {uint32_t(entries.size()), uint32_t(entries.size()),
+                       uint32_t(central.size()), centralAt}) {
+      Put32(out, v);
+      Put32(out, 0);
+    }
+    out += std::string("PK\x06\x07", 4);
+    Put32(out, 0);
+    Put32(out, recordAt);
+    Put32(out, 0);
+    Put32(out, 1);
+  }
   out += std::string("PK\x05\x06", 4);
   Put16(out, 0);
   Put16(out, 0);
-  Put16(out, static_cast<uint32_t>(entries.size()));
-  Put16(out, static_cast<uint32_t>(entries.size()));
-  Put32(out, static_cast<uint32_t>(central.size()));
-  Put32(out, centralAt);
+  const uint32_t count = form.endZip64 ? 0xFFFF : static_cast<uint32_t>(entries.size());
+  Put16(out, count);
+  Put16(out, count);
+  Put32(out, form.endZip64 ? 0xFFFFFFFF : static_cast<uint32_t>(central.size()));
+  Put32(out, form.endZip64 ? 0xFFFFFFFF : centralAt);
   Put16(out, 0);
   return out;
 }
@@ -205,16 +259,26 @@ std::string ReadBytes(const std::filesystem::path& file) {
   return text.str();
 }
 
+// The process may stand in a temporary directory an earlier test removed; a shell started
+// there complains before it runs anything, so such a directory is left for /.
+static void LeaveRemovedDirectory() {
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr && chdir("/") != 0) std::perror("chdir /");
+}
+
 bool HaveTool(const std::string& program) {
+  LeaveRemovedDirectory();
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 int RunIn(const std::filesystem::path& dir, const std::string& command) {
+  LeaveRemovedDirectory();
   return std::system(("cd '" + dir.string() + "' && " + command).c_str());
 }
 
 std::string Capture(const std::string& command) {
   std::string out;
+  LeaveRemovedDirectory();
   if (FILE* pipe = popen(command.c_str(), "r")) {
     std::array<char, 4096> buffer;
     size_t n;

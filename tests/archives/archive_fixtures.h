@@ -59,8 +59,20 @@ struct Entry {
   bool deleted = false;  // ZOO
 };
 
+// How a ZIP is written: the plain form, or sizes left out of the local headers (streamed).
+enum class Descriptor {
+  None,      // sizes in the local header, no data descriptor
+  Signed,    // sizes zero in the local header; PK 7 8, CRC, sizes of 4 bytes after the data
+  Unsigned,  // the same without the descriptor's signature
+  Zip64,     // local sizes 0xFFFFFFFF with a ZIP64 extra field; signed descriptor, 8-byte sizes
+};
+struct ZipForm {
+  Descriptor descriptor = Descriptor::None;
+  bool centralZip64 = false;  // central sizes and offsets 0xFFFFFFFF, the values in the extra field
+  bool endZip64 = false;      // end record saturated, the ZIP64 end record and its locator before it
+};
 // A ZIP of stored members with its central directory and end record.
-std::string ZipBytes(const std::vector<Entry>& entries);
+std::string ZipBytes(const std::vector<Entry>& entries, const ZipForm& form = {});
 // The end record alone: an empty ZIP.
 std::string EmptyZipBytes();
 // ARC (or PAK, with type) headers, member data and the end header 1A 00.

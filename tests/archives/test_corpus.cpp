@@ -84,6 +84,16 @@ struct Truth {
 const std::set<std::string> kZipLocalNamesDiffer{
     "test_read_format_zip_7075_utf8_paths.zip"};
 
+// Archives that begin with a local header and still must carry the mark: their local headers
+// do not lead from one member to the next, or unzip itself cannot read them.
+const std::set<std::string> kZipDamaged{
+    "test_compat_zip_2.zip",                       // junk bytes between two members
+    "test_read_format_zip_bz2_hang.zip",           // a size beyond the end, no end record
+    "test_read_format_zip_malformed1.zip",         // the same
+    "test_read_format_zip_encryption_header.zip",  // end records but no central directory
+    "test_read_format_zip_lzma_alone_leak.zipx",   // no central directory, no end record
+    "test_read_format_zip_zipx_lzma_oom.zipx"};    // one cut local header and nothing else
+
 Truth ZipTruth(const fs::path& file) {
   Truth t;
   if (!HaveTool("unzip")) return t;
@@ -97,18 +107,11 @@ Truth ZipTruth(const fs::path& file) {
   const bool countOnly = kZipLocalNamesDiffer.count(file.filename().string()) > 0;
   for (std::string line; std::getline(lines, line);) t.keys.push_back(countOnly ? "" : Cut12(line));
   t.known = true;
-  // Local headers alone give every member only when none was written with a data descriptor
-  // (sizes left zero in the local header); the reader then stops at the first such member.
-  const std::string bytes = ReadBytes(file);
-  t.readable = bytes.compare(0, 4, "PK\x03\x04") == 0;
-  size_t at = 0;
-  while (t.readable && at + 30 <= bytes.size() && bytes.compare(at, 4, "PK\x03\x04") == 0) {
-    auto u16 = [&](size_t o) { return uint32_t(uint8_t(bytes[at + o])) | uint32_t(uint8_t(bytes[at + o + 1])) << 8; };
-    auto u32 = [&](size_t o) { return u16(o) | u16(o + 2) << 16; };
-    if (u16(6) & 8) t.readable = false;
-    at += 30 + u32(18) + u16(26) + u16(28);
-  }
-  if (at + 4 > bytes.size() || bytes.compare(at, 4, "PK\x01\x02") != 0) t.readable = false;
+  // The walk starts at a local header; members written with data descriptors or ZIP64 sizes
+  // are followed through the central directory, so an archive unzip reads without a warning
+  // is listed whole.
+  t.readable = code == 0 && ReadBytes(file).compare(0, 4, "PK\x03\x04") == 0 &&
+               !kZipDamaged.count(file.filename().string());
   return t;
 }
 
@@ -214,6 +217,9 @@ TEST(ArchiveCorpus, EveryArchiveCataloguedWithItsTrueMembers) {
     Truth truth = reader == ReadZipDirectory   ? ZipTruth(file)
                   : reader == ReadLzhDirectory ? LzhTruth(root, file, rel)
                                                : TableTruth(rel);
+    if (reader == ReadZipDirectory && kZipDamaged.count(file.filename().string())) {
+      EXPECT_EQ(out.mark, kZipCorruptMark);
+    }
     if (!truth.known) continue;
     ++checked;
     std::vector<std::string> got;

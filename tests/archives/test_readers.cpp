@@ -111,6 +111,69 @@ TEST(ZipReader, CasesBuiltByteByByte) {
   for (const Case& c : cases) Check(c);
 }
 
+// Members whose local headers leave the sizes out (data descriptors, ZIP64 markers) take them
+// from the central directory; without a central directory entry the walk stops there as before.
+TEST(ZipReader, SizesLeftOutOfLocalHeaders) {
+  const ZipForm signed_{Descriptor::Signed}, unsigned_{Descriptor::Unsigned},
+      zip64{Descriptor::Zip64}, centralZip64{Descriptor::Signed, true},
+      allZip64{Descriptor::Zip64, true, true};
+  const std::string streamed = ZipBytes(kThree, signed_);
+  // Local header of the k-th member, and the central directory, in a signed-descriptor ZIP.
+  auto streamedAt = [&](size_t k) {
+    size_t at = 0;
+    for (size_t i = 0; i < k; ++i) at += 30 + kThree[i].name.size() + kThree[i].data.size() + 16;
+    return at;
+  };
+  const size_t central = streamedAt(kThree.size());
+  const size_t secondCentral = central + 46 + kThree[0].name.size();
+  auto sizesOut = [&](std::string s) {
+    for (size_t k = 0; k < kThree.size(); ++k) s = Patch(s, ZipAt(kThree, k) + 18, std::string(8, '\xFF'));
+    return s;
+  };
+  auto secondExtraRenamed = [&] {
+    std::string s = ZipBytes(kThree, centralZip64);
+    const std::string tag("\x01\x00\x18\x00", 4);
+    return Patch(s, s.find(tag, s.find(tag) + 1), "\x09");
+  };
+  const Member readmeUnsized{kReadme.name, 0, kReadme.stamp, 0};
+  const Member progUnsized{kProg.name, 0, kProg.stamp, 0};
+  const std::vector<Member> all{M(kAlpha), M(kProg), M(kReadme)};
+  const std::vector<Case> cases{
+      {"data descriptors with signatures", "SIGNED.ZIP", [&] { return streamed; },
+       ReadZipDirectory, true, all, ""},
+      {"data descriptors without signatures", "UNSIGNED.ZIP",
+       [&] { return ZipBytes(kThree, unsigned_); }, ReadZipDirectory, true, all, ""},
+      {"ZIP64 markers in the local headers, 24-byte descriptors", "PIPE.ZIP",
+       [&] { return ZipBytes(kThree, zip64); }, ReadZipDirectory, true, all, ""},
+      {"central sizes and offsets in the ZIP64 extra field", "C64.ZIP",
+       [&] { return ZipBytes(kThree, centralZip64); }, ReadZipDirectory, true, all, ""},
+      {"the central directory found through the ZIP64 end record", "E64.ZIP",
+       [&] { return ZipBytes(kThree, allZip64); }, ReadZipDirectory, true, all, ""},
+      {"local sizes 0xFFFFFFFF without a descriptor", "MARKED.ZIP",
+       [&] { return sizesOut(ZipBytes(kThree)); }, ReadZipDirectory, true, all, ""},
+      {"a false end record in the archive comment", "NOTE.ZIP",
+       [&] {
+         std::string s = streamed;
+         s[s.size() - 2] = 30;
+         return s + "PK\x05\x06" + std::string(26, 'x');
+       },
+       ReadZipDirectory, true, all, ""},
+      {"descriptors, the central directory cut off", "CUTCD.ZIP",
+       [&] { return Cut(streamed, central + 10); }, ReadZipDirectory, true, {readmeUnsized}, Z},
+      {"descriptors, no central entry for the second member", "NOENTRY.ZIP",
+       [&] { return Patch(streamed, secondCentral + 42, "\x01"); }, ReadZipDirectory, true,
+       {progUnsized, M(kReadme)}, Z},
+      {"descriptors, the second member's ZIP64 extra field missing", "NOEXTRA.ZIP",
+       secondExtraRenamed, ReadZipDirectory, true, {progUnsized, M(kReadme)}, Z},
+      {"descriptors, the second local signature damaged", "BADSIG.ZIP",
+       [&] { return Patch(streamed, streamedAt(1), "XX"); }, ReadZipDirectory, true,
+       {M(kReadme)}, Z},
+      {"descriptors, the first record not a local header", "SFX2.ZIP",
+       [&] { return "MZ" + streamed; }, ReadZipDirectory, false, {}, ""},
+  };
+  for (const Case& c : cases) Check(c);
+}
+
 TEST(ArcReader, CasesBuiltByteByByte) {
   const std::vector<Entry> unended{{"THIRTEENCHARS", "abc"}};
   const size_t second = ArcAt(kThree, 1);

@@ -69,10 +69,14 @@ TEST(ToolMadeArchives, Zip) {
        {{"DOCS/READ.ME", 8, kWhen, 0}, {"SOURCE/PROGR", 22, kWhen, 0},
         {"averyveryver", 5, kWhen, 0}},
        ""},
-      // Streamed output carries data descriptors: the local header does not say where the
-      // next one starts, so the walk lands in data after the first member.
-      {"written with data descriptors", "STREAM.ZIP", "zip -q - A.TXT B.TXT | cat > STREAM.ZIP",
-       nullptr, ReadZipDirectory, {kA}, Z},
+      // Streamed output carries data descriptors (compressed size zero in the local header):
+      // the sizes come from the central directory, and without one the walk stops as damage.
+      {"written with data descriptors", "STREAM.ZIP",
+       "zip -q - A.TXT B.TXT C.DOC | cat > STREAM.ZIP", nullptr, ReadZipDirectory, {kA, kB, kC},
+       ""},
+      {"written with data descriptors, end record cut off", "SCUT.ZIP",
+       "zip -q - A.TXT B.TXT C.DOC | cat > SCUT.ZIP",
+       [](const std::string& s) { return Cut(s, s.size() - 30); }, ReadZipDirectory, {kA}, Z},
       {"cut in the middle", "CUT.ZIP", "zip -q -0 CUT.ZIP A.TXT B.TXT C.DOC",
        [](const std::string& s) { return Cut(s, 30 + 5 + 28 + 12 + 30 + 5 + 28 + 100); },
        ReadZipDirectory, {kA, kB}, Z},
