@@ -74,6 +74,7 @@ class CentralIndex {
         at = Zip64DirectoryAt(walk, tailAt + i, at);
       if (ReadEntries(walk, at, tailAt + i)) return;
       entries_.clear();
+      start_ = -1;
     }
   }
 
