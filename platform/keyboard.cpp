@@ -60,11 +60,19 @@ bool ScriptKeySource::Load(const std::string& scriptText, std::string& error) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string trimmed = Trim(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
+    // Blanks before a prefix do not count ("ahead: text:ab" is "ahead:text:ab"); what follows
+    // "text:" is typed exactly, blanks included.
+    line = line.substr(line.find_first_not_of(" \t"));
     bool ahead = false;
     if (line.rfind("ahead:", 0) == 0) {
       ahead = true;
       line = line.substr(6);
       trimmed = Trim(line);
+      if (trimmed.empty()) {
+        error = "line " + std::to_string(lineNo) + ": ahead: without a key";
+        return false;
+      }
+      line = line.substr(line.find_first_not_of(" \t"));
     }
     if (line.rfind("text:", 0) == 0) {
       AddText(line.substr(5), ahead);

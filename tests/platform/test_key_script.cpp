@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keyboard.h"
+
+namespace {
+// A scripted key as the program meets it: its word, and whether the non-blocking check sees it.
+struct Scripted {
+  KeyWord key;
+  bool ahead;
+  bool operator==(const Scripted& o) const { return key == o.key && ahead == o.ahead; }
+};
+
+std::string Show(const std::vector<Scripted>& keys) {
+  std::string out;
+  char buffer[16];
+  for (const auto& k : keys) {
+    std::snprintf(buffer, sizeof buffer, "%s0x%04X ", k.ahead ? "ahead:" : "", k.key);
+    out += buffer;
+  }
+  return out;
+}
+
+// Takes every key of a loaded script, asking first as the non-blocking check does.
+std::vector<Scripted> Drain(ScriptKeySource& source) {
+  std::vector<Scripted> out;
+  for (KeyWord key; source.Remaining() > 0;) {
+    if (source.Poll(key)) {
+      out.push_back({key, true});
+    } else if (source.Wait(key)) {
+      out.push_back({key, false});
+    }
+  }
+  return out;
+}
+
+TEST(KeyScript, LinesGiveKeyWordsAndTypeahead) {
+  const struct {
+    const char* script;
+    std::vector<Scripted> expected;
+  } cases[] = {
+      {"0x1C0D\n", {{0x1C0D, false}}},
+      {"  0x011b \r\n", {{0x011B, false}}},
+      {"# comment\n\n   \n0x3B00\n", {{0x3B00, false}}},
+      {"text:A a1 \n", {{0x1E41, false}, {0x3920, false}, {0x1E61, false}, {0x0231, false}, {0x3920, false}}},
+      {"  text:v\n", {{0x2F76, false}}},
+      {"ahead:0x1C0D\n", {{0x1C0D, true}}},
+      {"ahead: 0x1C0D\n", {{0x1C0D, true}}},
+      {"ahead:text:ab\n", {{0x1E61, true}, {0x3062, true}}},
+      {"ahead: text:y\n", {{0x1579, true}}},
+      {"  ahead:  text: y\n", {{0x3920, true}, {0x1579, true}}},
+      {"text:ahead:\n", {{0x1E61, false}, {0x2368, false}, {0x1265, false}, {0x1E61, false}, {0x2064, false},
+                         {0x273A, false}}},
+      // A key typed ahead is seen only while it is the next one.
+      {"0x1C0D\nahead:0x011B\n", {{0x1C0D, false}, {0x011B, true}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ScriptKeySource source;
+    std::string error;
+    ASSERT_TRUE(source.Load(c.script, error)) << error;
+    std::vector<Scripted> got = Drain(source);
+    EXPECT_EQ(got, c.expected) << Show(got);
+  }
+}
+
+TEST(KeyScript, MalformedLinesAreRefusedWithTheirNumber) {
+  const struct {
+    const char* script;
+    const char* lineMark;
+  } cases[] = {
+      {"zzz\n", "line 1:"},
+      {"0x1C0D\n0x\n", "line 2:"},
+      {"0x10000\n", "line 1:"},
+      {"0x1C0Dz\n", "line 1:"},
+      {"# c\nahead:\n", "line 2:"},
+      {"ahead:   \n", "line 1:"},
+      {"ahead:zzz\n", "line 1:"},
+      {"click:5\n", "line 1:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    ScriptKeySource source;
+    std::string error;
+    EXPECT_FALSE(source.Load(c.script, error));
+    EXPECT_NE(error.find(c.lineMark), std::string::npos) << error;
+  }
+}
+}  // namespace
