@@ -259,6 +259,19 @@ bool TerminalStartOn(FILE* in, FILE* out, std::string& error) {
     return false;
   }
   set_term(cursesScreen);
+  // A terminal that cannot place the cursor (TERM=dumb) would show the screen as a stream of
+  // lines; it is refused like an unknown one.
+  const char* moveCursor = tigetstr(const_cast<char*>("cup"));
+  if (moveCursor == nullptr || moveCursor == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(cursesScreen);
+    cursesScreen = nullptr;
+    AsyncRestore(false);
+    RestoreSignalHandlers();
+    const char* term = std::getenv("TERM");
+    error = std::string("the terminal cannot place the cursor (TERM=") + (term ? term : "") + ")";
+    return false;
+  }
   active = true;
   AppendResetLiteral("\033[?1000l\033[?1002l\033[?1006l");  // mouse reporting off
   AppendReset("sgr0");
