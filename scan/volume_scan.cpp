@@ -98,10 +98,10 @@ bool ReadVolume(CatalogNode* volume, const std::string& source) {
   }
   if (IoErrorBox()) return false;
   FillVolumeNode(volume);
-  const std::string name = volume->Name();
-  TheScreen().WriteString(24, 16,
-                          name == ":" ? "<no volume label>" : name.substr(0, name.size() - 1),
-                          WindowAttr());
+  std::string name = volume->Name();
+  // A path volume of 12 characters has lost its colon already: nothing more is cut from it.
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  TheScreen().WriteString(24, 16, name.empty() ? "<no volume label>" : name, WindowAttr());
   ScanDirectory(volume, "");
   FlushProgress(true);
   if (catalog.memoryLow) {

@@ -113,9 +113,11 @@ TEST_F(ScanTest, VolumeNamesFromLabelsAndPaths) {
   CatalogNode* path = Scan("A:\\GAMES", true);
   ASSERT_TRUE(lastOk);
   EXPECT_EQ(path->Name(), "A:\\GAMES:");
+  EXPECT_EQ(ScreenText(24, 16, 8), "A:\\GAMES");
   EXPECT_EQ(ListingPaths(path), (std::vector<std::string>{"\\DOOM", ""}));
   EXPECT_EQ(path->bytes, static_cast<double>(path->stamp)) << "a path volume's bytes are its time";
   EXPECT_EQ(Scan("A:\\DOCS\\OLD1", true)->Name(), "A:\\DOCS\\OLD1") << "the colon is cut at 12";
+  EXPECT_EQ(ScreenText(24, 16, 12), "A:\\DOCS\\OLD1") << "shown whole, as it has no colon";
 }
 
 TEST_F(ScanTest, SourcesThatCannotBeEnteredShowTheErrorAndBuildNothing) {
