@@ -92,6 +92,8 @@ bool ReadVolume(CatalogNode* volume, const std::string& source) {
   catalog.memoryLow = false;
   if (pathVolume) {
     typedVolumePath = source;
+    // An empty path names no directory; it must not read whatever directory is current.
+    if (source.empty()) SetIoResult(3);
     ChangeDirectory(source);
   } else {
     ChangeDirectory(source.substr(0, 1) + ":\\");

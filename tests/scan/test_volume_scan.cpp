@@ -124,7 +124,7 @@ TEST_F(ScanTest, SourcesThatCannotBeEnteredShowTheErrorAndBuildNothing) {
   const struct {
     const char* source;
     bool asPath;
-  } cases[] = {{"Q", false}, {"A:\\MISSING", true}, {"\x1B", true}};
+  } cases[] = {{"Q", false}, {"A:\\MISSING", true}, {"\x1B", true}, {"", true}};
   for (const auto& c : cases) {
     Keys().Add(keys::kEnter);  // for the I/O error box
     CatalogNode* v = Scan(c.source, c.asPath);
