@@ -287,13 +287,15 @@ std::string AddVolume(const std::string& sourceIn) {
     const std::string number = std::to_string(settings.nextDiskNumber);
     bool updateChosen = false;
     uint8_t answer = 0;
+    // A long catalogue file name must not run over the frame's right border.
+    auto line = [&](int row, const std::string& text) { Write(13, row, Cut(text, 55), attr); };
     auto writeCommonRows = [&] {
-      Write(13, 15, "L: (re)Label diskette in drive " + source, attr);
-      Write(13, 16, "N: reNumber catalog entry " + number + ".", attr);
+      line(15, "L: (re)Label diskette in drive " + source);
+      line(16, "N: reNumber catalog entry " + number + ".");
     };
     if (conflict.sameName) {
-      Write(13, 12, "Volume " + other->Name() + " already exists.           ", attr);
-      Write(13, 14, "U: Update " + name + " in " + catalog.fileName, attr);
+      line(12, "Volume " + other->Name() + " already exists.           ");
+      line(14, "U: Update " + name + " in " + catalog.fileName);
       writeCommonRows();
       answer = RunConflictMenu();
       updateChosen = answer == 'U';
@@ -301,8 +303,8 @@ std::string AddVolume(const std::string& sourceIn) {
     if (!settings.allowDuplicates && other->diskNumber == settings.nextDiskNumber && !keepDuplicateNumber) {
       ClearArea(13, 12, 66, 19, kWindowBackground);
       const std::string otherNumber = std::to_string(other->diskNumber);
-      Write(13, 12, "Disk # " + otherNumber + " already exists.           ", attr);
-      Write(13, 14, "U: Update Disk # " + otherNumber + ", " + name + " anyway.", attr);
+      line(12, "Disk # " + otherNumber + " already exists.           ");
+      line(14, "U: Update Disk # " + otherNumber + ", " + name + " anyway.");
       writeCommonRows();
       answer = RunConflictMenu();
       if (answer == 'U' && !updateChosen) {

@@ -134,6 +134,53 @@ TEST_F(DialogTest, NumberConflictsFollowTheDuplicatesSwitch) {
   }
 }
 
+TEST_F(DialogTest, ConflictPromptsStayInsideTheFrame) {
+  const std::string longName = "C:\\CATALOGS\\OF-THE-WHOLE-OFFICE\\DISKS1.CAT";
+  const struct {
+    const char* what;
+    std::string fileName;
+    std::vector<std::string> rows;  // rows 12 and 14 to 16 from column 13
+    bool numberPrompt;               // answer the label prompt first, then look at the number prompt
+  } cases[] = {
+      {"label prompt",
+       "DVLOG.CAT",
+       {"Volume WORK: already exists.           ", "U: Update WORK: in DVLOG.CAT",
+        "L: (re)Label diskette in drive A", "N: reNumber catalog entry 4."},
+       false},
+      {"label prompt, long catalogue name",
+       longName,
+       {"Volume WORK: already exists.           ",
+        ("U: Update WORK: in " + longName).substr(0, 55), "L: (re)Label diskette in drive A",
+        "N: reNumber catalog entry 4."},
+       false},
+      {"number prompt",
+       "DVLOG.CAT",
+       {"Disk # 4 already exists.           ", "U: Update Disk # 4, WORK: anyway.",
+        "L: (re)Label diskette in drive A", "N: reNumber catalog entry 4."},
+       true},
+  };
+  for (const auto& c : cases) {
+    NewCatalog();
+    catalog.fileName = c.fileName;
+    MakeVolume("WORK:", 4, {}, true);
+    settings.numberingMethod = kNumberingManual;
+    settings.allowDuplicates = false;
+    settings.nextDiskNumber = 4;
+    Key(keys::kEnter);
+    if (c.numberPrompt) Type("U");
+    EXPECT_THROW(ReadDisksDialog(), KeysExhausted) << c.what;
+    const int rows[] = {12, 14, 15, 16};
+    for (int i = 0; i < 4; ++i) {
+      const std::string& want = c.rows[i];
+      EXPECT_EQ(ScreenText(13, rows[i], static_cast<int>(want.size())), want) << c.what << " row " << rows[i];
+      EXPECT_EQ(ScreenText(13 + static_cast<int>(want.size()), rows[i], 55 - static_cast<int>(want.size())),
+                std::string(55 - want.size(), ' '))
+          << c.what << " row " << rows[i];
+      EXPECT_EQ(ScreenText(68, rows[i], 1), "║") << c.what << ": the frame's right border, row " << rows[i];
+    }
+  }
+}
+
 TEST_F(DialogTest, AbandoningAConflictUnderAutoKeepsTheNumber) {
   MakeVolume("WORK:", 1, {}, true);
   settings.numberingMethod = kNumberingAuto;
