@@ -138,7 +138,13 @@ void Keyboard::SetSource(std::unique_ptr<KeySource> source) {
 
 bool Keyboard::KeyWaiting() {
   if (!buffer_.empty()) return true;
-  FlushScreen();
+  // Long walks ask for every file whether a key is waiting; comparing and sending the whole
+  // screen each time would cost more than the walk, so the check shows it every few milliseconds.
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastFlush_ >= checkFlushInterval_) {
+    FlushScreen();
+    lastFlush_ = now;
+  }
   KeyWord key;
   if (source_ && source_->Poll(key)) {
     buffer_.push_back(key);
@@ -154,6 +160,7 @@ KeyWord Keyboard::Next() {
     return key;
   }
   FlushScreen();
+  lastFlush_ = std::chrono::steady_clock::now();
   KeyWord key = 0;
   if (!source_ || !source_->Wait(key)) {
     if (exhausted_) exhausted_();

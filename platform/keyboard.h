@@ -1,6 +1,7 @@
 #pragma once
 // The keyboard as a PC BIOS gives it: 16-bit key words (scan code * 256 + character code),
 // a key buffer with "is a key waiting" and key stuffing, and mouse buttons in the same channel.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -110,11 +111,16 @@ class Keyboard {
   using ExhaustedHook = void (*)();
   void SetExhaustedHook(ExhaustedHook hook) { exhausted_ = hook; }
 
+  // How often the non-blocking check brings the screen up to date (every blocking read does).
+  void SetCheckFlushInterval(std::chrono::milliseconds interval) { checkFlushInterval_ = interval; }
+
  private:
   KeyWord Next();
   std::unique_ptr<KeySource> source_;
   std::deque<KeyWord> buffer_;
   ExhaustedHook exhausted_ = nullptr;
+  std::chrono::milliseconds checkFlushInterval_{10};
+  std::chrono::steady_clock::time_point lastFlush_{};
 };
 
 // The one keyboard of the program. Before a key is read the screen is brought up to date

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "support/harness.h"
 
 namespace {
 // A scripted key as the program meets it: its word, and whether the non-blocking check sees it.
@@ -87,5 +88,38 @@ TEST(KeyScript, MalformedLinesAreRefusedWithTheirNumber) {
     EXPECT_FALSE(source.Load(c.script, error));
     EXPECT_NE(error.find(c.lineMark), std::string::npos) << error;
   }
+}
+int flushes = 0;
+void CountFlush() { ++flushes; }
+
+// The screen is complete whenever the program blocks for a key; the non-blocking check, asked
+// for every file of a walk, sends it only once its interval has passed.
+TEST(KeyboardFlush, EveryBlockingReadShowsTheScreenAndChecksFollowTheInterval) {
+  ScriptKeySource& keys = FreshPlatform();
+  keys.Add(keys::kEnter);
+  keys.Add(keys::kEsc);
+  keys.Add(keys::kF1, /*ahead=*/true);
+  Keyboard& keyboard = TheKeyboard();
+  SetScreenFlushHook(CountFlush);
+  flushes = 0;
+
+  keyboard.SetCheckFlushInterval(std::chrono::hours(1));
+  EXPECT_EQ(keyboard.ReadKey(), keys::kEnter);
+  EXPECT_EQ(flushes, 1);
+  for (int i = 0; i < 1000; ++i) EXPECT_FALSE(keyboard.KeyWaiting());
+  EXPECT_EQ(flushes, 1) << "checks right after a read need not send the screen again";
+  EXPECT_EQ(keyboard.ReadKey(), keys::kEsc);
+  EXPECT_EQ(flushes, 2);
+
+  keyboard.SetCheckFlushInterval(std::chrono::milliseconds(0));
+  EXPECT_TRUE(keyboard.KeyWaiting());
+  EXPECT_EQ(flushes, 3);
+  EXPECT_TRUE(keyboard.KeyWaiting()) << "a key in the buffer is answered at once";
+  EXPECT_EQ(flushes, 3);
+  EXPECT_EQ(keyboard.ReadKey(), keys::kF1);
+
+  SetScreenFlushHook(nullptr);
+  keyboard.SetCheckFlushInterval(std::chrono::milliseconds(10));
+  FreshPlatform();
 }
 }  // namespace
