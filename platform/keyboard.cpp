@@ -85,7 +85,7 @@ bool ScriptKeySource::Load(const std::string& scriptText, std::string& error) {
         error = "line " + std::to_string(lineNo) + ": malformed click: " + trimmed;
         return false;
       }
-      AddClick(col, row, right ? keys::kMouseRight : keys::kMouseLeft);
+      AddClick(col, row, right ? keys::kMouseRight : keys::kMouseLeft, ahead);
       continue;
     }
     KeyWord key;
@@ -104,9 +104,9 @@ void ScriptKeySource::AddText(const std::string& text, bool ahead) {
   for (unsigned char ch : text) Add(KeyWordForChar(ch), ahead);
 }
 
-void ScriptKeySource::AddClick(int col, int row, KeyWord button) {
+void ScriptKeySource::AddClick(int col, int row, KeyWord button, bool ahead) {
   mouse_ = true;
-  entries_.push_back({button, false, col, row});
+  entries_.push_back({button, ahead, col, row});
 }
 
 bool ScriptKeySource::Poll(KeyWord& key) {

@@ -70,7 +70,7 @@ class ScriptKeySource : public KeySource {
   bool Load(const std::string& scriptText, std::string& error);
   void Add(KeyWord key, bool ahead = false);
   void AddText(const std::string& text, bool ahead = false);
-  void AddClick(int col, int row, KeyWord button = keys::kMouseLeft);
+  void AddClick(int col, int row, KeyWord button = keys::kMouseLeft, bool ahead = false);
   bool Poll(KeyWord& key) override;
   bool Wait(KeyWord& key) override;
   void LastClick(int& col, int& row) const override;

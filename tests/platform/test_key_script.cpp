@@ -54,6 +54,7 @@ TEST(KeyScript, LinesGiveKeyWordsAndTypeahead) {
       {"  ahead:  text: y\n", {{0x3920, true}, {0x1579, true}}},
       {"text:ahead:\n", {{0x1E61, false}, {0x2368, false}, {0x1265, false}, {0x1E61, false}, {0x2064, false},
                          {0x273A, false}}},
+      {"click:5,22\nrclick: 7,23\nahead:click:9,22\n", {{0xEF00, false}, {0xEE00, false}, {0xEF00, true}}},
       // A key typed ahead is seen only while it is the next one.
       {"0x1C0D\nahead:0x011B\n", {{0x1C0D, false}, {0x011B, true}}},
   };
