@@ -1,6 +1,7 @@
 #include "scan/read_disks_dialog.h"
 
 #include <cctype>
+#include <optional>
 
 #include "browser/category_window.h"
 #include "catalog/catalog.h"
@@ -272,12 +273,14 @@ std::string AddVolume(const std::string& sourceIn) {
   bool ok = true;
   if (node->Name() == ":") ok = LabelDialog(node);
 
-  // Once the user keeps a duplicate number, numbers no longer conflict for this volume.
-  bool keepDuplicateNumber = false;
+  // Once the user keeps a duplicate number, that number no longer conflicts for this volume;
+  // a number typed afterwards is checked again.
+  std::optional<int32_t> keptNumber;
+  auto numberKept = [&] { return keptNumber && *keptNumber == settings.nextDiskNumber; };
   for (;;) {
     if (!ok) break;
     VolumeConflict conflict = FindConflict(node);
-    if (keepDuplicateNumber && !conflict.sameName) conflict.volume = nullptr;
+    if (!conflict.sameName && numberKept()) conflict.volume = nullptr;
     if (!conflict.volume) break;
     WriteAttr = attr;
     ClearArea(13, 12, 66, 19, kWindowBackground);
@@ -300,7 +303,7 @@ std::string AddVolume(const std::string& sourceIn) {
       answer = RunConflictMenu();
       updateChosen = answer == 'U';
     }
-    if (!settings.allowDuplicates && other->diskNumber == settings.nextDiskNumber && !keepDuplicateNumber) {
+    if (!settings.allowDuplicates && other->diskNumber == settings.nextDiskNumber && !numberKept()) {
       ClearArea(13, 12, 66, 19, kWindowBackground);
       const std::string otherNumber = std::to_string(other->diskNumber);
       line(12, "Disk # " + otherNumber + " already exists.           ");
@@ -309,7 +312,7 @@ std::string AddVolume(const std::string& sourceIn) {
       answer = RunConflictMenu();
       if (answer == 'U' && !updateChosen) {
         other = nullptr;
-        keepDuplicateNumber = true;
+        keptNumber = settings.nextDiskNumber;
       }
     }
     if (answer == 'L') {

@@ -181,6 +181,42 @@ TEST_F(DialogTest, ConflictPromptsStayInsideTheFrame) {
   }
 }
 
+TEST_F(DialogTest, AKeptDuplicateNumberDoesNotHideTheNextOne) {
+  // WORK: #5 is catalogued and Y: holds #7; the disk read is WORK again, as disk 5.
+  const struct {
+    const char* what;
+    std::vector<std::string> script;  // after Enter; "<ESC>", "<ENTER>" or text
+    std::vector<std::string> volumes;
+  } cases[] = {
+      {"keep 5, renumber to 7, relabel: the number prompt for 7, abandoned",
+       {"N", "U", "N", "7", "<ENTER>", "L", "fresh", "<ENTER>", "N", "<ESC>"},
+       {"WORK:", "Y:"}},
+      {"keep 5, relabel: added with the kept number",
+       {"N", "U", "L", "fresh", "<ENTER>", "N"},
+       {"FRESH:", "WORK:", "Y:"}},
+  };
+  for (const auto& c : cases) {
+    NewCatalog();
+    MakeVolume("WORK:", 5, {}, true);
+    MakeVolume("Y:", 7, {}, true);
+    settings.numberingMethod = kNumberingManual;
+    settings.allowDuplicates = false;
+    settings.nextDiskNumber = 5;
+    Key(keys::kEnter);
+    for (const std::string& s : c.script) {
+      if (s == "<ESC>") Key(keys::kEsc);
+      else if (s == "<ENTER>") Key(keys::kEnter);
+      else Type(s);
+    }
+    Key(keys::kEsc);
+    ReadDisksDialog();
+    std::vector<std::string> names;
+    for (CatalogNode* v = catalog.root->child; v; v = v->next) names.push_back(v->Name());
+    EXPECT_EQ(names, c.volumes) << c.what;
+    EXPECT_EQ(Keys().Remaining(), 0u) << c.what;
+  }
+}
+
 TEST_F(DialogTest, AbandoningAConflictUnderAutoKeepsTheNumber) {
   MakeVolume("WORK:", 1, {}, true);
   settings.numberingMethod = kNumberingAuto;
