@@ -394,14 +394,15 @@ class CatalogOutput {
     buffer_.clear();
     Check();
   }
-  // Shows a pending failure; true when there was one.
+  // Takes a pending failure (the first one is kept for the box); true when there was one.
   bool Check() {
     if (!failed_ && IoPending()) {
       failed_ = true;
-      catalog.catalogIoError = IoErrorBox();
+      code_ = IoResult();
     }
     return failed_;
   }
+  int Code() const { return code_; }
 
  private:
   // Whole decimal number, a fraction rounded to the nearest.
@@ -415,6 +416,7 @@ class CatalogOutput {
   DataFile& file_;
   std::string buffer_;
   bool failed_ = false;
+  int code_ = 0;
 };
 
 CatalogNode* FirstKept(CatalogNode* p) {
@@ -459,13 +461,16 @@ std::string TemporaryNameFor(const std::string& dosName) {
   return temp;
 }
 
-// Ends a failed write: the pending result is dropped, the scratch file closed and erased.
-void DiscardTemporary(DataFile& file, const std::string& temp) {
+// Ends a failed write: the scratch file is closed and erased first, so that none is left
+// behind even when the run ends while the box waits; then the failure (code) is shown once.
+void FailWrite(DataFile& file, const std::string& temp, int code) {
   IoResult();
   file.Close();
   IoResult();
   EraseFile(temp);
   IoResult();
+  SetIoResult(code);
+  catalog.catalogIoError = IoErrorBox();
 }
 
 }  // namespace
@@ -530,8 +535,7 @@ bool WriteCatalogNodes(const std::string& dosName) {
   file.Rewrite();
   if (IoPending() || !file.IsOpen()) {
     SetIoResult(kWriteError);  // a file not opened without a code of its own
-    catalog.catalogIoError = IoErrorBox();
-    DiscardTemporary(file, temp);
+    FailWrite(file, temp, IoResult());
     return false;
   }
   CatalogOutput out(file);
@@ -546,13 +550,12 @@ bool WriteCatalogNodes(const std::string& dosName) {
     out.Check();
   }
   if (out.Failed()) {
-    DiscardTemporary(file, temp);
+    FailWrite(file, temp, out.Code());
     return false;
   }
   RenameFile(temp, dosName);
   if (IoPending()) {
-    catalog.catalogIoError = IoErrorBox();
-    DiscardTemporary(file, temp);
+    FailWrite(file, temp, IoResult());
     return false;
   }
   catalog.changed = false;

@@ -446,6 +446,37 @@ TEST_F(CatalogFileTest, FailedWriteLeavesTheOldFileIntactAndChangedSet) {
   }
 }
 
+TEST_F(CatalogFileTest, NoScratchFileIsLeftWhileTheErrorBoxWaits) {
+  // A run that ends at the box (a closed terminal, a script without keys) must not leave the
+  // scratch file beside the catalogue.
+  const struct {
+    const char* what;
+    int faultAt;      // the write that fails, 0 for none
+    bool targetIsDir; // the final rename is refused
+    const char* message;
+  } cases[] = {
+      {"first block", 1, false, "DISK WRITE ERROR - DISK FULL ?"},
+      {"later block", 3, false, "DISK WRITE ERROR - DISK FULL ?"},
+      {"rename", 0, true, "ACCESS DENIED"},
+  };
+  for (const auto& c : cases) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+      std::filesystem::remove_all(entry.path());
+    if (c.targetIsDir)
+      std::filesystem::create_directory(dir / "CAT.DAT");
+    else
+      dir.Write("CAT.DAT", kNineLines);
+    NewCatalog();
+    BigCatalogue(6000);
+    if (c.faultAt) SetWriteFault(c.faultAt, 101);
+    EXPECT_THROW(WriteCatalogNodes("D:\\CAT.DAT"), KeysExhausted) << c.what;
+    EXPECT_NE(Row22().find(c.message), std::string::npos) << c.what;
+    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"})) << c.what;
+    ClearFaults();
+    IoResult();
+  }
+}
+
 TEST_F(CatalogFileTest, FailedWriteAfterTheBackupKeepsTheOldFileAndTheBackup) {
   dir.Write("CAT.DAT", kNineLines);
   NewCatalog();
