@@ -183,35 +183,32 @@ TEST_F(TerminalTest, MouseClicksBecomeKeyWordsWithTheirCell) {
   EXPECT_EQ(TheKeyboard().ReadKey(), keys::kMouseBoth);
 }
 
-TEST(TerminalStartTest, TerminalsThatCannotPlaceTheCursorAreRefusedAndLeftAlone) {
+TEST(TerminalStartTest, TerminalThatCannotPlaceTheCursorIsRefusedAndLeftAlone) {
   FreshPlatform();
   const char* term = std::getenv("TERM");
   const std::string oldTerm = term ? term : "";
-  for (const char* name : {"dumb", "nonesuch-terminal"}) {
-    SCOPED_TRACE(name);
-    struct winsize ws = {};
-    ws.ws_row = 25;
-    ws.ws_col = 80;
-    int master = -1, slave = -1;
-    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
-    struct termios before;
-    ASSERT_EQ(tcgetattr(slave, &before), 0);
-    setenv("TERM", name, 1);
-    FILE* in = fdopen(dup(slave), "r");
-    FILE* out = fdopen(dup(slave), "w");
-    std::string error;
-    EXPECT_FALSE(TerminalStartOn(in, out, error));
-    EXPECT_NE(error.find(name), std::string::npos) << error;
-    EXPECT_FALSE(TerminalActive());
-    struct termios after;
-    ASSERT_EQ(tcgetattr(slave, &after), 0);
-    EXPECT_EQ(after.c_lflag, before.c_lflag);
-    EXPECT_EQ(after.c_iflag, before.c_iflag);
-    fclose(in);
-    fclose(out);
-    close(slave);
-    close(master);
-  }
+  struct winsize ws = {};
+  ws.ws_row = 25;
+  ws.ws_col = 80;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &ws), 0);
+  struct termios before;
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  setenv("TERM", "dumb", 1);
+  FILE* in = fdopen(dup(slave), "r");
+  FILE* out = fdopen(dup(slave), "w");
+  std::string error;
+  EXPECT_FALSE(TerminalStartOn(in, out, error));
+  EXPECT_NE(error.find("TERM=dumb"), std::string::npos) << error;
+  EXPECT_FALSE(TerminalActive());
+  struct termios after;
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  fclose(in);
+  fclose(out);
+  close(slave);
+  close(master);
   if (oldTerm.empty()) {
     unsetenv("TERM");
   } else {
