@@ -25,6 +25,8 @@ void WriteDump() {
   dumpWritten = true;
   std::ofstream out(activeOptions.dumpScreenFile, std::ios::binary | std::ios::trunc);
   out << TheScreen().DumpUtf8();
+  out.close();
+  if (!out) std::fprintf(stderr, "cannot write the screen to %s\n", activeOptions.dumpScreenFile.c_str());
 }
 
 // A headless run ends when the program waits for a key the script does not have.
@@ -68,6 +70,11 @@ bool PlatformStart(const PlatformOptions& options, std::string& error) {
   // File names given on the command line are host paths relative to where the program started.
   if (!activeOptions.dumpScreenFile.empty()) activeOptions.dumpScreenFile = AbsoluteHostPath(activeOptions.dumpScreenFile);
   if (!activeOptions.keysFile.empty()) activeOptions.keysFile = AbsoluteHostPath(activeOptions.keysFile);
+  // A dump that cannot be written is found out now, not after a whole run that seemed to succeed.
+  if (!activeOptions.dumpScreenFile.empty() && !std::ofstream(activeOptions.dumpScreenFile, std::ios::app)) {
+    error = "cannot write the screen dump " + activeOptions.dumpScreenFile;
+    return false;
+  }
 
   ClearDriveMap();
   bool driveC = false;
