@@ -41,7 +41,8 @@ std::string CleanLabel(std::string label) {
 
 bool ReadLabelFile(const std::string& root, std::string& label) {
   std::string path = root == "/" ? std::string("/") + kLabelFile : root + "/" + kLabelFile;
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A link in the label's place is not a label written here: it is never followed off the medium.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   char buffer[64];
@@ -192,8 +193,11 @@ bool WriteDriveLabel(char letter, const std::string& label) {
   const std::string base = root == "/" ? std::string("/") : root + "/";
   const std::string target = base + kLabelFile;
   const std::string temporary = base + ".DVLABEL.$$$";
-  // Written aside and renamed, so a failed write never loses the label already there.
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Written aside and renamed, so a failed write never loses the label already there. The
+  // scratch name is made afresh: a link left there on the medium must not lead the write to
+  // another file.
+  unlink(temporary.c_str());
+  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     SetIoResult(IoCodeForErrno(errno, true));
     return false;

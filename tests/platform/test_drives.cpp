@@ -154,6 +154,31 @@ TEST_F(DosDrive, LabelsLiveInTheLabelFileAtTheRoot) {
   EXPECT_EQ(label, "HAND");
 }
 
+TEST_F(DosDrive, LinksOnTheMediumNeverLeadLabelsToOtherFiles) {
+  TempDir elsewhere;
+  elsewhere.Write("victim", "KEEP ME\r\n");
+  const std::string victim = (elsewhere / "victim").string();
+  // A link where the label is written aside: the write makes its own file, the victim stays.
+  std::filesystem::create_symlink(victim, dir / ".DVLABEL.$$$");
+  ASSERT_TRUE(WriteDriveLabel('D', "NEW"));
+  EXPECT_EQ(elsewhere.Read("victim"), "KEEP ME\r\n");
+  EXPECT_EQ(dir.Read(".DVLABEL"), "NEW\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / ".DVLABEL.$$$"));
+
+  // A link in the label's place is not read as the label.
+  std::filesystem::remove(dir / ".DVLABEL");
+  std::filesystem::create_symlink(victim, dir / ".DVLABEL");
+  std::string label = "unchanged";
+  EXPECT_FALSE(ReadDriveLabel('D', label));
+  EXPECT_EQ(label, "");
+  // Writing a label replaces the link itself.
+  ASSERT_TRUE(WriteDriveLabel('D', "MINE"));
+  EXPECT_FALSE(std::filesystem::is_symlink(dir / ".DVLABEL"));
+  EXPECT_EQ(elsewhere.Read("victim"), "KEEP ME\r\n");
+  ASSERT_TRUE(ReadDriveLabel('D', label));
+  EXPECT_EQ(label, "MINE");
+}
+
 TEST(Clock, PackedDatesAndTimes) {
   const struct {
     DateTime dt;
