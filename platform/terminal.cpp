@@ -158,10 +158,14 @@ void CursesAttr(uint8_t attr, attr_t& out, short& pair) {
       }
       break;
     }
-    case ColourMode::kNone:
-      if (bg != 0) out |= A_REVERSE;
+    case ColourMode::kNone: {
+      // Without colours only a light background stands out in reverse: that is the selector
+      // bar's, while the red menus and windows it moves over show as plain text.
+      static constexpr bool kLightBackground[8] = {false, false, true, true, false, false, true, true};
+      if (kLightBackground[bg]) out |= A_REVERSE;
       if (fg >= 8) out |= A_BOLD;
       break;
+    }
   }
 }
 

@@ -34,7 +34,7 @@ class TerminalTest : public ::testing::Test {
     });
     const char* term = std::getenv("TERM");
     oldTerm_ = term ? term : "";
-    setenv("TERM", "xterm-256color", 1);
+    setenv("TERM", termName_, 1);
     in_ = fdopen(dup(slave_), "r");
     out_ = fdopen(dup(slave_), "w");
     std::string error;
@@ -73,6 +73,7 @@ class TerminalTest : public ::testing::Test {
     return {text[0], attrs, fg, bg};
   }
 
+  const char* termName_ = "xterm-256color";
   int master_ = -1, slave_ = -1;
   FILE* in_ = nullptr;
   FILE* out_ = nullptr;
@@ -104,6 +105,37 @@ TEST_F(TerminalTest, CellsShowTheirCharacterAndDosColours) {
     EXPECT_EQ(s.fg, e.fg) << e.col << "," << e.row;
     EXPECT_EQ(s.bg, e.bg) << e.col << "," << e.row;
     EXPECT_EQ((s.attrs & A_BLINK) != 0, e.blink) << e.col << "," << e.row;
+  }
+}
+
+// A terminal without colours: the selector bar (light grey) must still stand out from the red
+// menu it moves over.
+class MonochromeTerminalTest : public TerminalTest {
+ protected:
+  MonochromeTerminalTest() { termName_ = "vt100"; }
+};
+
+TEST_F(MonochromeTerminalTest, LightBackgroundsInReverseBrightForegroundsBold) {
+  const struct {
+    uint8_t attr;
+    bool reverse, bold;
+  } cases[] = {
+      {0x70, true, false},   // selector bar: black on light grey
+      {0x43, false, false},  // menu text: cyan on red
+      {0x4E, false, true},   // menu highlight: yellow on red
+      {0x40, false, false},  // blank menu row
+      {0x07, false, false},  // screen text
+      {0x3F, true, true},    // white on cyan
+      {0x1B, false, true},   // light cyan on blue
+  };
+  int col = 1;
+  for (const auto& c : cases) TheScreen().Put(col++, 1, 'x', c.attr);
+  TerminalFlush();
+  col = 1;
+  for (const auto& c : cases) {
+    Shown s = At(col++, 1);
+    EXPECT_EQ((s.attrs & A_REVERSE) != 0, c.reverse) << std::hex << int(c.attr);
+    EXPECT_EQ((s.attrs & A_BOLD) != 0, c.bold) << std::hex << int(c.attr);
   }
 }
 
