@@ -20,8 +20,18 @@ std::vector<std::string> Rest(const std::vector<std::string>& args, size_t from)
                             : std::vector<std::string>{};
 }
 
+// Files for the pager: a name that begins with "-" or "+" would be read as an option or a
+// start-up command ("+!cmd" runs cmd in less), so such a name goes through its directory.
+std::vector<std::string> ViewedFiles(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  for (const auto& a : args) files.push_back(!a.empty() && (a[0] == '-' || a[0] == '+') ? "./" + a : a);
+  return files;
+}
+
 // $PAGER split at blanks (no shell reads it), else less.
-std::vector<CommandLine> Viewer(const CommandLine& command) {
+std::vector<CommandLine> Viewer(const CommandLine& original) {
+  CommandLine command = original;
+  command.args = ViewedFiles(original.args);
   std::vector<CommandLine> out;
   const char* pager = std::getenv("PAGER");
   if (pager && *pager) {
@@ -45,6 +55,41 @@ std::vector<CommandLine> Viewer(const CommandLine& command) {
   out.push_back(Tool("less", command.args, command));
   return out;
 }
+
+// A member name as unzip takes it literally: unzip reads its member arguments as patterns and
+// reads a word that begins with "-" as an option even after the archive (a member "-dX" would
+// extract everything into X, "-:" would allow paths out of the directory). In a bracket set
+// each such character stands for itself.
+std::string LiteralMember(const std::string& name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (c == '*' || c == '?' || c == '[' || (i == 0 && c == '-')) {
+      out += '[';
+      out += c;
+      out += ']';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// unzip's words for "PKUNZIP [options] ARCHIVE MEMBER...": the members after the archive taken
+// literally.
+std::vector<std::string> UnzipExtractWords(const std::vector<std::string>& args) {
+  std::vector<std::string> words{"-o"};
+  bool archiveSeen = false;
+  for (const auto& a : args) {
+    if (archiveSeen) {
+      words.push_back(LiteralMember(a));
+      continue;
+    }
+    words.push_back(a);
+    archiveSeen = a.empty() || a[0] != '-';
+  }
+  return words;
+}
 }  // namespace
 
 std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const CommandLine& command) {
@@ -54,7 +99,7 @@ std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const Comm
   if (Same(dosName, "PKUNZIP.EXE")) {
     // PKUNZIP -V ARCHIVE lists; PKUNZIP ARCHIVE MEMBER extracts (replacing an older copy).
     if (dashV) return {Tool("unzip", [&] { auto a = Rest(args, 1); a.insert(a.begin(), "-v"); return a; }(), command)};
-    return {Tool("unzip", [&] { auto a = args; a.insert(a.begin(), "-o"); return a; }(), command)};
+    return {Tool("unzip", UnzipExtractWords(args), command)};
   }
   if (Same(dosName, "LHARC.EXE")) return {Tool("lha", args, command)};
   if (Same(dosName, "ARJ.EXE")) return {Tool("arj", args, command)};

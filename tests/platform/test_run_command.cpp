@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/drives.h"
 #include "platform/run_command.h"
@@ -111,6 +112,33 @@ TEST_F(ProgramsTest, MissingViewerFallsBackToPager) {
   EXPECT_EQ(Log(), "-R|NOTES.TXT|");
   setenv("PAGER", "notapager", 1);
   EXPECT_EQ(RunCommand({"DVLIST.EXE", {"NOTES.TXT"}, ""}), 2) << "neither the pager nor less is on this PATH";
+}
+
+// Names out of an archive reach the stand-in tools as the names they are: never as options, a
+// pager's start-up command or unzip patterns.
+TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
+  for (const char* tool : {"bin/unzip", "bin/less"}) Script(tool, "printf '%s|' \"$@\" >> " + LogPath());
+  const struct {
+    const char* program;
+    std::vector<std::string> args;
+    const char* words;
+  } cases[] = {
+      {"PKUNZIP.EXE", {"A.ZIP", "READ.ME"}, "-o|A.ZIP|READ.ME|"},
+      {"PKUNZIP.EXE", {"A.ZIP", "-dX"}, "-o|A.ZIP|[-]dX|"},
+      {"PKUNZIP.EXE", {"A.ZIP", "-:"}, "-o|A.ZIP|[-]:|"},
+      {"PKUNZIP.EXE", {"A.ZIP", "A*B?[1]"}, "-o|A.ZIP|A[*]B[?][[]1]|"},
+      {"PKUNZIP.EXE", {"-o", "A.ZIP", "X-Y"}, "-o|-o|A.ZIP|X-Y|"},
+      {"PKUNZIP.EXE", {"-V", "A.ZIP"}, "-v|A.ZIP|"},
+      {"DVLIST.EXE", {"READ.ME"}, "READ.ME|"},
+      {"DVLIST.EXE", {"-ohacked"}, "./-ohacked|"},
+      {"DVLIST.EXE", {"+!id"}, "./+!id|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.words);
+    dir_.Write("log.txt", "");
+    EXPECT_EQ(RunCommand({c.program, c.args, ""}), 0);
+    EXPECT_EQ(Log(), c.words);
+  }
 }
 
 TEST_F(ProgramsTest, InteractiveShellPromptIsMarked) {
