@@ -1,32 +1,35 @@
-// Failure and notice boxes: the I/O error box, the fatal abort box, the memory boxes,
-// general notices and the free-memory display on the bottom line.
+// Failure and notice boxes shown on the menu rows 22 and 23: the I/O error box, the abort box,
+// the memory boxes, general notices; and the free-memory figure on row 2.
 #pragma once
 #include <string>
 
 // Text for a DOS/runtime I/O error code ("Unrecognized Error" for unknown codes).
 std::string IoErrorText(int code);
 
-// Centres a message in the 76-column message area of a box (padded with spaces).
+// Puts one blank before and one after the message while it is shorter than 77 characters
+// (so it ends up 77 or 78 long); a longer one is returned unchanged.
 std::string CentreMessage(const std::string& m);
 
 // Takes the pending I/O result; when it is non-zero shows its text in a box, waits for a key
 // and returns true. Returns false (nothing shown) when no error is pending.
 bool IoErrorBox();
 
-// Shows a fatal message and waits until a key is waiting, without taking it.
+// Shows the message (as given, centred) over "Current Operation Was Aborted! ..." and returns
+// once a key is waiting, without taking it: the next reader of the keyboard gets that key.
 void AbortBox(const std::string& message);
 
-// Shows the "memory low" box and waits for a key.
+// AbortBox with "TOO LITTLE MEMORY FOR THIS OPERATION".
 void MemoryLowBox();
 
-// Shows a notice message in a box and waits for a key.
+// Shows the message (centred) over "Correct And Press Any Key ..."; waits for a key, then takes
+// every key waiting.
 void NoticeBox(const std::string& message);
 
-// Shows the "not an archive" notice.
+// NoticeBox with "FILE IS NOT AN ARCHIVE OR FILE NOT FOUND", then row 20 columns 3-36 blanked.
 void NotArchiveBox();
 
-// Shows the "not enough memory" notice.
+// NoticeBox with "TOO LITTLE MEMORY FOR THIS OPERATION".
 void NoMemoryNotice();
 
-// Shows the free bytes of the heap on the bottom line (blinking light red when low).
+// "Memory Free: " and the free heap bytes on row 2 (blinking light red below 10000).
 void MemoryFreeDisplay();
