@@ -103,6 +103,8 @@ KeyWord EnterName(int c, int r, MenuBar& menu, const std::string& title, int tit
                   std::string& name) {
   // An Enter that ended an earlier edit elsewhere must not end this dialog.
   LastEditKey = 0;
+  // The editor writes the name in WriteAttr; it is set to the dialog's colours here, so the
+  // name never takes the colours of whatever screen or prompt wrote last.
   KeyWord key = 0;
   do {
     ShowStatusLine(title, titleCol);
