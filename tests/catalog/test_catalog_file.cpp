@@ -382,12 +382,16 @@ TEST_F(CatalogFileTest, BackupNameReplacesTheExtensionOfTheFileName) {
 }
 
 TEST_F(CatalogFileTest, SaveCopiesTheOldFileToItsBackupFirst) {
-  dir.Write("CAT.DAT", "old contents\r\n");
+  // Several blocks of the copy, and every byte value: the end-of-file mark and line ends are
+  // copied like any other byte.
+  std::string old;
+  for (int i = 0; i < 25000; ++i) old.push_back(static_cast<char>(i * 7 % 256));
+  dir.Write("CAT.DAT", old);
   dir.Write("CAT.BAK", "an older backup that is replaced");
   BuildNineLineTree();
   catalog.changed = true;
   ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
-  EXPECT_EQ(dir.Read("CAT.BAK"), "old contents\r\n");
+  EXPECT_EQ(dir.Read("CAT.BAK"), old);
   EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
   EXPECT_FALSE(catalog.changed);
 
