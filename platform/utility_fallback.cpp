@@ -115,7 +115,10 @@ std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const Comm
     bool listing = pak ? !args.empty() && Same(args[0], "v") : dashV;
     bool commandWord = listing || (pak && !args.empty() && Same(args[0], "e"));
     std::vector<std::string> rest = commandWord ? Rest(args, 1) : args;
+    // nomarch reads options anywhere on its line (a member "-p" would print every member):
+    // "--" ends them before the archive.
     std::vector<std::string> nomarch = rest;
+    nomarch.insert(nomarch.begin(), "--");
     std::vector<std::string> arc = rest;
     if (listing) {
       nomarch.insert(nomarch.begin(), "-l");

@@ -117,7 +117,8 @@ TEST_F(ProgramsTest, MissingViewerFallsBackToPager) {
 // Names out of an archive reach the stand-in tools as the names they are: never as options, a
 // pager's start-up command or unzip patterns.
 TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
-  for (const char* tool : {"bin/unzip", "bin/less"}) Script(tool, "printf '%s|' \"$@\" >> " + LogPath());
+  for (const char* tool : {"bin/unzip", "bin/less", "bin/nomarch"})
+    Script(tool, "printf '%s|' \"$@\" >> " + LogPath());
   const struct {
     const char* program;
     std::vector<std::string> args;
@@ -129,6 +130,9 @@ TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
       {"PKUNZIP.EXE", {"A.ZIP", "A*B?[1]"}, "-o|A.ZIP|A[*]B[?][[]1]|"},
       {"PKUNZIP.EXE", {"-o", "A.ZIP", "X-Y"}, "-o|-o|A.ZIP|X-Y|"},
       {"PKUNZIP.EXE", {"-V", "A.ZIP"}, "-v|A.ZIP|"},
+      {"ARCE.COM", {"A.ARC", "-p"}, "--|A.ARC|-p|"},
+      {"ARCE.COM", {"-v", "A.ARC"}, "-l|--|A.ARC|"},
+      {"PAK.EXE", {"e", "A.PAK", "-t"}, "--|A.PAK|-t|"},
       {"DVLIST.EXE", {"READ.ME"}, "READ.ME|"},
       {"DVLIST.EXE", {"-ohacked"}, "./-ohacked|"},
       {"DVLIST.EXE", {"+!id"}, "./+!id|"},
