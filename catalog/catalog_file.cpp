@@ -553,7 +553,7 @@ bool WriteCatalogNodes(const std::string& dosName) {
     FailWrite(file, temp, out.Code());
     return false;
   }
-  RenameFile(temp, dosName);
+  ReplaceFile(temp, dosName);
   if (IoPending()) {
     FailWrite(file, temp, IoResult());
     return false;
@@ -611,7 +611,10 @@ bool MakeBackup(const std::string& dosName) {
   IoResult();
   source.Close();
   IoResult();
-  if (!failed) return true;
+  if (!failed) {
+    CopyFileMode(dosName, backup);
+    return true;
+  }
 
   target.Close();
   IoResult();

@@ -92,5 +92,13 @@ class DataFile {
 // Erases a file; renames a file (an existing target is replaced).
 void EraseFile(const std::string& dosName);
 void RenameFile(const std::string& oldDosName, const std::string& newDosName);
+// Moves a finished file over an existing or new target, keeping what the target was: its
+// permission bits and owner, and, when the target is a link to a file, the link itself (the
+// linked file gets the new content). Used where a file is rewritten through a scratch copy.
+void ReplaceFile(const std::string& finishedDosName, const std::string& targetDosName);
+// Gives target the permission bits of source (keeping it writable by its owner, so it can be
+// replaced next time), so a copy is no more readable than its original;
+// silent when either is missing.
+void CopyFileMode(const std::string& sourceDosName, const std::string& targetDosName);
 // True when the file exists (does not touch the pending result).
 bool FileExists(const std::string& dosName);

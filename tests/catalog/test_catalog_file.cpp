@@ -520,4 +520,25 @@ TEST_F(CatalogFileTest, ReadOnlyFileIsNotReplaced) {
   EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"}));
 }
 
+TEST_F(CatalogFileTest, RewritingKeepsTheFileModeAndALinkToTheFile) {
+  namespace fs = std::filesystem;
+  // A private catalogue stays private, and so does its backup.
+  dir.Write("CAT.DAT", "0 24 1 1 NONE      FFFOLD:\r\n");
+  fs::permissions(dir / "CAT.DAT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  BuildNineLineTree();
+  ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
+  EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
+  EXPECT_EQ(fs::status(dir / "CAT.DAT").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(dir / "CAT.BAK").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A catalogue name that is a link to a file stays a link; the linked file gets the content.
+  dir.Write("REAL/KEPT.CAT", "old\r\n");
+  fs::create_symlink(dir / "REAL" / "KEPT.CAT", dir / "LINKED.CAT");
+  ASSERT_TRUE(WriteCatalogNodes("D:\\LINKED.CAT"));
+  EXPECT_TRUE(fs::is_symlink(dir / "LINKED.CAT"));
+  EXPECT_EQ(dir.Read("REAL/KEPT.CAT"), kNineLines);
+}
+
 }  // namespace
