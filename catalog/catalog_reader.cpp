@@ -1,33 +1,25 @@
 #include "catalog/catalog_file.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/failure_boxes.h"
-#include "platform/dir_search.h"
 #include "platform/dos_file.h"
-#include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
-#include "ui/screen_helpers.h"
 
 namespace {
 
 constexpr int64_t kReadGuardBytes = 322;
 constexpr size_t kReadBlock = 256 * 1024;
-constexpr size_t kWriteBlock = 64 * 1024;
-constexpr size_t kBackupBlock = 10000;
 // A number longer than this is not a number of this file (and bounds what garbage can cost).
 constexpr size_t kMaxToken = 400;
 // Volumes, listings, entries: nothing in a catalogue lies deeper below the root.
 constexpr int kMaxDepth = 3;
 constexpr int kFormatError = 106;
-constexpr int kWriteError = 101;
 // The free-memory figure is refreshed every so many nodes; more often only costs time.
 constexpr unsigned kDisplayEvery = 1024;
 
@@ -349,130 +341,6 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
   }
 }
 
-// Lines collected in a buffer and written in blocks; the first failure is shown once and
-// ends the writing.
-class CatalogOutput {
- public:
-  explicit CatalogOutput(DataFile& file) : file_(file) { buffer_.reserve(kWriteBlock + 512); }
-  bool Failed() const { return failed_; }
-
-  void NodeLine(const CatalogNode& node, bool next, bool children) {
-    // The numbers take at most 11 + 3 + 310 + 11 characters; the fixed part follows.
-    char line[512];
-    char* p = line;
-    char* end = line + 400;
-    p = std::to_chars(p, end, node.diskNumber).ptr;
-    *p++ = ' ';
-    p = std::to_chars(p, end, static_cast<unsigned>(node.attr)).ptr;
-    *p++ = ' ';
-    p = WriteBytes(p, end, node.bytes);
-    *p++ = ' ';
-    p = std::to_chars(p, end, node.stamp).ptr;
-    *p++ = ' ';
-    std::memcpy(p, node.category, 10);
-    p += 10;
-    *p++ = node.comment ? 'T' : 'F';
-    *p++ = next ? 'T' : 'F';
-    *p++ = children ? 'T' : 'F';
-    std::memcpy(p, node.name.text, node.name.length);
-    p += node.name.length;
-    *p++ = '\r';
-    *p++ = '\n';
-    buffer_.append(line, p);
-  }
-  void Line(std::string_view text) {
-    buffer_.append(text);
-    buffer_.append("\r\n", 2);
-  }
-  void FlushIfFull() {
-    if (buffer_.size() >= kWriteBlock) Flush();
-  }
-  void Flush() {
-    if (failed_ || buffer_.empty()) return;
-    size_t written = file_.BlockWrite(buffer_.data(), buffer_.size());
-    if (written < buffer_.size()) SetIoResult(kWriteError);
-    buffer_.clear();
-    Check();
-  }
-  // Takes a pending failure (the first one is kept for the box); true when there was one.
-  bool Check() {
-    if (!failed_ && IoPending()) {
-      failed_ = true;
-      code_ = IoResult();
-    }
-    return failed_;
-  }
-  int Code() const { return code_; }
-
- private:
-  // Whole decimal number, a fraction rounded to the nearest.
-  static char* WriteBytes(char* p, char* end, double bytes) {
-    if (!std::isfinite(bytes)) return std::to_chars(p, end, 0).ptr;
-    if (std::fabs(bytes) < 9.0e15) return std::to_chars(p, end, std::llround(bytes)).ptr;
-    int n = std::snprintf(p, static_cast<size_t>(end - p), "%.0f", std::round(bytes));
-    return p + (n > 0 ? std::min<int>(n, static_cast<int>(end - p) - 1) : 0);
-  }
-
-  DataFile& file_;
-  std::string buffer_;
-  bool failed_ = false;
-  int code_ = 0;
-};
-
-CatalogNode* FirstKept(CatalogNode* p) {
-  while (p && IsRemoved(*p)) p = p->next;
-  return p;
-}
-
-void WriteChildren(CatalogOutput& out, const CatalogNode* parent) {
-  CatalogNode* p = FirstKept(parent->child);
-  while (p && !out.Failed()) {
-    CatalogNode* following = FirstKept(p->next);
-    CatalogNode* firstChild = FirstKept(p->child);
-    out.NodeLine(*p, following != nullptr, firstChild != nullptr);
-    if (p->comment) out.Line(p->comment->View());
-    out.FlushIfFull();
-    if (firstChild) WriteChildren(out, p);
-    p = following;
-  }
-}
-
-std::string UpperName(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) c = static_cast<char>(UpCaseChar(static_cast<uint8_t>(c)));
-  return out;
-}
-
-// Whether two DOS names denote the same file (names match without regard to case).
-bool SameFile(const std::string& a, const std::string& b) {
-  return UpperName(FullDosPath(a)) == UpperName(FullDosPath(b));
-}
-
-size_t FileNameStart(const std::string& name) {
-  size_t cut = name.find_last_of("\\:");
-  return cut == std::string::npos ? 0 : cut + 1;
-}
-
-// A scratch name in the directory of dosName, so the final rename stays on one medium.
-std::string TemporaryNameFor(const std::string& dosName) {
-  std::string directory = dosName.substr(0, FileNameStart(dosName));
-  std::string temp = directory + "DVCAT$$$.TMP";
-  if (SameFile(temp, dosName)) temp = directory + "DVCAT$$$.TM2";
-  return temp;
-}
-
-// Ends a failed write: the scratch file is closed and erased first, so that none is left
-// behind even when the run ends while the box waits; then the failure (code) is shown once.
-void FailWrite(DataFile& file, const std::string& temp, int code) {
-  IoResult();
-  file.Close();
-  IoResult();
-  EraseFile(temp);
-  IoResult();
-  SetIoResult(code);
-  catalog.catalogIoError = IoErrorBox();
-}
-
 }  // namespace
 
 int32_t NormaliseStamp(int64_t value) {
@@ -516,116 +384,4 @@ bool ReadCatalogNodes(const std::string& dosName, const std::function<void()>& o
   MemoryFreeDisplay();
   if (catalog.memoryLow) AbortBox(" NOT ENOUGH MEMORY TO READ THIS CATALOG ");
   return true;
-}
-
-bool WriteCatalogNodes(const std::string& dosName) {
-  catalog.catalogIoError = false;
-  // Renaming would replace a read-only file that DOS refuses to overwrite: keep the refusal.
-  DirSearch search;
-  SearchRec found;
-  if (search.FindFirst(dosName, attrs::kHidden | attrs::kSystem, found) &&
-      (found.attr & attrs::kReadOnly)) {
-    SetIoResult(5);
-    catalog.catalogIoError = IoErrorBox();
-    return false;
-  }
-  std::string temp = TemporaryNameFor(dosName);
-  DataFile file;
-  file.Assign(temp);
-  file.Rewrite();
-  if (IoPending() || !file.IsOpen()) {
-    SetIoResult(kWriteError);  // a file not opened without a code of its own
-    FailWrite(file, temp, IoResult());
-    return false;
-  }
-  CatalogOutput out(file);
-  if (catalog.root) WriteChildren(out, catalog.root);
-  out.Flush();
-  if (!out.Failed()) {
-    file.Flush();
-    out.Check();
-  }
-  if (!out.Failed()) {
-    file.Close();
-    out.Check();
-  }
-  if (out.Failed()) {
-    FailWrite(file, temp, out.Code());
-    return false;
-  }
-  ReplaceFile(temp, dosName);
-  if (IoPending()) {
-    FailWrite(file, temp, IoResult());
-    return false;
-  }
-  catalog.changed = false;
-  return true;
-}
-
-std::string BackupName(const std::string& catalogName) {
-  size_t start = FileNameStart(catalogName);
-  size_t dot = catalogName.rfind('.');
-  if (dot == std::string::npos || dot < start) return catalogName + ".BAK";
-  return catalogName.substr(0, dot + 1) + "BAK";
-}
-
-bool MakeBackup(const std::string& dosName) {
-  std::string backup = BackupName(dosName);
-  if (SameFile(backup, dosName)) return true;  // copying a file onto itself would empty it
-
-  DataFile source;
-  source.Assign(dosName);
-  source.ResetReadOnly();
-  if (IoPending() || !source.IsOpen()) {
-    IoResult();
-    return true;
-  }
-  DataFile target;
-  target.Assign(backup);
-  target.Rewrite();
-  if (IoPending() || !target.IsOpen()) {
-    IoResult();
-    source.Close();
-    IoResult();
-    return true;
-  }
-  std::vector<char> block(kBackupBlock);
-  bool failed = false;
-  for (;;) {
-    size_t got = source.BlockRead(block.data(), block.size());
-    if (IoPending()) {  // a read failure only ends the copy
-      IoResult();
-      break;
-    }
-    if (got == 0) break;
-    size_t put = target.BlockWrite(block.data(), got);
-    if (put < got || IoPending()) {
-      failed = true;
-      break;
-    }
-  }
-  if (!failed) {
-    target.Close();
-    failed = IoPending();
-  }
-  IoResult();
-  source.Close();
-  IoResult();
-  if (!failed) {
-    CopyFileMode(dosName, backup);
-    return true;
-  }
-
-  target.Close();
-  IoResult();
-  EraseFile(backup);
-  IoResult();
-  catalog.catalogIoError = true;
-  AbortBox("Disk Write Error");
-  return false;
-}
-
-bool SaveCatalogFile(const std::string& dosName) {
-  if (FileExists(dosName) && !MakeBackup(dosName)) return false;
-  return WriteCatalogNodes(dosName);
 }
