@@ -1,0 +1,146 @@
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host_file.h"
+#include "platform/io_result.h"
+
+// ---- DataFile ----
+
+DataFile::~DataFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void DataFile::Assign(const std::string& dosName) {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  dosName_ = dosName;
+}
+
+void DataFile::Open(int flags, bool readOnly) {
+  if (IoPending()) return;
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!HostFor(dosName_, hostPath_)) return;
+  int code = 0;
+  fd_ = OpenHostFile(hostPath_, flags, code);
+  if (fd_ < 0) {
+    SetIoResult(code);
+    return;
+  }
+  position_ = 0;
+  readOnly_ = readOnly;
+}
+
+void DataFile::ResetReadOnly() { Open(O_RDONLY, true); }
+void DataFile::Reset() { Open(O_RDWR, false); }
+void DataFile::Rewrite() { Open(O_RDWR | O_CREAT | O_TRUNC, false); }
+
+void DataFile::Close() {
+  if (fd_ < 0) {
+    if (!IoPending()) SetIoResult(103);
+    return;
+  }
+  int result = close(fd_);
+  int err = errno;
+  fd_ = -1;
+  position_ = 0;
+  if (result != 0 && !readOnly_) SetIoResult(IoCodeForErrno(err, true));
+}
+
+size_t DataFile::BlockRead(void* buffer, size_t count) {
+  if (IoPending()) return 0;
+  if (fd_ < 0) {
+    SetIoResult(103);
+    return 0;
+  }
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetIoResult(IoCodeForErrno(errno, false));
+      break;
+    }
+    if (n == 0) break;  // the end: a short read, not an error
+    done += static_cast<size_t>(n);
+  }
+  position_ += static_cast<int64_t>(done);
+  return done;
+}
+
+size_t DataFile::BlockWrite(const void* buffer, size_t count) {
+  if (IoPending()) return 0;
+  if (fd_ < 0) {
+    SetIoResult(103);
+    return 0;
+  }
+  if (readOnly_) {
+    SetIoResult(5);
+    return 0;
+  }
+  if (int fault = TakeWriteFault()) {
+    SetIoResult(fault);
+    return 0;
+  }
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(fd_, static_cast<const char*>(buffer) + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      SetIoResult(IoCodeForErrno(errno, true));
+      break;
+    }
+    if (n == 0) {
+      SetIoResult(101);
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  position_ += static_cast<int64_t>(done);
+  return done;
+}
+
+void DataFile::Seek(int64_t position) {
+  if (IoPending()) return;
+  if (fd_ < 0) {
+    SetIoResult(103);
+    return;
+  }
+  if (position < 0 || lseek(fd_, position, SEEK_SET) < 0) {
+    SetIoResult(100);
+    return;
+  }
+  position_ = position;
+}
+
+int64_t DataFile::FileSize() {
+  if (IoPending()) return 0;
+  if (fd_ < 0) {
+    SetIoResult(103);
+    return 0;
+  }
+  struct stat st {};
+  if (fstat(fd_, &st) != 0) {
+    SetIoResult(100);
+    return 0;
+  }
+  return st.st_size;
+}
+
+void DataFile::Flush() {
+  if (IoPending()) return;
+  if (fd_ < 0) {
+    SetIoResult(103);
+    return;
+  }
+  if (!readOnly_ && fsync(fd_) != 0) SetIoResult(IoCodeForErrno(errno, true));
+}

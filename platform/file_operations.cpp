@@ -1,0 +1,140 @@
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/dos_paths.h"
+#include "platform/host_file.h"
+#include "platform/io_result.h"
+
+// ---- Whole files ----
+
+void EraseFile(const std::string& dosName) {
+  if (IoPending()) return;
+  std::string host;
+  bool exists = false;
+  if (!HostFor(dosName, host, &exists)) return;
+  struct stat st {};
+  if (!exists || lstat(host.c_str(), &st) != 0) {
+    SetIoResult(2);
+    return;
+  }
+  if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && OwnerReadOnly(st))) {
+    SetIoResult(5);
+    return;
+  }
+  if (unlink(host.c_str()) != 0) SetIoResult(IoCodeForErrno(errno, true));
+}
+
+void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
+  if (IoPending()) return;
+  ResolvedPath from = ResolveDosPath(oldDosName);
+  if (from.code != 0) {
+    SetIoResult(from.code);
+    return;
+  }
+  if (!from.exists) {
+    SetIoResult(2);
+    return;
+  }
+  ResolvedPath to = ResolveDosPath(newDosName);
+  if (to.code != 0) {
+    SetIoResult(to.code);
+    return;
+  }
+  if (to.drive != from.drive) {
+    SetIoResult(5);  // DOS renames within one drive only
+    return;
+  }
+  struct stat st {};
+  if (to.exists && to.host != from.host && lstat(to.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    SetIoResult(5);
+    return;
+  }
+  if (rename(from.host.c_str(), to.host.c_str()) != 0) SetIoResult(IoCodeForErrno(errno, true));
+}
+
+namespace {
+// Writes the whole content of file `from` into the existing file `to` (truncating it), for a
+// link whose target lies on another file system, where a rename cannot reach.
+bool CopyContentInto(const std::string& from, const std::string& to) {
+  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  char buffer[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = read(in, buffer, sizeof buffer);
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put <= 0) {
+        ok = false;
+        break;
+      }
+      done += put;
+    }
+    if (!ok) break;
+  }
+  if (fsync(out) != 0) ok = false;
+  if (close(out) != 0) ok = false;
+  close(in);
+  return ok;
+}
+}  // namespace
+
+void ReplaceFile(const std::string& finishedDosName, const std::string& targetDosName) {
+  if (IoPending()) return;
+  ResolvedPath from = ResolveDosPath(finishedDosName);
+  ResolvedPath to = ResolveDosPath(targetDosName);
+  if (from.code != 0 || to.code != 0 || !from.exists || !to.exists) {
+    RenameFile(finishedDosName, targetDosName);
+    return;
+  }
+  std::string target = to.host;
+  struct stat link {};
+  if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* real = realpath(target.c_str(), nullptr);
+    if (real) {
+      target = real;
+      free(real);
+    }
+  }
+  struct stat old {};
+  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    chmod(from.host.c_str(), old.st_mode & 07777);
+    if (chown(from.host.c_str(), old.st_uid, old.st_gid) != 0) {
+      // Only the owner's own group can be kept by an ordinary user; the mode still holds.
+    }
+  }
+  if (rename(from.host.c_str(), target.c_str()) == 0) return;
+  if (errno == EXDEV && CopyContentInto(from.host, target)) {
+    unlink(from.host.c_str());
+    return;
+  }
+  SetIoResult(IoCodeForErrno(errno, true));
+}
+
+void CopyFileMode(const std::string& sourceDosName, const std::string& targetDosName) {
+  ResolvedPath from = ResolveDosPath(sourceDosName);
+  ResolvedPath to = ResolveDosPath(targetDosName);
+  if (from.code != 0 || to.code != 0 || !from.exists || !to.exists) return;
+  struct stat st {};
+  if (stat(from.host.c_str(), &st) == 0) chmod(to.host.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+bool FileExists(const std::string& dosName) {
+  ResolvedPath path = ResolveDosPath(dosName);
+  if (path.code != 0 || !path.exists) return false;
+  struct stat st {};
+  return stat(path.host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
