@@ -54,6 +54,16 @@ wait_row() {
   fail "timed out waiting for row $n to show: $text"
 }
 
+# From the title screen to the main screen: any key past the title, Esc out of the Read
+# Catalog dialog, then waits for the menu.
+to_main_menu() {
+  wait_for "Press Any Key To Start Dorvane!"
+  send Space
+  wait_for "Read Catalog from disk"
+  send Escape
+  wait_row 20 "Main Menu"
+}
+
 # Waits for the program to end and checks its exit code.
 expect_exit() {
   local code=$1 i

@@ -7,11 +7,7 @@ src=${DORVANE_SOURCE_DIR:?}
 "$src/samples/make-diskette.sh"
 cp -a "$src/samples/diskette" "$WORK/disk"
 dv_start --drive "A=$WORK/disk"
-wait_for "Press Any Key To Start Dorvane!"
-send Space
-wait_for "Read Catalog from disk"
-send Escape
-wait_row 20 "Main Menu"
+to_main_menu
 send U
 wait_for "Read disks into catalog"
 row 19 | grep -qF "Archive read: Inactive" || fail "archive reading not off at first"

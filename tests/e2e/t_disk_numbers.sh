@@ -11,11 +11,7 @@ printf 'y' >"$WORK/two/Y.TXT"
 printf 'z' >"$WORK/three/Z.TXT"
 cat=$WORK/home/DVLOG.CAT
 dv_start --drive "A=$WORK/one" --drive "B=$WORK/two" --drive "D=$WORK/three" --drive "C=$WORK/home"
-wait_for "Press Any Key To Start Dorvane!"
-send Space
-wait_for "Read Catalog from disk"
-send Escape
-wait_row 20 "Main Menu"
+to_main_menu
 send U
 wait_for "Read disks into catalog"
 send m

@@ -8,11 +8,7 @@ cp -a "$src/samples/diskette" "$WORK/disk"
 cp -a "$src/samples/diskette" "$WORK/bare"
 rm -f "$WORK/bare/.DVLABEL"
 dv_start --drive "A=$WORK/disk" --drive "B=$WORK/bare" --drive "C=$WORK"
-wait_for "Press Any Key To Start Dorvane!"
-send Space
-wait_for "Read Catalog from disk"
-send Escape
-wait_row 20 "Main Menu"
+to_main_menu
 send U
 wait_for "Read disks into catalog"
 row 9 | grep -qF "Source drive  : A" || fail "source drive is not A"

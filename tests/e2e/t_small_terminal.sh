@@ -3,11 +3,7 @@ tmux -L "$E2E_SOCKET" -f "$E2E_CONF" new-session -d -s "$E2E_SESSION" -x 60 -y 2
   "cd '$WORK' && TERM=xterm-256color $DORVANE_BIN; echo \$? > '$WORK/exit_code'; sleep 600"
 wait_for "80" 10
 tmux -L "$E2E_SOCKET" resize-window -t "$E2E_SESSION" -x 80 -y 25
-wait_for "Press Any Key To Start Dorvane!"
-send Space
-wait_for "Read Catalog from disk"
-send Escape
-wait_row 20 "Main Menu"
+to_main_menu
 send Escape
 wait_for "Confirm ?"
 send y

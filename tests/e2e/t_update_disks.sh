@@ -10,11 +10,7 @@ printf 'ccc' >"$WORK/disk/DOCS/C.TXT"
 touch -d '1994-03-05 10:20:30' "$WORK/disk/A.TXT" "$WORK/disk/B.TXT" "$WORK/disk/DOCS/C.TXT"
 cat=$WORK/home/DVLOG.CAT
 dv_start --drive "A=$WORK/disk" --drive "C=$WORK/home"
-wait_for "Press Any Key To Start Dorvane!"
-send Space
-wait_for "Read Catalog from disk"
-send Escape
-wait_row 20 "Main Menu"
+to_main_menu
 send U
 wait_for "Read disks into catalog"
 send Enter
