@@ -70,9 +70,7 @@ void ResizeSignal(int) { resizePending = 1; }
 
 void AtExitRestore() { TerminalRestore(); }
 
-void AppendReset(const char* capability) {
-  char* s = tigetstr(const_cast<char*>(capability));
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+void AppendResetLiteral(const char* s) {
   size_t have = static_cast<size_t>(resetLength);
   size_t len = std::strlen(s);
   if (have + len >= sizeof resetBytes) return;
@@ -80,12 +78,10 @@ void AppendReset(const char* capability) {
   resetLength = static_cast<sig_atomic_t>(have + len);
 }
 
-void AppendResetLiteral(const char* s) {
-  size_t have = static_cast<size_t>(resetLength);
-  size_t len = std::strlen(s);
-  if (have + len >= sizeof resetBytes) return;
-  std::memcpy(resetBytes + have, s, len);
-  resetLength = static_cast<sig_atomic_t>(have + len);
+void AppendReset(const char* capability) {
+  char* s = tigetstr(const_cast<char*>(capability));
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return;
+  AppendResetLiteral(s);
 }
 
 void InstallSignalHandlers() {
