@@ -56,12 +56,17 @@ void DataFile::Close() {
   if (result != 0 && !readOnly_) SetIoResult(IoCodeForErrno(err, true));
 }
 
-size_t DataFile::BlockRead(void* buffer, size_t count) {
-  if (IoPending()) return 0;
+bool DataFile::ReadyForUse() {
+  if (IoPending()) return false;
   if (fd_ < 0) {
     SetIoResult(103);
-    return 0;
+    return false;
   }
+  return true;
+}
+
+size_t DataFile::BlockRead(void* buffer, size_t count) {
+  if (!ReadyForUse()) return 0;
   size_t done = 0;
   while (done < count) {
     ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
@@ -78,11 +83,7 @@ size_t DataFile::BlockRead(void* buffer, size_t count) {
 }
 
 size_t DataFile::BlockWrite(const void* buffer, size_t count) {
-  if (IoPending()) return 0;
-  if (fd_ < 0) {
-    SetIoResult(103);
-    return 0;
-  }
+  if (!ReadyForUse()) return 0;
   if (readOnly_) {
     SetIoResult(5);
     return 0;
@@ -110,11 +111,7 @@ size_t DataFile::BlockWrite(const void* buffer, size_t count) {
 }
 
 void DataFile::Seek(int64_t position) {
-  if (IoPending()) return;
-  if (fd_ < 0) {
-    SetIoResult(103);
-    return;
-  }
+  if (!ReadyForUse()) return;
   if (position < 0 || lseek(fd_, position, SEEK_SET) < 0) {
     SetIoResult(100);
     return;
@@ -123,11 +120,7 @@ void DataFile::Seek(int64_t position) {
 }
 
 int64_t DataFile::FileSize() {
-  if (IoPending()) return 0;
-  if (fd_ < 0) {
-    SetIoResult(103);
-    return 0;
-  }
+  if (!ReadyForUse()) return 0;
   struct stat st {};
   if (fstat(fd_, &st) != 0) {
     SetIoResult(100);
@@ -137,10 +130,6 @@ int64_t DataFile::FileSize() {
 }
 
 void DataFile::Flush() {
-  if (IoPending()) return;
-  if (fd_ < 0) {
-    SetIoResult(103);
-    return;
-  }
+  if (!ReadyForUse()) return;
   if (!readOnly_ && fsync(fd_) != 0) SetIoResult(IoCodeForErrno(errno, true));
 }

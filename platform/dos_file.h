@@ -44,6 +44,8 @@ class TextFile {
   void WriteLine(const std::string& text);  // text + CR LF
 
  private:
+  // False while a code is pending, or when the file is not open (103 is then left pending).
+  bool ReadyForUse();
   int Peek();
   int Get();
   bool ReadReady();
@@ -81,6 +83,8 @@ class DataFile {
   void Flush();
 
  private:
+  // False while a code is pending, or when the file is not open (103 is then left pending).
+  bool ReadyForUse();
   void Open(int flags, bool readOnly);
   std::string hostPath_;
   std::string dosName_;

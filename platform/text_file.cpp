@@ -138,12 +138,17 @@ void TextFile::Close() {
   if (err != 0) SetIoResult(IoCodeForErrno(err, true));
 }
 
-bool TextFile::ReadReady() {
+bool TextFile::ReadyForUse() {
   if (IoPending()) return false;
   if (!file_) {
     SetIoResult(103);
     return false;
   }
+  return true;
+}
+
+bool TextFile::ReadReady() {
+  if (!ReadyForUse()) return false;
   if (writing_) {
     SetIoResult(104);
     return false;
@@ -152,11 +157,7 @@ bool TextFile::ReadReady() {
 }
 
 bool TextFile::WriteReady() {
-  if (IoPending()) return false;
-  if (!file_) {
-    SetIoResult(103);
-    return false;
-  }
+  if (!ReadyForUse()) return false;
   if (!writing_) {
     SetIoResult(105);
     return false;
@@ -265,21 +266,13 @@ double TextFile::ReadReal() {
 }
 
 bool TextFile::Eof() {
-  if (IoPending()) return true;
-  if (!file_) {
-    SetIoResult(103);
-    return true;
-  }
+  if (!ReadyForUse()) return true;
   if (writing_) return true;
   return Peek() < 0;
 }
 
 bool TextFile::Eoln() {
-  if (IoPending()) return true;
-  if (!file_) {
-    SetIoResult(103);
-    return true;
-  }
+  if (!ReadyForUse()) return true;
   if (writing_) return true;
   int c = Peek();
   return c < 0 || c == '\r' || c == '\n';
