@@ -26,8 +26,6 @@ constexpr KeyWord kPickListKey = 0x092A;
 constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
 constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
 
-uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
-
 // Characters that start the name field when typed in the dialog's menu.
 bool IsNameCharacter(uint8_t ch) {
   if ((ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return true;

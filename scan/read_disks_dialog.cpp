@@ -33,7 +33,6 @@ constexpr uint16_t kDownKey = 0x5000;
 constexpr int kFrameLeft = 10;
 constexpr int kFrameWidth = 59;
 
-uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
 uint8_t WindowBright() { return static_cast<uint8_t>(settings.colors[kWindowBackground] * 16 + 15); }
 uint8_t ScreenAttr() { return SlotAttr(kScreenBackground, kScreenText); }
 uint8_t ScreenBright() { return static_cast<uint8_t>(settings.colors[kScreenBackground] * 16 + 15); }

@@ -22,8 +22,6 @@ namespace {
 constexpr size_t kMaxPath = 80;
 constexpr uint8_t kBlink = 0x80;
 
-uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
-
 void Write(int col, int row, const std::string& text, uint8_t attr) {
   TheScreen().WriteString(col, row, text, attr);
 }

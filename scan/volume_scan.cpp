@@ -30,8 +30,6 @@ constexpr size_t kMaxPath = 80;
 // The path typed for a path volume; FillVolumeNode names the volume after it.
 std::string typedVolumePath;
 
-uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
-
 // The scan reads no keys, so nothing would reach the terminal until it ends; show progress a
 // few times a second instead of after every directory, which would cost more than the scan.
 void FlushProgress(bool force = false) {

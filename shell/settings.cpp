@@ -19,6 +19,8 @@ uint8_t SlotAttr(int backgroundSlot, int foregroundSlot) {
                               settings.colors[foregroundSlot]);
 }
 
+uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
+
 std::string Cut(const std::string& text, size_t max) {
   return text.size() <= max ? text : text.substr(0, max);
 }

@@ -86,5 +86,7 @@ extern bool categoriesChanged;
 
 // Attribute of a pair of colour slots: colors[background] * 16 + colors[foreground].
 uint8_t SlotAttr(int backgroundSlot, int foregroundSlot);
+// The attribute dialog boxes are drawn in: Window Text on Window Background.
+uint8_t WindowAttr();
 // A string cut to at most max characters (assigning a longer string cuts it silently).
 std::string Cut(const std::string& text, size_t max);
