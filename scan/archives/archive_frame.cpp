@@ -94,6 +94,9 @@ int32_t PackMemberStamp(uint16_t date, uint16_t time) {
 std::string SafeMemberName(std::string name) {
   for (char& ch : name)
     if (ch == '\r' || ch == '\n' || ch == '\x1A') ch = '_';
+  // A first byte 0xAF is how a removed entry is known: the member would vanish from the
+  // written catalogue and from the browser.
+  if (!name.empty() && static_cast<uint8_t>(name[0]) == 0xAF) name[0] = '_';
   return name;
 }
 

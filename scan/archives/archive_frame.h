@@ -77,5 +77,6 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
 
 // The packed date and time of a member: the DOS date in the high word, the time in the low.
 int32_t PackMemberStamp(uint16_t date, uint16_t time);
-// A member name that cannot break a catalogue line: CR, LF and 0x1A become "_".
+// A member name that cannot break a catalogue line nor pass for a removed entry: CR, LF and
+// 0x1A become "_", and so does a first byte 0xAF.
 std::string SafeMemberName(std::string name);

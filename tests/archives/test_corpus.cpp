@@ -60,6 +60,7 @@ std::string Cut12(const std::string& name) {
   std::string n = name.substr(0, 12);
   for (char& c : n)
     if (c == '\r' || c == '\n' || c == '\x1A') c = '_';
+  if (!n.empty() && n[0] == '\xAF') n[0] = '_';  // else taken for a removed entry
   return n;
 }
 

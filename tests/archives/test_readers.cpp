@@ -74,7 +74,7 @@ const std::string Z = kZipCorruptMark, A = kArcCorruptMark, L = kLzhCorruptMark,
 
 TEST(ZipReader, CasesBuiltByteByByte) {
   const std::vector<Entry> folders{{"DOCS/READ.ME", "r"}, {"SOURCE/PROGRAM.PAS", "program"}};
-  const std::vector<Entry> unsafe{{"A\rB\nC\x1A.TXT", "x"}};
+  const std::vector<Entry> unsafe{{"A\rB\nC\x1A.TXT", "x"}, {"\xAFNOTE\xAF.TXT", "yy"}};
   const std::vector<Entry> longName{{std::string(300, 'N'), "1"}, kProg};
   const size_t second = ZipAt(kThree, 1);
   const std::vector<Case> cases{
@@ -83,8 +83,9 @@ TEST(ZipReader, CasesBuiltByteByByte) {
       {"names cut to 12, folder prefix kept", "DOCS.ZIP", [&] { return ZipBytes(folders); },
        ReadZipDirectory, true, {{"DOCS/READ.ME", 1, folders[0].stamp, 0},
                                 {"SOURCE/PROGR", 7, folders[1].stamp, 0}}, ""},
-      {"CR, LF and 0x1A in a name become _", "ODD.ZIP", [&] { return ZipBytes(unsafe); },
-       ReadZipDirectory, true, {{"A_B_C_.TXT", 1, unsafe[0].stamp, 0}}, ""},
+      {"CR, LF, 0x1A and a leading 0xAF (a removed entry's mark) become _", "ODD.ZIP",
+       [&] { return ZipBytes(unsafe); }, ReadZipDirectory, true,
+       {{"A_B_C_.TXT", 1, unsafe[0].stamp, 0}, {"_NOTE\xAF.TXT", 2, unsafe[1].stamp, 0}}, ""},
       {"a name of 300 bytes: 12 kept, the walk goes on past all of it", "LONG.ZIP",
        [&] { return ZipBytes(longName); }, ReadZipDirectory, true,
        {{"NNNNNNNNNNNN", 1, longName[0].stamp, 0}, M(kProg)}, ""},

@@ -63,7 +63,7 @@ void Catalogue(void (*reader)(CatalogNode*, const std::string&, CatalogNode*), b
   for (CatalogNode* l = volume->child; l != nullptr; l = l->next) {
     if (l->next != nullptr) std::abort();  // one archive, one listing node
     for (CatalogNode* m = l->child; m != nullptr; m = m->next) {
-      if (m->name.length > 12) std::abort();
+      if (m->name.length > 12 || IsRemoved(*m)) std::abort();
       for (uint8_t i = 0; i < m->name.length; ++i) {
         const char c = m->name.text[i];
         if (c == '\r' || c == '\n' || c == '\x1A') std::abort();
