@@ -59,36 +59,41 @@ void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
 }
 
 namespace {
-// Writes the whole content of file `from` into the existing file `to` (truncating it), for a
-// link whose target lies on another file system, where a rename cannot reach.
-bool CopyContentInto(const std::string& from, const std::string& to) {
+// Copies file `from` to a scratch file beside `target` and renames it over the target, for a link
+// whose target lies on another file system, where a rename from here cannot reach. The target is
+// never truncated in place, so a failed copy leaves it whole. Returns 0 or the errno.
+int CopyBesideAndRename(const std::string& from, const std::string& target, mode_t mode) {
+  size_t slash = target.rfind('/');
+  std::string scratch = (slash == std::string::npos ? std::string(".") : target.substr(0, slash)) +
+                        "/.dorvane-XXXXXX";
   int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  int out = open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (in < 0) return errno;
+  int out = mkostemp(scratch.data(), O_CLOEXEC);
   if (out < 0) {
+    int err = errno;
     close(in);
-    return false;
+    return err;
   }
   char buffer[65536];
-  bool ok = true;
+  int err = 0;
   for (;;) {
     ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0) ok = false;
+    if (got < 0) err = errno;
     if (got <= 0) break;
-    for (ssize_t done = 0; done < got;) {
+    for (ssize_t done = 0; done < got && err == 0;) {
       ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put <= 0) {
-        ok = false;
-        break;
-      }
-      done += put;
+      if (put <= 0) err = put < 0 ? errno : ENOSPC;
+      else done += put;
     }
-    if (!ok) break;
+    if (err != 0) break;
   }
-  if (fsync(out) != 0) ok = false;
-  if (close(out) != 0) ok = false;
+  if (err == 0 && fchmod(out, mode) != 0) err = errno;
+  if (err == 0 && fsync(out) != 0) err = errno;
+  if (close(out) != 0 && err == 0) err = errno;
   close(in);
-  return ok;
+  if (err == 0 && rename(scratch.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) unlink(scratch.c_str());
+  return err;
 }
 }  // namespace
 
@@ -110,18 +115,24 @@ void ReplaceFile(const std::string& finishedDosName, const std::string& targetDo
     }
   }
   struct stat old {};
+  mode_t mode = 0644;
   if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    chmod(from.host.c_str(), old.st_mode & 07777);
+    mode = old.st_mode & 07777;
+    chmod(from.host.c_str(), mode);
     if (chown(from.host.c_str(), old.st_uid, old.st_gid) != 0) {
       // Only the owner's own group can be kept by an ordinary user; the mode still holds.
     }
   }
   if (rename(from.host.c_str(), target.c_str()) == 0) return;
-  if (errno == EXDEV && CopyContentInto(from.host, target)) {
-    unlink(from.host.c_str());
-    return;
+  int err = errno;
+  if (err == EXDEV) {
+    err = CopyBesideAndRename(from.host, target, mode);
+    if (err == 0) {
+      unlink(from.host.c_str());
+      return;
+    }
   }
-  SetIoResult(IoCodeForErrno(errno, true));
+  SetIoResult(IoCodeForErrno(err, true));
 }
 
 void CopyFileMode(const std::string& sourceDosName, const std::string& targetDosName) {

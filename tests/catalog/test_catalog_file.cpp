@@ -1,8 +1,12 @@
 // The catalogue file: the exact line format, round trips, damaged and hostile input, the
 // memory guard, the backup copy and the write that never damages the file already on disk.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -539,6 +543,22 @@ TEST_F(CatalogFileTest, RewritingKeepsTheFileModeAndALinkToTheFile) {
   ASSERT_TRUE(WriteCatalogNodes("D:\\LINKED.CAT"));
   EXPECT_TRUE(fs::is_symlink(dir / "LINKED.CAT"));
   EXPECT_EQ(dir.Read("REAL/KEPT.CAT"), kNineLines);
+
+  // A link to a file on another file system, where no rename reaches: the file is replaced
+  // through a scratch copy beside it, never truncated in place.
+  struct stat here {}, shm {};
+  if (stat(dir.Path().c_str(), &here) == 0 && stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev) {
+    fs::path far = fs::path("/dev/shm") / ("dorvane-far-" + std::to_string(getpid()) + ".CAT");
+    { std::ofstream(far) << "old\r\n"; }
+    fs::create_symlink(far, dir / "FAR.CAT");
+    EXPECT_TRUE(WriteCatalogNodes("D:\\FAR.CAT"));
+    std::ifstream in(far, std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, kNineLines);
+    EXPECT_TRUE(fs::is_symlink(dir / "FAR.CAT"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT", "FAR.CAT", "LINKED.CAT", "REAL"}));
+    fs::remove(far);
+  }
 }
 
 }  // namespace
