@@ -96,16 +96,21 @@ TEST(ArchiveFrame, HeapRunningOutInTheMemberListKeepsWhatWasRead) {
   WriteBytes(dir.Path(), "MANY.ZOO", ZooBytes(Numbered(100)));
   const std::vector<std::pair<std::string, ArchiveReader>> readers{
       {"MANY.ZIP", ReadZipDirectory}, {"MANY.ZOO", ReadZooDirectory}};
+  // Free bytes after the listing node and its comment, and the members that fit: a member is
+  // still made with exactly 82 bytes free, not with 81.
+  const std::vector<std::pair<int64_t, size_t>> budgets{
+      {82 + 87 * kNodeHeapBytes, 88}, {81 + 87 * kNodeHeapBytes, 87}};
   for (const auto& [file, reader] : readers) {
-    SCOPED_TRACE(file);
-    // 4865 bytes left after the listing node and its comment: 87 members fit above 82 bytes.
-    FreshPlatform(5001 + kFixtureBytes).Add(0x1C0D);
-    Outcome out = CatalogueArchive(dir.Path(), file, reader);
-    EXPECT_TRUE(out.listed);
-    EXPECT_EQ(out.members.size(), 87u);
-    EXPECT_EQ(out.members.front().name, "F1000.TXT");
-    EXPECT_EQ(out.mark, "");
-    EXPECT_TRUE(ScreenHas("TOO LITTLE MEMORY FOR THIS OPERATION"));
+    for (const auto& [afterListing, fit] : budgets) {
+      SCOPED_TRACE(file + " " + std::to_string(afterListing));
+      FreshPlatform(afterListing + kNodeHeapBytes + kCommentHeapBytes + kFixtureBytes).Add(0x1C0D);
+      Outcome out = CatalogueArchive(dir.Path(), file, reader);
+      EXPECT_TRUE(out.listed);
+      EXPECT_EQ(out.members.size(), fit);
+      EXPECT_EQ(out.members.front().name, "F1000.TXT");
+      EXPECT_EQ(out.mark, "");
+      EXPECT_TRUE(ScreenHas("TOO LITTLE MEMORY FOR THIS OPERATION"));
+    }
   }
 }
 
