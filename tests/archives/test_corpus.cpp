@@ -98,7 +98,8 @@ const std::set<std::string> kZipDamaged{
 Truth ZipTruth(const fs::path& file) {
   Truth t;
   if (!HaveTool("unzip")) return t;
-  const std::string cmd = "unzip -Z1 '" + file.string() + "' 2>/dev/null; echo \"#$?\"";
+  // unzip escapes names it cannot show in the locale (#U041f), so it is given a UTF-8 one.
+  const std::string cmd = "LC_ALL=C.UTF-8 unzip -Z1 '" + file.string() + "' 2>/dev/null; echo \"#$?\"";
   std::string out = Capture(cmd);
   const size_t status = out.rfind('#');
   const int code = std::atoi(out.c_str() + status + 1);
