@@ -13,7 +13,7 @@ std::string line1;
 std::string line2;
 
 // Characters from..to of s, counted from 1 and clipped to the string.
-std::string Part(const std::string& s, int from, int to) {
+std::string Slice(const std::string& s, int from, int to) {
   if (from < 1) from = 1;
   if (to > static_cast<int>(s.size())) to = static_cast<int>(s.size());
   if (to < from) return "";
@@ -49,8 +49,8 @@ void EditLine(std::string& text, int maxLen) {
   uint8_t code = 0;
 
   while (true) {
-    line1 = Part(text, 1, 40);
-    line2 = Part(text, 41, 80);
+    line1 = Slice(text, 1, 40);
+    line2 = Slice(text, 41, 80);
     HideCursor();
     ShowField(startCol, startRow, maxLen);
     NormalCursor();
@@ -89,21 +89,21 @@ void EditLine(std::string& text, int maxLen) {
       }
     } else if (key == keys::kDel) {
       if (line == 0) {
-        line1 = Part(text, 1, column) + Part(text, column + 2, 40);
+        line1 = Slice(text, 1, column) + Slice(text, column + 2, 40);
       } else {
-        line2 = Part(text, 41, 40 + column) + Part(text, column + 42, 80);
+        line2 = Slice(text, 41, 40 + column) + Slice(text, column + 42, 80);
       }
     } else if (key == keys::kBackspace) {
       if (line == 0 && column > 0) {
         --column;
-        line1 = Part(text, 1, column) + Part(text, column + 2, 40);
+        line1 = Slice(text, 1, column) + Slice(text, column + 2, 40);
       } else if (line == 1 && column == 0) {
         line = 0;
         column = 39;
-        line1 = Part(line1, 1, 39);
+        line1 = Slice(line1, 1, 39);
       } else if (line == 1 && column > 0) {
         --column;
-        line2 = Part(text, 41, 40 + column) + Part(text, column + 42, 80);
+        line2 = Slice(text, 41, 40 + column) + Slice(text, column + 42, 80);
       }
       if (line == 0 && column == 0 && text.size() < 2) {
         text.clear();
@@ -132,10 +132,10 @@ void EditLine(std::string& text, int maxLen) {
     } else if (ch >= 32) {
       const std::string typed(1, static_cast<char>(ch));
       if (line == 0) {
-        line1 = Part(text, 1, column) + typed + Part(text, column + 1, 39);
-        line2 = Part(text, 40, static_cast<int>(text.size()));
+        line1 = Slice(text, 1, column) + typed + Slice(text, column + 1, 39);
+        line2 = Slice(text, 40, static_cast<int>(text.size()));
       } else {
-        line2 = Part(text, 41, 40 + column) + typed + Part(text, column + 41, 79);
+        line2 = Slice(text, 41, 40 + column) + typed + Slice(text, column + 41, 79);
       }
       ++column;
     }
