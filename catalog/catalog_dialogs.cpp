@@ -75,26 +75,6 @@ void ShowStatusLine(const std::string& title, int col) {
   TheScreen().WriteString(col, 20, title, attr);
 }
 
-// Runs the menu and tells the character the user typed: the menu hands letters back in
-// capitals, while a name typed in the Write dialog keeps its case.
-KeyWord RunMenuKeepingCase(MenuBar& menu, uint8_t& typedChar) {
-  // Shown before the wait, as the menu itself would, so the key can be looked at first.
-  if (menu.menuId != DrawnMenuId) {
-    menu.Draw();
-    DrawnMenuId = menu.menuId;
-  }
-  menu.HighlightItem(menu.currentItem);
-  Keyboard& keyboard = TheKeyboard();
-  keyboard.WaitUntilKeyWaiting();
-  const KeyWord typed = keyboard.ReadKey();
-  keyboard.StuffKey(typed);
-  const KeyWord key = menu.Run();
-  typedChar = static_cast<uint8_t>(key & 0xFF);
-  if ((typed >> 8) == (key >> 8) && UpCaseChar(static_cast<uint8_t>(typed & 0xFF)) == typedChar)
-    typedChar = static_cast<uint8_t>(typed & 0xFF);
-  return key;
-}
-
 // Runs the dialog's menu until the user accepts or leaves; a typed name character, Home or
 // End open the name field. Returns the last menu key; `name` holds what was edited.
 KeyWord EnterName(int c, int r, MenuBar& menu, const std::string& title, int titleCol,
@@ -106,8 +86,9 @@ KeyWord EnterName(int c, int r, MenuBar& menu, const std::string& title, int tit
   KeyWord key = 0;
   do {
     ShowStatusLine(title, titleCol);
-    uint8_t ch = 0;
-    key = RunMenuKeepingCase(menu, ch);
+    key = menu.Run();
+    // The menu hands letters back in capitals; a name typed in the Write dialog keeps its case.
+    const uint8_t ch = static_cast<uint8_t>(menu.LastKeyAsTyped() & 0xFF);
     if (IsNameCharacter(ch)) {
       name = std::string(1, static_cast<char>(ch));
       // The cursor starts after the character already typed.

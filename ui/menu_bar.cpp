@@ -232,6 +232,7 @@ uint16_t MenuBar::Run() {
       result = 0;
     }
   } while (result == 0);
+  lastKeyAsTyped_ = result;
   return static_cast<uint16_t>((result & 0xFF00) | UpCaseChar(static_cast<uint8_t>(result & 0xFF)));
 }
 

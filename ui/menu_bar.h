@@ -36,6 +36,9 @@ class MenuBar {
   // Shows the menu if another one is drawn, lets the user move the bar, and returns the key
   // word chosen with its low byte upper-cased. The menu must have an item.
   uint16_t Run();
+  // The key word of the last Run before its low byte was upper-cased, for a caller that keeps
+  // the case of a typed character (a file name typed into a field).
+  uint16_t LastKeyAsTyped() const { return lastKeyAsTyped_; }
   // Paints the whole menu without touching DrawnMenuId.
   void Draw();
 
@@ -57,6 +60,7 @@ class MenuBar {
   void MoveNext();
   void MovePrev();
   std::vector<std::unique_ptr<MenuItem>> items_;
+  uint16_t lastKeyAsTyped_ = 0;
 };
 
 // Blanks the menu rows 22 and 23 (columns 2 to 79) and forgets the drawn menu.
