@@ -1,6 +1,5 @@
 #include "archives/archive_fixtures.h"
 
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <array>
@@ -288,17 +287,3 @@ std::string Capture(const std::string& command) {
   return out;
 }
 
-void SetLocalTime(const std::filesystem::path& file, int year, int month, int day, int hour,
-                  int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  const time_t t = std::mktime(&tm);
-  struct timeval times[2] = {{t, 0}, {t, 0}};
-  utimes(file.c_str(), times);
-}

@@ -94,6 +94,3 @@ bool HaveTool(const std::string& program);
 int RunIn(const std::filesystem::path& dir, const std::string& command);
 // Runs a command line, its standard output.
 std::string Capture(const std::string& command);
-// Sets a file's modification time to a local date and time.
-void SetLocalTime(const std::filesystem::path& file, int year, int month, int day, int hour,
-                  int minute, int second);

@@ -1,9 +1,7 @@
 // The directory search: attributes, masks, the dot entries, times, and names given back.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <ctime>
 
 #include "dos_fixture.h"
 #include "platform/clock.h"
@@ -86,16 +84,7 @@ TEST_F(DirSearchTest, TimesInLocalTimeClampedToTheDosRange) {
   };
   dir.Write("t", "");
   for (const auto& c : cases) {
-    struct tm tm {};
-    tm.tm_year = c.year - 1900;
-    tm.tm_mon = c.month - 1;
-    tm.tm_mday = c.day;
-    tm.tm_hour = c.hour;
-    tm.tm_min = c.minute;
-    tm.tm_sec = c.second;
-    tm.tm_isdst = -1;
-    timespec times[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Host("t").c_str(), times, 0), 0);
+    SetLocalTime(Host("t"), c.year, c.month, c.day, c.hour, c.minute, c.second);
     DirSearch search;
     SearchRec rec;
     ASSERT_TRUE(search.FindFirst("T", 0, rec));

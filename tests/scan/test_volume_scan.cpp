@@ -6,7 +6,6 @@
 #include <random>
 #include <set>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include "catalog/catalog.h"
 #include "platform/clock.h"
@@ -20,19 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void SetLocalTime(const fs::path& path, int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  tm.tm_isdst = -1;
-  utimbuf times{std::mktime(&tm), std::mktime(&tm)};
-  ASSERT_EQ(utime(path.c_str(), &times), 0);
-}
 
 class ScanTest : public ::testing::Test {
  protected:

@@ -33,6 +33,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Sets a file's modification time to a local date and time; a failure fails the test.
+void SetLocalTime(const std::filesystem::path& file, int year, int month, int day, int hour,
+                  int minute, int second);
+
 // Text of a screen row from column col, count characters (UTF-8).
 std::string ScreenText(int col, int row, int count);
 uint8_t ScreenAttr(int col, int row);

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 #include "support/harness.h"
 #include "platform/heap.h"
@@ -83,6 +86,21 @@ std::string ScreenText(int col, int row, int count) {
     pos += len;
   }
   return out;
+}
+
+void SetLocalTime(const std::filesystem::path& file, int year, int month, int day, int hour,
+                  int minute, int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  const time_t t = std::mktime(&tm);
+  const timespec times[2] = {{t, 0}, {t, 0}};
+  if (utimensat(AT_FDCWD, file.c_str(), times, 0) != 0) ADD_FAILURE() << "cannot set the time of " << file;
 }
 
 uint8_t ScreenAttr(int col, int row) { return TheScreen().Get(col, row).attr; }
