@@ -2,7 +2,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "dos_fixture.h"
 #include "platform/clock.h"
 #include "platform/dos_file.h"
