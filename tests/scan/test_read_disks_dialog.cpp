@@ -32,6 +32,23 @@ class DialogTest : public ::testing::Test {
   }
   void Type(const std::string& text) { Keys().AddText(text); }
   void Key(KeyWord key) { Keys().Add(key); }
+  // One Enter to read the disk, the answers to its prompts ("<ESC>", "<ENTER>" or text typed),
+  // then Esc to leave the dialog.
+  void ReadOnceAnswering(const std::vector<std::string>& answers) {
+    Key(keys::kEnter);
+    for (const std::string& answer : answers) {
+      if (answer == "<ESC>") Key(keys::kEsc);
+      else if (answer == "<ENTER>") Key(keys::kEnter);
+      else Type(answer);
+    }
+    Key(keys::kEsc);
+    ReadDisksDialog();
+  }
+  std::vector<std::string> VolumeNames() {
+    std::vector<std::string> names;
+    for (CatalogNode* v = catalog.root->child; v; v = v->next) names.push_back(v->Name());
+    return names;
+  }
   int VolumeCount() {
     int n = 0;
     for (CatalogNode* v = catalog.root->child; v; v = v->next) ++n;
@@ -75,17 +92,8 @@ TEST_F(DialogTest, ConflictAnswers) {
     FindChild("A.TXT", old->child)->SetComment("alpha");
     settings.numberingMethod = kNumberingManual;
     settings.nextDiskNumber = 1;
-    Key(keys::kEnter);
-    for (const std::string& s : c.script) {
-      if (s == "<ESC>") Key(keys::kEsc);
-      else if (s == "<ENTER>") Key(keys::kEnter);
-      else Type(s);
-    }
-    Key(keys::kEsc);
-    ReadDisksDialog();
-    std::vector<std::string> names;
-    for (CatalogNode* v = catalog.root->child; v; v = v->next) names.push_back(v->Name());
-    EXPECT_EQ(names, c.volumes) << c.what;
+    ReadOnceAnswering(c.script);
+    EXPECT_EQ(VolumeNames(), c.volumes) << c.what;
     CatalogNode* work = FindChild("WORK:", catalog.root);
     ASSERT_NE(work, nullptr) << c.what;
     EXPECT_EQ(FindChild("A.TXT", ListingOf(work, "WORK:"))->CommentText(), "alpha") << c.what;
@@ -202,17 +210,8 @@ TEST_F(DialogTest, AKeptDuplicateNumberDoesNotHideTheNextOne) {
     settings.numberingMethod = kNumberingManual;
     settings.allowDuplicates = false;
     settings.nextDiskNumber = 5;
-    Key(keys::kEnter);
-    for (const std::string& s : c.script) {
-      if (s == "<ESC>") Key(keys::kEsc);
-      else if (s == "<ENTER>") Key(keys::kEnter);
-      else Type(s);
-    }
-    Key(keys::kEsc);
-    ReadDisksDialog();
-    std::vector<std::string> names;
-    for (CatalogNode* v = catalog.root->child; v; v = v->next) names.push_back(v->Name());
-    EXPECT_EQ(names, c.volumes) << c.what;
+    ReadOnceAnswering(c.script);
+    EXPECT_EQ(VolumeNames(), c.volumes) << c.what;
     EXPECT_EQ(Keys().Remaining(), 0u) << c.what;
   }
 }
