@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "scan/archives/archive_reader.h"
 #include "shell/settings.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -29,25 +28,10 @@ constexpr int64_t kBudget = 5000 + 2 * kNodeHeapBytes + 2000;
 
 void Setup() {
   if (!hostDir.empty()) return;
-  char pattern[] = "/tmp/dorvane-fuzz-arc-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (made == nullptr) std::abort();
-  hostDir = made;
+  hostDir = fuzz::MakeScratchDir("arc");
   char here[4096];
   if (getcwd(here, sizeof here) == nullptr) std::abort();
   startDir = here;
-}
-
-void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
-  std::ofstream out(hostDir + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-// The memory box waits for a key: one typed ahead lets every box return at once.
-void KeyTypedAhead() {
-  auto source = std::make_unique<ScriptKeySource>();
-  source->Add(0x1C0D, true);
-  TheKeyboard().SetSource(std::move(source));
 }
 
 void Catalogue(void (*reader)(CatalogNode*, const std::string&, CatalogNode*), bool masks) {
@@ -81,15 +65,10 @@ void Catalogue(void (*reader)(CatalogNode*, const std::string&, CatalogNode*), b
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
-  IoResult();
-  ClearDriveMap();
-  MapDrive('D', hostDir);
-  ChangeDirectory("D:\\");
-  IoResult();
-  HeapSetBudget(kBudget);
-  settings = Settings();
-  KeyTypedAhead();
-  WriteHostFile("ARCHIVE.DAT", data, size);
+  fuzz::FreshDrive('D', hostDir, kBudget);
+  // The memory box waits for a key: one typed ahead lets every box return at once.
+  fuzz::EntersTypedAhead(1);
+  fuzz::WriteHostFile(hostDir, "ARCHIVE.DAT", data, size);
   const bool masks = size > 0 && (data[0] & 1);
   for (auto reader : {ReadZipDirectory, ReadArcDirectory, ReadLzhDirectory, ReadZooDirectory})
     Catalogue(reader, masks);

@@ -5,9 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -18,6 +15,7 @@
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
 #include "shell/settings.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -26,39 +24,11 @@ std::string hostDir;
 constexpr int64_t kBudget = 322 + 200 * kNodeHeapBytes + 40 * kCommentHeapBytes;
 
 void Setup() {
-  if (!hostDir.empty()) return;
-  // Memory-backed when possible: every clean input is written twice, each flushed to the medium.
-  char pattern[] = "/dev/shm/dorvane-fuzz-cat-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (made == nullptr) {
-    char fallback[] = "/tmp/dorvane-fuzz-cat-XXXXXX";
-    made = mkdtemp(fallback);
-    if (made == nullptr) std::abort();
-    hostDir = made;
-    return;
-  }
-  hostDir = made;
-}
-
-void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
-  std::ofstream out(hostDir + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-std::string ReadHostFile(const std::string& name) {
-  std::ifstream in(hostDir + "/" + name, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  if (hostDir.empty()) hostDir = fuzz::MakeScratchDir("cat");
 }
 
 // Every box waits for a key: enough of them for the boxes one read can show.
-void KeysForBoxes() {
-  auto source = std::make_unique<ScriptKeySource>();
-  for (int i = 0; i < 8; ++i) source->Add(0x1C0D, true);
-  TheKeyboard().SetSource(std::move(source));
-  TheKeyboard().Flush();
-}
+void KeysForBoxes() { fuzz::EntersTypedAhead(8); }
 
 // Checks links, names and depth; returns the number of nodes.
 size_t CheckShape(const CatalogNode* parent, int depth) {
@@ -75,20 +45,14 @@ size_t CheckShape(const CatalogNode* parent, int depth) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
-  IoResult();
-  ClearDriveMap();
-  MapDrive('D', hostDir);
-  ChangeDirectory("D:\\");
-  IoResult();
-  HeapSetBudget(kBudget);
-  settings = Settings();
+  fuzz::FreshDrive('D', hostDir, kBudget);
   KeysForBoxes();
   NewCatalog();
   const int64_t empty = HeapFree();
 
-  WriteHostFile("FUZZ.CAT", data, size);
+  fuzz::WriteHostFile(hostDir, "FUZZ.CAT", data, size);
   if (!ReadCatalogNodes("D:\\FUZZ.CAT")) std::abort();
-  if (ReadHostFile("FUZZ.CAT").size() != size) std::abort();
+  if (fuzz::ReadHostFile(hostDir, "FUZZ.CAT").size() != size) std::abort();
   size_t nodes = CheckShape(catalog.root, 1);
   if (nodes > size / 2 + 1) std::abort();  // every node takes at least a line of its own
 
@@ -97,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (clean) {
     KeysForBoxes();
     if (!WriteCatalogNodes("D:\\ONE.CAT")) std::abort();
-    once = ReadHostFile("ONE.CAT");
+    once = fuzz::ReadHostFile(hostDir, "ONE.CAT");
   }
   NewCatalog();
   if (HeapFree() != empty) std::abort();
@@ -107,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t before = HeapFree();
     if (!ReadCatalogNodes("D:\\ONE.CAT") || catalog.catalogIoError) std::abort();
     if (!WriteCatalogNodes("D:\\TWO.CAT")) std::abort();
-    if (ReadHostFile("TWO.CAT") != once) std::abort();
+    if (fuzz::ReadHostFile(hostDir, "TWO.CAT") != once) std::abort();
     NewCatalog();
     if (HeapFree() != before) std::abort();
   }

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -13,6 +11,7 @@
 #include "platform/io_result.h"
 #include "shell/definitions_file.h"
 #include "shell/settings.h"
+#include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
@@ -20,23 +19,8 @@ std::string hostDir;
 
 void Setup() {
   if (!hostDir.empty()) return;
-  char pattern[] = "/tmp/dorvane-fuzz-defs-XXXXXX";
-  const char* made = mkdtemp(pattern);
-  if (made == nullptr) std::abort();
-  hostDir = made;
+  hostDir = fuzz::MakeScratchDir("defs");
   MapDrive('C', hostDir);
-}
-
-void WriteHostFile(const std::string& name, const uint8_t* data, size_t size) {
-  std::ofstream out(hostDir + "/" + name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
-std::string ReadHostFile(const std::string& name) {
-  std::ifstream in(hostDir + "/" + name, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 }  // namespace
@@ -45,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
   IoResult();
   settings = Settings();
-  WriteHostFile("IN.DEF", data, size);
+  fuzz::WriteHostFile(hostDir, "IN.DEF", data, size);
   ReadDefinitions("C:\\IN.DEF");
   IoResult();
   if (settings.currentCategory < 1 || settings.currentCategory > 24) std::abort();
@@ -60,10 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadDefinitions("C:\\ONE.DEF");
   if (IoResult() != 0) std::abort();
   WriteDefinitions("C:\\ONE.DEF");
-  const std::string first = ReadHostFile("ONE.DEF");
+  const std::string first = fuzz::ReadHostFile(hostDir, "ONE.DEF");
   settings = Settings();
   ReadDefinitions("C:\\ONE.DEF");
   WriteDefinitions("C:\\ONE.DEF");
-  if (IoResult() != 0 || ReadHostFile("ONE.DEF") != first) std::abort();
+  if (IoResult() != 0 || fuzz::ReadHostFile(hostDir, "ONE.DEF") != first) std::abort();
   return 0;
 }
