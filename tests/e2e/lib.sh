@@ -64,6 +64,19 @@ to_main_menu() {
   wait_row 20 "Main Menu"
 }
 
+# From the main menu: Write, and Enter to accept the name the Write dialog offers.
+write_catalogue() {
+  send W
+  wait_for "Write Catalog to disk"
+  send Enter
+}
+
+# From the main menu: Update, the read-disks dialog open.
+open_read_disks() {
+  send U
+  wait_for "Read disks into catalog"
+}
+
 # Waits for the program to end and checks its exit code.
 expect_exit() {
   local code=$1 i

@@ -8,8 +8,7 @@ src=${DORVANE_SOURCE_DIR:?}
 cp -a "$src/samples/diskette" "$WORK/disk"
 dv_start --drive "A=$WORK/disk"
 to_main_menu
-send U
-wait_for "Read disks into catalog"
+open_read_disks
 row 19 | grep -qF "Archive read: Inactive" || fail "archive reading not off at first"
 send R
 wait_row 19 "Archive read: Active"
@@ -17,9 +16,7 @@ send Enter
 wait_row 8 "Last Vol. Read: SAMPLE"
 send Escape
 wait_row 20 "Main Menu"
-send W
-wait_for "Write Catalog"
-send Enter
+write_catalogue
 for _ in $(seq 100); do
   [ -s "$WORK/DVLOG.CAT" ] && break
   screen | grep -qF "New File?" && send Y

@@ -19,9 +19,7 @@ send Enter
 wait_row 20 "Main Menu"
 [ -e "$WORK/MYCAT.CAT" ] || fail "Write did not create MYCAT.CAT"
 [ -e "$WORK/MYCAT.BAK" ] && fail "a backup was made of a file that did not exist"
-send W
-wait_for "Write Catalog to disk"
-send Enter
+write_catalogue
 wait_row 20 "Main Menu"
 for _ in $(seq 40); do [ -e "$WORK/MYCAT.BAK" ] && break; sleep 0.05; done
 [ -e "$WORK/MYCAT.BAK" ] || fail "writing again did not make MYCAT.BAK"

@@ -12,8 +12,7 @@ printf 'z' >"$WORK/three/Z.TXT"
 cat=$WORK/home/DVLOG.CAT
 dv_start --drive "A=$WORK/one" --drive "B=$WORK/two" --drive "D=$WORK/three" --drive "C=$WORK/home"
 to_main_menu
-send U
-wait_for "Read disks into catalog"
+open_read_disks
 send m
 wait_row 20 "Method Menu"
 send Up
@@ -52,9 +51,7 @@ wait_row 8 "Last Vol. Read: THREE"
 wait_row 3 "Next Disk #: 1"
 send Escape
 wait_row 20 "Main Menu"
-send W
-wait_for "Write Catalog"
-send Enter
+write_catalogue
 for _ in $(seq 100); do [ -s "$cat" ] && break; sleep 0.05; done
 tr -d '\r' <"$cat" | grep -q 'THREE' && fail "the abandoned disk was catalogued"
 tr -d '\r' <"$cat" | awk '/^[0-9]+ 24 / { n = $1 } /^-?[0-9]+ [0-9]+ / { if ($1 != n) bad = bad " " $0 } END { exit bad != "" }' ||

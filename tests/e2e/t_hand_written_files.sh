@@ -40,9 +40,7 @@ row 12 | grep -qF -- "-> HAND.CAT" || fail "the dialog does not offer HAND.CAT"
 send Enter
 wait_row 20 "Main Menu"
 row 10 | grep -qF "HAND.CAT" || fail "HAND.CAT is not the catalogue title"
-send W
-wait_for "Write Catalog to disk"
-send Enter
+write_catalogue
 wait_row 20 "Main Menu"
 for _ in $(seq 100); do cmp -s "$WORK/want.cat" "$WORK/HAND.CAT" && break; sleep 0.05; done
 printf '%s\n' "$nine" | cmp -s - "$WORK/HAND.BAK" || fail "the backup is not the file as it was"

@@ -9,16 +9,13 @@ cp -a "$src/samples/diskette" "$WORK/bare"
 rm -f "$WORK/bare/.DVLABEL"
 dv_start --drive "A=$WORK/disk" --drive "B=$WORK/bare" --drive "C=$WORK"
 to_main_menu
-send U
-wait_for "Read disks into catalog"
+open_read_disks
 row 9 | grep -qF "Source drive  : A" || fail "source drive is not A"
 send Enter
 wait_row 8 "Last Vol. Read: SAMPLE"
 send Escape
 wait_row 20 "Main Menu"
-send W
-wait_for "Write Catalog"
-send Enter
+write_catalogue
 for _ in $(seq 100); do [ -s "$WORK/DVLOG.CAT" ] && break; sleep 0.05; done
 [ -s "$WORK/DVLOG.CAT" ] || fail "no catalogue file written"
 tr -d '\r' <"$WORK/DVLOG.CAT" | sed -n '/SAMPLE:$/,$p' | grep -v ' 24 ' >"$WORK/got"
@@ -38,8 +35,7 @@ grep -q 'hidden' "$WORK/got" && fail "the hidden file was catalogued"
 [ "$(grep -c "^SAMPLE:" "$WORK/got")" = 5 ] || fail "expected five listings of SAMPLE"
 
 # An unlabelled disk: Esc at the label prompt discards it; Enter generates a label.
-send U
-wait_for "Read disks into catalog"
+open_read_disks
 send Up
 wait_row 9 "Source drive  : B"
 send Enter
@@ -62,9 +58,7 @@ send Enter
 wait_row 8 'Last Vol. Read: A:\DOCS'
 send Escape
 wait_row 20 "Main Menu"
-send W
-wait_for "Write Catalog"
-send Enter
+write_catalogue
 sleep 0.5
 for _ in $(seq 100); do grep -q 'A:\\DOCS:' "$WORK/DVLOG.CAT" 2>/dev/null && break; sleep 0.05; done
 tr -d '\r' <"$WORK/DVLOG.CAT" >"$WORK/got2"

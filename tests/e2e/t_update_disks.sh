@@ -11,15 +11,12 @@ touch -d '1994-03-05 10:20:30' "$WORK/disk/A.TXT" "$WORK/disk/B.TXT" "$WORK/disk
 cat=$WORK/home/DVLOG.CAT
 dv_start --drive "A=$WORK/disk" --drive "C=$WORK/home"
 to_main_menu
-send U
-wait_for "Read disks into catalog"
+open_read_disks
 send Enter
 wait_row 8 "Last Vol. Read: WORK"
 send Escape
 wait_row 20 "Main Menu"
-send W
-wait_for "Write Catalog"
-send Enter
+write_catalogue
 for _ in $(seq 100); do [ -s "$cat" ] && break; sleep 0.05; done
 [ -s "$cat" ] || fail "no catalogue file written"
 
@@ -48,8 +45,7 @@ wait_row 20 "Main Menu"
 mv "$WORK/disk/B.TXT" "$WORK/disk/DOCS/B.TXT"
 printf 'new' >"$WORK/disk/NEW.TXT"
 touch -d '1994-03-05 10:20:30' "$WORK/disk/NEW.TXT"
-send U
-wait_for "Read disks into catalog"
+open_read_disks
 send Enter
 wait_for "Volume WORK: already exists."
 row 14 | grep -qF "U: Update WORK: in DVLOG.CAT" || fail "no update line in the label prompt"
@@ -57,9 +53,7 @@ send u
 wait_row 8 "Last Vol. Read: WORK"
 send Escape
 wait_row 20 "Main Menu"
-send W
-wait_for "Write Catalog"
-send Enter
+write_catalogue
 sleep 0.3
 for _ in $(seq 100); do grep -q 'NEW.TXT' "$cat" && break; sleep 0.05; done
 # The volume's free space and time of reading vary; the files' times are fixed above.
