@@ -10,9 +10,9 @@
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
+#include "platform/settings.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
-#include "shell/settings.h"
 
 namespace {
 

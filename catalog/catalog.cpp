@@ -6,7 +6,7 @@
 #include "catalog/failure_boxes.h"
 #include "catalog/node_pool.h"
 #include "platform/heap.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "ui/screen_helpers.h"
 
 Catalog catalog;

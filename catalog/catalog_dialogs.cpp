@@ -9,10 +9,11 @@
 #include "platform/dir_search.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/settings.h"
-#include "shell/yes_no_menu.h"
+#include "platform/settings.h"
 #include "ui/line_editor.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
+#include "ui/yes_no_menu.h"
 
 MenuBar readCatalogMenu;
 MenuBar writeCatalogMenu;
@@ -70,7 +71,7 @@ void ShowFileName(int c, int r) {
 }
 
 void ShowStatusLine(const std::string& title, int col) {
-  const uint8_t attr = SlotAttr(kScreenBackground, kScreenText);
+  const uint8_t attr = ScreenAttr();
   TheScreen().WriteString(1, 20, std::string(79, ' '), attr);
   TheScreen().WriteString(col, 20, title, attr);
 }
@@ -94,7 +95,7 @@ KeyWord EnterName(int c, int r, MenuBar& menu, const std::string& title, int tit
       // The cursor starts after the character already typed.
       TheKeyboard().StuffKey(keys::kRight);
       TheScreen().WriteString(c + 4, r + 4, std::string(kNameFieldWidth, ' '),
-                              static_cast<uint8_t>(settings.colors[kWindowBackground] * 16));
+                              WindowBlankAttr());
       TheScreen().GotoXY(c + 5, r + 4);
       WriteAttr = WindowAttr();
       EditLine(name, kNameFieldWidth);
@@ -118,15 +119,6 @@ bool UsableName(const std::string& name) {
 
 bool HasWildcard(const std::string& name) { return name.find_first_of("*?") != std::string::npos; }
 
-// Runs the Yes/No menu until one of the accepted answers; returns the key.
-KeyWord AskYesNo(bool escapeAccepted) {
-  for (;;) {
-    const KeyWord key = yesNoMenu.Run();
-    const uint8_t ch = static_cast<uint8_t>(key & 0xFF);
-    if (ch == 'Y' || ch == 'N' || (escapeAccepted && ch == 27)) return key;
-  }
-}
-
 const char* PickFailureText(int status) {
   switch (status) {
     case kPickPathNotFound: return "Path not found";
@@ -139,7 +131,7 @@ const char* PickFailureText(int status) {
 PickListColours ReadPickColours() {
   PickListColours colours;
   colours.window = colours.frame = colours.header = colours.altNormal = WindowAttr();
-  colours.selection = colours.altHighlight = SlotAttr(kSelectBackground, kSelectText);
+  colours.selection = colours.altHighlight = SelectAttr();
   return colours;
 }
 
@@ -168,7 +160,7 @@ bool WriteCatalog(int c, int r) {
     if (UsableName(name)) catalog.fileName = Cut(name, 80);
     ShowFileName(c, r);
     TheScreen().WriteString(c + 10, r + 5, "Writing catalog to disk...",
-                            static_cast<uint8_t>(WindowAttr() | 0x80));
+                            WindowBlinkAttr());
     // The backup is made first; a failed backup leaves the old file alone and the catalogue
     // unsaved, with `changed` still set.
     written = SaveCatalogFile(catalog.fileName);
@@ -217,7 +209,7 @@ bool ReadCatalog(int c, int r) {
         break;
       }
       TheScreen().WriteString(c + 15, r + 5, "New File? ", WindowAttr());
-      if ((AskYesNo(false) & 0xFF) == 'Y') {
+      if (AskYesNo(false) == YesNo::kYes) {
         result = true;
         break;
       }
@@ -241,10 +233,10 @@ bool ConfirmDiscardChanges(int c, int r) {
     TheScreen().WriteString(c + 2, r + 2, "Changes have been made to the current", attr);
     TheScreen().WriteString(c + 2, r + 3, "catalog-- do you wish to save it to disk", attr);
     TheScreen().WriteString(c + 2, r + 4, "before continuing?", attr);
-    const KeyWord key = AskYesNo(true);
-    if (key == keys::kEsc) {
+    const YesNo answer = AskYesNo(true);
+    if (answer == YesNo::kEscape) {
       result = false;
-    } else if ((key & 0xFF) == 'Y') {
+    } else if (answer == YesNo::kYes) {
       // When the save was abandoned or failed, the changes are kept: the caller must not
       // throw the catalogue away.
       WriteCatalog(c, r);

@@ -6,8 +6,8 @@
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/settings.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -92,20 +92,17 @@ void NoticeBox(const std::string& message) {
 
 void NotArchiveBox() {
   NoticeBox("FILE IS NOT AN ARCHIVE OR FILE NOT FOUND");
-  TheScreen().WriteString(3, 20, std::string(34, ' '), SlotAttr(kScreenBackground, kScreenText));
+  TheScreen().WriteString(3, 20, std::string(34, ' '), ScreenAttr());
 }
 
 void NoMemoryNotice() { NoticeBox("TOO LITTLE MEMORY FOR THIS OPERATION"); }
 
 void MemoryFreeDisplay() {
   const int64_t freeBytes = HeapFree();
-  const uint8_t screenAttr = SlotAttr(kScreenBackground, kScreenText);
+  const uint8_t screenAttr = ScreenAttr();
   TheScreen().WriteString(56, 2, "Memory Free: ", screenAttr);
   // Below the mark the figure blinks light red so the user sees the catalogue is nearly full.
-  const uint8_t numberAttr =
-      freeBytes >= kLowMemoryDisplay
-          ? screenAttr
-          : static_cast<uint8_t>((settings.colors[kScreenBackground] * 16 + 0x8C) % 256);
+  const uint8_t numberAttr = freeBytes >= kLowMemoryDisplay ? screenAttr : LowMemoryAttr();
   // The trailing blanks wipe the digits of a longer figure shown before.
   TheScreen().WriteString(70, 2, std::to_string(freeBytes) + "    ", numberAttr);
 }

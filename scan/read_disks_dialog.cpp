@@ -3,18 +3,19 @@
 #include <cctype>
 #include <optional>
 
-#include "browser/category_window.h"
 #include "catalog/catalog.h"
 #include "catalog/failure_boxes.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
-#include "shell/settings.h"
+#include "ui/category_window.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
 std::string lastVolumeRead = "<None>";
@@ -32,10 +33,6 @@ constexpr uint16_t kDownKey = 0x5000;
 
 constexpr int kFrameLeft = 10;
 constexpr int kFrameWidth = 59;
-
-uint8_t WindowBright() { return static_cast<uint8_t>(settings.colors[kWindowBackground] * 16 + 15); }
-uint8_t ScreenAttr() { return SlotAttr(kScreenBackground, kScreenText); }
-uint8_t ScreenBright() { return static_cast<uint8_t>(settings.colors[kScreenBackground] * 16 + 15); }
 
 void Write(int col, int row, const std::string& text, uint8_t attr) {
   TheScreen().WriteString(col, row, text, attr);
@@ -103,11 +100,11 @@ int32_t DecimalOrZero(const std::string& text) {
 }
 
 void ShowNextNumber() {
-  Write(54, 3, PadRight(std::to_string(settings.nextDiskNumber), 6), ScreenBright());
+  Write(54, 3, PadRight(std::to_string(settings.nextDiskNumber), 6), ScreenBrightAttr());
 }
 
 void ShowSwitches(const std::string& source) {
-  const uint8_t bright = WindowBright();
+  const uint8_t bright = WindowBrightAttr();
   Write(29, 9, source, bright);
   Write(39, 15, MethodName(settings.numberingMethod), bright);
   Write(38, 16, settings.allowDuplicates ? " Ignore Duplicates   " : " Notify of Duplicates  ", bright);
@@ -131,7 +128,7 @@ void DrawPass(const std::string& source) {
   Write(20, 17, "     Exclude mask:         ", attr);
   Write(20, 18, "     Include mask:         ", attr);
   Write(20, 19, "     Archive read:         ", attr);
-  Write(29, 3, PadRight(CategoryName(), 10), ScreenBright());
+  Write(29, 3, PadRight(CategoryName(), 10), ScreenBrightAttr());
   ShowNextNumber();
   MemoryFreeDisplay();
   // The file name stays inside the frame, however long it is.
@@ -174,7 +171,7 @@ void MethodLoop() {
       else method = method <= kNumberingOff ? kNumberingAuto : method - 1;
       if (method != kNumberingAuto) settings.nextDiskNumber = method - 1;
     }
-    Write(39, 15, MethodName(settings.numberingMethod), WindowBright());
+    Write(39, 15, MethodName(settings.numberingMethod), WindowBrightAttr());
   } while (key != kEscKey && key != kEnterKey && key != 0x1E41);
 }
 
@@ -361,14 +358,14 @@ void ReadDisksDialog() {
     HideCursor();
     if (key == 0x092A || key == 0x372A) {
       source.assign(1, '*');
-      Write(29, 9, source, WindowBright());
+      Write(29, 9, source, WindowBrightAttr());
       key = kEnterKey;
     }
     switch (key) {
       case 0x2E43: {
-        CatalogNode scratch;
-        scratch.name.Set(kTemporaryNodeName);
-        CategoryDialog(&scratch);
+        // Only the next volumes' category is wanted here: what the window returns is not.
+        std::string picked;
+        PickCategory(picked);
         break;
       }
       case 0x324D: MethodLoop(); break;

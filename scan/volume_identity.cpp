@@ -10,17 +10,17 @@
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/screen.h"
-#include "shell/settings.h"
-#include "shell/yes_no_menu.h"
+#include "platform/settings.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
+#include "ui/yes_no_menu.h"
 
 namespace {
 
 constexpr size_t kMaxPath = 80;
-constexpr uint8_t kBlink = 0x80;
 
 void Write(int col, int row, const std::string& text, uint8_t attr) {
   TheScreen().WriteString(col, row, text, attr);
@@ -87,22 +87,16 @@ bool LabelDialog(CatalogNode* volume) {
   Write(41, 14, label, attr);
   Write(19, 16, "Write label to disk? (Y/N)", attr);
   ClearMenuRows();
-  uint16_t key = 0;
-  for (;;) {
-    key = yesNoMenu.Run();
-    const uint8_t ch = key & 0xFF;
-    if (ch == 'Y' || ch == 'N' || ch == 27) break;
-  }
-  const uint8_t ch = key & 0xFF;
-  if (ch == 27) return false;
-  if (ch == 'Y') WriteVolumeLabel(label);
+  const YesNo answer = AskYesNo(true);
+  if (answer == YesNo::kEscape) return false;
+  if (answer == YesNo::kYes) WriteVolumeLabel(label);
   volume->name.Set(label);
   return true;
 }
 
 void WriteVolumeLabel(const std::string& label) {
   const uint8_t attr = WindowAttr();
-  Write(19, 16, "     Writing label to disk   ", attr | kBlink);
+  Write(19, 16, "     Writing label to disk   ", WindowBlinkAttr());
   std::string text = label.substr(0, label.find(':'));
   text = Cut(text, 11);
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -118,7 +112,7 @@ void WriteVolumeLabel(const std::string& label) {
 
 void UpdateVolume(CatalogNode* volume) {
   const uint8_t attr = WindowAttr();
-  Write(31, 18, "Updating volume...", attr | kBlink);
+  Write(31, 18, "Updating volume...", WindowBlinkAttr());
   CatalogNode* old = FindChild(volume->Name(), catalog.root);
   if (old) {
     if (old->diskNumber != volume->diskNumber) {
@@ -131,7 +125,7 @@ void UpdateVolume(CatalogNode* volume) {
       Write(21, 14, "                        to disk #" + std::to_string(volume->diskNumber), attr);
       Write(21, 16, "Press <ENTER> to complete ...", attr);
       Write(21, 17, "any other key will abort", attr);
-      Write(39, 11, "!", attr | kBlink);
+      Write(39, 11, "!", WindowBlinkAttr());
       const KeyWord key = WaitKey();
       TheScreen().RestoreRect(10, 10, 70, 20, saved);
       HeapRelease(saveBytes);
@@ -176,7 +170,7 @@ void UpdateVolume(CatalogNode* volume) {
 
 void RenumberVolume(CatalogNode* volume) {
   const uint8_t attr = WindowAttr();
-  Write(31, 16, "Renumbering Volume...", attr | kBlink);
+  Write(31, 16, "Renumbering Volume...", WindowBlinkAttr());
   volume->diskNumber = settings.nextDiskNumber;
   ForEachBelow(volume, [](CatalogNode* node) { node->diskNumber = settings.nextDiskNumber; });
   WriteAttr = attr;

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/failure_boxes.h"
+#include "catalog/masks.h"
 #include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/drives.h"
@@ -13,9 +14,10 @@
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
+#include "scan/archive_kind.h"
 #include "scan/archives/archive_reader.h"
-#include "scan/masks.h"
-#include "shell/settings.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
 bool pathVolume = false;

@@ -6,8 +6,9 @@
 #include "catalog/failure_boxes.h"
 #include "platform/dos_file.h"
 #include "platform/io_result.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
 
 namespace {
 
@@ -143,7 +144,7 @@ void ReadDefinitions(const std::string& name) {
     // A bad number stays pending for the next file operation that checks it.
     file.Close();
   }
-  BarAttr = SlotAttr(kMenuBarBackground, kMenuBarText);
+  BarAttr = MenuBarAttr();
 }
 
 void WriteDefinitions(const std::string& name) {

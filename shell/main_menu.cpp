@@ -1,7 +1,7 @@
 #include "shell/main_menu.h"
 
 #include "catalog/catalog.h"
-#include "shell/yes_no_menu.h"
+#include "ui/yes_no_menu.h"
 
 MenuBar mainMenu;
 

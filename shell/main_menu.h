@@ -18,3 +18,6 @@ constexpr uint16_t kExitKey = 0x011B;
 // Builds the main menu; the Delete-volumes help names the catalogue file current at this call.
 // A second call does nothing.
 void BuildMainMenu();
+// Builds the shell's menus (the main menu, then the Yes/No menu) once, at start-up; a second
+// call does nothing.
+void BuildShellMenus();

@@ -8,17 +8,18 @@
 #include "catalog/catalog_dialogs.h"
 #include "catalog/failure_boxes.h"
 #include "platform/screen.h"
-#include "browser/category_window.h"
+#include "platform/settings.h"
 #include "scan/read_disks_dialog.h"
 #include "scan/volume_scan.h"
 #include "shell/definitions_file.h"
 #include "shell/main_menu.h"
-#include "shell/settings.h"
 #include "shell/title_screen.h"
-#include "shell/yes_no_menu.h"
+#include "ui/category_window.h"
 #include "ui/frame.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
+#include "ui/yes_no_menu.h"
 
 std::vector<std::string> commandLineFiles;
 
@@ -30,8 +31,6 @@ struct SavedScreenState {
   CursorState cursor;
 };
 SavedScreenState savedScreen;
-
-uint8_t StatusAttr() { return SlotAttr(kScreenBackground, kScreenText); }
 
 // The extension as the DOS path splitter gives it: from the last "." of the file name part
 // on, at most four characters with the dot; empty when the name has no dot.
@@ -71,7 +70,7 @@ void BuildAllMenus() {
 }
 
 void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {
-  uint8_t attr = StatusAttr();
+  uint8_t attr = ScreenAttr();
   WriteAttr = attr;
   FastWrite(std::string(blankCount, ' '), 20, blankFrom, attr);
   FastWrite(name, 20, 70, attr);
@@ -128,7 +127,7 @@ void StartUp() {
   SetRunState();
   ReadDefinitions(settings.defFile);
   currentDrive = settings.targetDrive;
-  BarAttr = SlotAttr(kMenuBarBackground, kMenuBarText);
+  BarAttr = MenuBarAttr();
   ApplyCommandLineFiles(commandLineFiles);
   NewCatalog();
   ClearScreen(7);
@@ -156,20 +155,19 @@ bool ExitMenu() {
   ClearCentre();
   ClearMenuRows();
   if (!ConfirmDiscardChanges(17, 8)) return false;
-  uint8_t boxAttr = SlotAttr(kWindowBackground, kWindowText);
+  uint8_t boxAttr = WindowAttr();
   DrawBox(27, 10, 51, 14, boxAttr, FrameStyle::Single);
   FastWrite("EXIT TO DOS", 11, 34, boxAttr);
   FastWrite("Confirm ?", 13, 35, boxAttr);
   FastWrite("EXIT to Dos", 11, 34, boxAttr);
   ShowStatusName("Exit Menu", 65, 15);
   // Only a Yes or a No ends the question; Esc and every other key are ignored.
-  uint8_t answer = 0;
-  while (answer != 'Y' && answer != 'N') answer = static_cast<uint8_t>(yesNoMenu.Run() & 0xFF);
+  const YesNo answer = AskYesNo(false);
   ClearArea(27, 10, 80, 14, kScreenBackground);
   // Edited category names are saved whatever the answer.
   if (categoriesChanged) WriteDefinitions(settings.defFile);
   ClearScreen(TextAttr);
-  return answer == 'Y';
+  return answer == YesNo::kYes;
 }
 
 void CatalogTitle() {

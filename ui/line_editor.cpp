@@ -4,7 +4,8 @@
 
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -27,8 +28,7 @@ void PadTo(std::string& s, int length) {
 void ShowField(int startCol, int startRow, int maxLen) {
   Screen& screen = TheScreen();
   if (maxLen > 40) {
-    const uint8_t attr = static_cast<uint8_t>(
-        (settings.colors[kWindowBackground] & 0x0F) * 16 + ((settings.colors[kWindowText] ^ 8) & 0x0F));
+    const uint8_t attr = WindowFieldAttr();
     screen.WriteString(startCol, startRow, line1 + " ", attr);
     screen.WriteString(startCol, startRow + 1, line2 + " ", attr);
   } else {

@@ -5,8 +5,8 @@
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/settings.h"
 #include "ui/frame.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
 bool HelpShown = false;
@@ -18,10 +18,6 @@ uint8_t ActivePressZone[4] = {0, 0, 0, 0};
 namespace {
 constexpr KeyWord kHelpUpper = 0x2348;  // H
 constexpr KeyWord kHelpLower = 0x2368;  // h
-
-uint8_t MenuAttr(int foregroundSlot) { return SlotAttr(kMenuBackground, foregroundSlot); }
-
-uint8_t ColourOf(int slot) { return static_cast<uint8_t>(settings.colors[slot] & 0x0F); }
 }  // namespace
 
 void MenuBar::Init(uint8_t l, uint8_t t, uint8_t r, uint8_t b, uint8_t zoneColFrom, uint8_t zoneColTo,
@@ -70,8 +66,7 @@ void MenuBar::AddItem(uint8_t row, uint8_t col, uint8_t width, uint16_t key, con
 
 void MenuBar::DrawItem(MenuItem* item) {
   if (item == nullptr) return;
-  // The frame's attribute is the menu background number itself: that colour on black.
-  DrawFrame(1, 21, 80, 24, ColourOf(kMenuBackground), FrameStyle::MenuFrame);
+  DrawFrame(1, 21, 80, 24, MenuFrameAttr(), FrameStyle::MenuFrame);
   std::string label = item->label.substr(0, std::min<size_t>(item->label.size(), item->width));
   while (label.size() < item->width) {
     if (item->width - label.size() == 1) {
@@ -80,8 +75,8 @@ void MenuBar::DrawItem(MenuItem* item) {
       label = " " + label + " ";
     }
   }
-  const uint8_t high = MenuAttr(kMenuHighlights);
-  const uint8_t text = MenuAttr(kMenuText);
+  const uint8_t high = MenuHighlightAttr();
+  const uint8_t text = MenuTextAttr();
   for (size_t i = 0; i < label.size(); ++i) {
     const uint8_t ch = static_cast<uint8_t>(label[i]);
     TheScreen().Put(item->col + static_cast<int>(i), item->row, ch, ch <= 0x5A ? high : text);
@@ -89,7 +84,7 @@ void MenuBar::DrawItem(MenuItem* item) {
 }
 
 void MenuBar::Draw() {
-  const uint8_t text = MenuAttr(kMenuText);
+  const uint8_t text = MenuTextAttr();
   if (right >= left) {
     const std::string blanks(static_cast<size_t>(right - left + 1), ' ');
     for (int row = top; row <= bottom; ++row) TheScreen().WriteString(left, row, blanks, text);
@@ -109,10 +104,9 @@ void MenuBar::HighlightItem(MenuItem* item) {
 }
 
 void MenuBar::ShowHelpRow(MenuItem* item) {
-  const uint8_t background = static_cast<uint8_t>(ColourOf(kScreenBackground) * 16);
-  TheScreen().WriteString(1, 25, std::string(80, ' '), background);
+  TheScreen().WriteString(1, 25, std::string(80, ' '), ScreenBlankAttr());
   if (HelpShown && item != nullptr) {
-    TheScreen().WriteString(1, 25, PadRight(item->help, 80), SlotAttr(kScreenBackground, kScreenText));
+    TheScreen().WriteString(1, 25, PadRight(item->help, 80), ScreenAttr());
   }
 }
 
@@ -237,7 +231,7 @@ uint16_t MenuBar::Run() {
 }
 
 void ClearMenuRows() {
-  const uint8_t attr = static_cast<uint8_t>(ColourOf(kMenuBackground) * 16);
+  const uint8_t attr = MenuBlankAttr();
   TheScreen().WriteString(2, 22, std::string(78, ' '), attr);
   TheScreen().WriteString(2, 23, std::string(78, ' '), attr);
   DrawnMenuId = 0;

@@ -1,16 +1,14 @@
 #include "ui/screen_helpers.h"
 
 #include "platform/screen.h"
-#include "shell/settings.h"
+#include "ui/palette.h"
 
 uint16_t WriteAttr = 7;
 uint8_t LastEditKey = 0;
 uint8_t TextAttr = 7;
 
 void ClearArea(int left, int top, int right, int bottom, int slot) {
-  if (slot < 0 || slot >= static_cast<int>(settings.colors.size())) slot = 0;
-  // The text background takes the slot's colour (three bits); foreground and blink stay.
-  TextAttr = static_cast<uint8_t>((TextAttr & 0x8F) | ((settings.colors[slot] & 0x07) << 4));
+  TextAttr = TextOnSlotBackground(TextAttr, slot);
   TheScreen().Fill(left, top, right, bottom, ' ', TextAttr);
   TheScreen().GotoXY(1, 1);
 }
@@ -52,6 +50,10 @@ std::string PadLeft(const std::string& s, int width) {
   return std::string(static_cast<size_t>(width) - s.size(), ' ') + s;
 }
 
+std::string Cut(const std::string& text, size_t max) {
+  return text.size() <= max ? text : text.substr(0, max);
+}
+
 namespace {
 bool IsHighlightChar(uint8_t ch) {
   return ch == 0x1A || ch == 0x1B || ch == '*' || (ch >= '0' && ch <= '9') || ch == '<' ||
@@ -60,8 +62,8 @@ bool IsHighlightChar(uint8_t ch) {
 }  // namespace
 
 void WriteHighlighted(int col, int row, const std::string& s) {
-  const uint8_t high = SlotAttr(kMenuBackground, kMenuHighlights);
-  const uint8_t text = SlotAttr(kMenuBackground, kMenuText);
+  const uint8_t high = MenuHighlightAttr();
+  const uint8_t text = MenuTextAttr();
   for (size_t i = 0; i < s.size(); ++i) {
     const uint8_t ch = static_cast<uint8_t>(s[i]);
     WriteAttr = IsHighlightChar(ch) ? high : text;

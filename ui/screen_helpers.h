@@ -29,6 +29,8 @@ std::string UpperCase(const std::string& s);
 std::string PadRight(const std::string& s, int width);
 // At least `width` characters: blanks put in front; a longer input is returned whole.
 std::string PadLeft(const std::string& s, int width);
+// A string cut to at most max characters (assigning a longer string cuts it silently).
+std::string Cut(const std::string& text, size_t max);
 // Writes s from (col, row): capitals, digits, arrows, *, <, > and ? in Menu Highlights, the rest
 // in Menu Text, on Menu Background.
 void WriteHighlighted(int col, int row, const std::string& s);

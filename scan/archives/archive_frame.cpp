@@ -5,11 +5,12 @@
 
 #include "catalog/catalog.h"
 #include "catalog/failure_boxes.h"
+#include "catalog/masks.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/screen.h"
-#include "scan/masks.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -24,7 +25,7 @@ bool TookIoError() { return IoResult() != 0; }
 
 // The archive's path goes where the scan shows the directory it is reading.
 void ShowProgress(const std::string& text) {
-  TheScreen().WriteString(24, 15, PadRight(text, 43), SlotAttr(kWindowBackground, kWindowText));
+  TheScreen().WriteString(24, 15, PadRight(text, 43), WindowAttr());
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
+#include "platform/settings.h"
 #include "scan/archives/archive_reader.h"
 #include "scan/volume_scan.h"
-#include "shell/settings.h"
 #include "ui/screen_helpers.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include "catalog/catalog_dialogs.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
-#include "shell/settings.h"
-#include "shell/yes_no_menu.h"
+#include "platform/settings.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
 #include "ui/screen_helpers.h"
+#include "ui/yes_no_menu.h"
 
 namespace {
 

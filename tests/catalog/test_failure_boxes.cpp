@@ -5,9 +5,9 @@
 #include "catalog/failure_boxes.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
-#include "shell/settings.h"
-#include "shell/yes_no_menu.h"
+#include "platform/settings.h"
 #include "support/harness.h"
+#include "ui/yes_no_menu.h"
 
 namespace {
 

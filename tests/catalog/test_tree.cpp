@@ -9,7 +9,7 @@
 
 #include "catalog/catalog.h"
 #include "platform/heap.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "support/harness.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
+#include "platform/settings.h"
 #include "scan/archives/archive_reader.h"
-#include "shell/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

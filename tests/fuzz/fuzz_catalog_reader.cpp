@@ -14,7 +14,7 @@
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

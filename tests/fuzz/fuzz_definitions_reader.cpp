@@ -9,8 +9,8 @@
 
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/settings.h"
 #include "shell/definitions_file.h"
-#include "shell/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
 
 namespace fuzz {
 

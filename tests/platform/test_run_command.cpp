@@ -13,52 +13,7 @@
 #include "platform/drives.h"
 #include "platform/run_command.h"
 #include "support/harness.h"
-#include "upgrade/upgrade.h"
-
-namespace {
-// A temporary directory as drive C: and the current directory, with a private PATH; the
-// process directory and the environment are put back afterwards.
-class ProgramsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FreshPlatform();
-    oldCwd_ = std::filesystem::current_path();
-    for (const char* name : {"PATH", "PAGER", "COMSPEC", "SHELL", "PROMPT", "PS1"}) {
-      const char* value = std::getenv(name);
-      savedEnv_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-    std::filesystem::create_directories(dir_ / "bin");
-    std::filesystem::create_directories(dir_ / "work");
-    setenv("PATH", (dir_ / "bin").c_str(), 1);
-    unsetenv("PAGER");
-    std::filesystem::current_path(dir_ / "work");
-    MapDrive('C', dir_.Path().string());
-    InitCurrentDirectories();
-  }
-  void TearDown() override {
-    std::filesystem::current_path(oldCwd_);
-    for (const auto& [name, value] : savedEnv_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    FreshPlatform();
-  }
-  // A shell script that can be run as a program.
-  void Script(const std::string& relative, const std::string& body) {
-    dir_.Write(relative, "#!/bin/sh\n" + body + "\n");
-    chmod((dir_ / relative).c_str(), 0755);
-  }
-  std::string Log() const { return dir_.Read("log.txt"); }
-  std::string LogPath() const { return (dir_ / "log.txt").string(); }
-
-  TempDir dir_;
-  std::filesystem::path oldCwd_;
-  std::map<std::string, std::optional<std::string>> savedEnv_;
-};
-}  // namespace
+#include "support/programs_fixture.h"
 
 TEST_F(ProgramsTest, EachArgumentStaysOneWordAndIsNeverInterpreted) {
   Script("bin/showargs", "for a in \"$@\"; do printf '<%s>\\n' \"$a\"; done");
@@ -159,20 +114,4 @@ TEST_F(ProgramsTest, InteractiveShellPromptIsMarked) {
   setenv("SHELL", (dir_ / "bin" / "fakeshell").c_str(), 1);
   EXPECT_EQ(RunInteractiveShell("[Dorvane] "), 0);
   EXPECT_NE(Log().find("PROMPT=[Dorvane] \n"), std::string::npos);
-}
-
-TEST_F(ProgramsTest, UpgradeRunsItsStepsInOrder) {
-  // The viewer checks that the installer is still there while it shows the notes.
-  Script("work/DVCONV.EXE", "echo conv >> " + LogPath());
-  Script("bin/dvlist", "echo \"list $1 $(test -e dvinst.exe && echo installer-present)\" >> " + LogPath());
-  dir_.Write("work/upgrade.txt", "notes");
-  dir_.Write("work/dvinst.exe", "old installer");
-  EXPECT_EQ(RunUpgrade(0, nullptr), 0);
-  EXPECT_EQ(Log(), "conv\nlist upgrade.txt installer-present\n");
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "work" / "dvinst.exe"));
-}
-
-TEST_F(ProgramsTest, UpgradeEndsWithZeroWhenNothingIsThere) {
-  EXPECT_EQ(RunUpgrade(0, nullptr), 0);
-  EXPECT_FALSE(std::filesystem::exists(dir_ / "log.txt"));
 }

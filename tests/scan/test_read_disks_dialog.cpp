@@ -3,12 +3,12 @@
 
 #include "catalog/catalog.h"
 #include "platform/drives.h"
+#include "platform/settings.h"
 #include "scan/read_disks_dialog.h"
 #include "scan_support.h"
-#include "shell/settings.h"
-#include "shell/yes_no_menu.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
+#include "ui/yes_no_menu.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshPlatform();
-    BuildShellMenus();
+    BuildYesNoMenu();
     BuildScanMenus();
     NewCatalog();
     lastVolumeRead = "<None>";

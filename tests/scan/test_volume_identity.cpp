@@ -3,9 +3,9 @@
 
 #include "catalog/catalog.h"
 #include "platform/drives.h"
+#include "platform/settings.h"
 #include "scan/volume_identity.h"
 #include "scan_support.h"
-#include "shell/settings.h"
 #include "support/harness.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include "platform/clock.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
+#include "platform/settings.h"
 #include "scan/volume_scan.h"
 #include "scan_support.h"
-#include "shell/settings.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;

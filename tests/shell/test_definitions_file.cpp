@@ -8,10 +8,12 @@
 
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/settings.h"
 #include "shell/definitions_file.h"
-#include "shell/settings.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
+#include "ui/screen_helpers.h"
 
 namespace {
 

@@ -8,14 +8,15 @@
 #include "catalog/catalog.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/settings.h"
 #include "shell/definitions_file.h"
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
-#include "shell/settings.h"
 #include "shell/title_screen.h"
-#include "shell/yes_no_menu.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
+#include "ui/yes_no_menu.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 #include "support/harness.h"
 
 namespace {

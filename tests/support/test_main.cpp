@@ -9,11 +9,11 @@
 #include <random>
 #include <sstream>
 
-#include "support/harness.h"
+#include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
-#include "platform/drives.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
+#include "support/harness.h"
 
 namespace {
 ScriptKeySource* script = nullptr;

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "support/harness.h"
 #include "ui/frame.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 #include "ui/ui_checks.h"
 

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "platform/settings.h"
 
 Settings settings;
 std::string currentDrive = "A";
@@ -12,15 +12,4 @@ Settings::Settings() {
                 "SPRDSHEETS", "EDUCATION ", "GRAPHICS  ", "COMMUNICAT", "PASCAL    ", "BASIC     ",
                 "C LANG    ", "FORTRAN   ", "COBOL     ", "FORTH     ", "ADA       ", "ASSEMBLY  ",
                 "HYPERTEXT ", "AI        ", "PRINTERS  ", "HARDWARE  ", "GENERAL   ", "MISC      "};
-}
-
-uint8_t SlotAttr(int backgroundSlot, int foregroundSlot) {
-  return static_cast<uint8_t>(settings.colors[backgroundSlot] * 16 +
-                              settings.colors[foregroundSlot]);
-}
-
-uint8_t WindowAttr() { return SlotAttr(kWindowBackground, kWindowText); }
-
-std::string Cut(const std::string& text, size_t max) {
-  return text.size() <= max ? text : text.substr(0, max);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The include/exclude file-mask test that decides which files enter the catalogue, shared by
-// the volume scan, the archive readers and the browser's view filter.
+// the volume scan, the archive readers and the browser's view filter and search.
 #include <string>
 
 // The mask being tested (and the browser's search text), up to 80 characters.
@@ -12,14 +12,3 @@ bool PassesMasks(const std::string& name);
 bool MatchMask(const std::string& name);
 // The same with the mask given: it is put into maskBuffer first.
 bool MatchMask(const std::string& mask, const std::string& name);
-
-// The archive reader a file name goes to; kArchiveNone when archive reading is off.
-enum ArchiveKindValue : int {
-  kArchiveNone = 0,
-  kArchiveArc = 1,  // also PAK files
-  kArchiveZip = 2,
-  kArchiveLzh = 3,
-  kArchiveZoo = 4,
-  kArchiveArj = 5,  // recognised and counted, not read
-};
-int ArchiveKind(const std::string& name);

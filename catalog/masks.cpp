@@ -1,6 +1,7 @@
-#include "scan/masks.h"
+#include "catalog/masks.h"
 
-#include "shell/settings.h"
+#include "platform/settings.h"
+#include "ui/screen_helpers.h"
 
 std::string maskBuffer;
 
@@ -72,17 +73,4 @@ bool MatchMask(const std::string& name) {
 bool MatchMask(const std::string& mask, const std::string& name) {
   maskBuffer = Cut(mask, kMaskBufferMax);
   return MatchMask(name);
-}
-
-int ArchiveKind(const std::string& name) {
-  if (!settings.archiveRead) return kArchiveNone;
-  static const struct {
-    const char* extension;
-    int kind;
-  } kinds[] = {{".ARC", kArchiveArc}, {".ARJ", kArchiveArj}, {".ZIP", kArchiveZip},
-               {".LZH", kArchiveLzh}, {".ZOO", kArchiveZoo}, {".PAK", kArchiveArc}};
-  for (const auto& k : kinds) {
-    if (name.find(k.extension) != std::string::npos) return k.kind;
-  }
-  return kArchiveNone;
 }

@@ -1,8 +1,8 @@
-// The include/exclude mask test and the archive kind of a name.
+// The include/exclude mask test.
 #include <gtest/gtest.h>
 
-#include "scan/masks.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
+#include "catalog/masks.h"
 #include "support/harness.h"
 
 namespace {
@@ -82,23 +82,6 @@ TEST(PassesMasks, BuiltInIncludeListAndLongNames) {
   // The name is cut to 12 characters before the test.
   settings.includeMasks[0] = "ABCDEFGH.TXT";
   EXPECT_TRUE(PassesMasks("ABCDEFGH.TXTX"));
-}
-
-TEST(ArchiveKind, FirstContainedExtensionWins) {
-  FreshPlatform();
-  const struct {
-    const char* name;
-    int kind;
-  } cases[] = {
-      {"PACK.ZIP", kArchiveZip}, {"OLD.ARC", kArchiveArc}, {"DATA.PAK", kArchiveArc},
-      {"A.LZH", kArchiveLzh},    {"B.ZOO", kArchiveZoo},   {"DATA.ARJ", kArchiveArj},
-      {"A.ZIP.ARC", kArchiveArc},  // .ARC is tested first
-      {"pack.zip", kArchiveNone}, {"README", kArchiveNone}, {"ZIP", kArchiveNone},
-  };
-  settings.archiveRead = true;
-  for (const auto& c : cases) EXPECT_EQ(ArchiveKind(c.name), c.kind) << c.name;
-  settings.archiveRead = false;
-  for (const auto& c : cases) EXPECT_EQ(ArchiveKind(c.name), kArchiveNone) << c.name;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// The category window: moving the bar, renaming, sorting, and which node it marks changed.
+// The category window on an entry: moving the bar, renaming, sorting, and which node it marks
+// changed.
 #include <gtest/gtest.h>
 
-#include "browser/category_window.h"
+#include "browser/category_dialog.h"
 #include "catalog/catalog.h"
 #include "platform/heap.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "support/harness.h"
+#include "ui/category_window.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // All user defaults: colours, file names, switches, masks, the report layout, the printer set-up
-// string, the external utilities and the category names, with their built-in values.
+// string, the external utilities and the category names, with their built-in values; and the
+// few run values every layer reads. Plain data, below every layer that reads it.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -83,10 +84,3 @@ extern Settings settings;
 extern std::string currentDrive;
 // Set when the category names were edited; the exit then writes the definitions file.
 extern bool categoriesChanged;
-
-// Attribute of a pair of colour slots: colors[background] * 16 + colors[foreground].
-uint8_t SlotAttr(int backgroundSlot, int foregroundSlot);
-// The attribute dialog boxes are drawn in: Window Text on Window Background.
-uint8_t WindowAttr();
-// A string cut to at most max characters (assigning a longer string cuts it silently).
-std::string Cut(const std::string& text, size_t max);

@@ -1,14 +1,14 @@
-#include "browser/category_window.h"
+#include "ui/category_window.h"
 
 #include <utility>
 
-#include "catalog/catalog.h"
 #include "platform/heap.h"
 #include "platform/screen.h"
-#include "shell/settings.h"
+#include "platform/settings.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
+#include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -54,15 +54,15 @@ void SortCategories(int* follow) {
   }
 }
 
-void CategoryDialog(CatalogNode* node) {
+bool PickCategory(std::string& category) {
   BuildCategoryMenus();  // a no-op once start-up has built it
   const int64_t saveBytes = 2LL * 80 * 24;
-  if (HeapFree() <= saveBytes) return;
+  if (HeapFree() <= saveBytes) return false;
   HeapCharge(saveBytes);
   const auto saved = TheScreen().SaveRect(1, 1, 80, 24);
   ClearMenuRows();
-  const uint8_t window = SlotAttr(kWindowBackground, kWindowText);
-  const uint8_t select = SlotAttr(kSelectBackground, kSelectText);
+  const uint8_t window = WindowAttr();
+  const uint8_t select = SelectAttr();
   DrawBox(5, 5, 32, 18, window, FrameStyle::Single);
   DrawFrame(5, 5, 32, 18, window, FrameStyle::Single, "New Category");
 
@@ -81,11 +81,10 @@ void CategoryDialog(CatalogNode* node) {
       case 0x4B00:
       case 0x4D00: index = index <= 12 ? index + 12 : index - 12; break;
       case 0x1C0D:
-        node->SetCategory(settings.categories[index - 1]);
-        if (node->Name() != kTemporaryNodeName) catalog.changed = true;
+        category = settings.categories[index - 1];
         TheScreen().RestoreRect(1, 1, 80, 24, saved);
         HeapRelease(saveBytes);
-        return;
+        return true;
       case 0x1655: {
         ClearMenuRows();
         WriteHighlighted(3, 23, "input new category -> ");
@@ -110,4 +109,5 @@ void CategoryDialog(CatalogNode* node) {
   settings.currentCategory = static_cast<uint8_t>(current);
   TheScreen().RestoreRect(1, 1, 80, 24, saved);
   HeapRelease(saveBytes);
+  return false;
 }

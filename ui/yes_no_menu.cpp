@@ -1,0 +1,25 @@
+#include "ui/yes_no_menu.h"
+
+MenuBar yesNoMenu;
+
+void BuildYesNoMenu() {
+  // Menus live for the whole run; building one twice would add its items twice.
+  if (yesNoMenu.firstItem != nullptr) return;
+  yesNoMenu.Init(2, 23, 79, 23, 0, 0, 0, 0, 1);
+  yesNoMenu.AddItem(23, 42, 4, kNoKey, "No", "Abort This Function");
+  yesNoMenu.AddItem(23, 34, 5, kYesKey, "Yes", "Perform This Function");
+}
+
+YesNo AskYesNo(bool escapeAnswers) {
+  for (;;) {
+    // Run hands the letter back in capitals, so y and n answer too.
+    switch (yesNoMenu.Run() & 0xFF) {
+      case 'Y': return YesNo::kYes;
+      case 'N': return YesNo::kNo;
+      case 27:
+        if (escapeAnswers) return YesNo::kEscape;
+        break;
+      default: break;
+    }
+  }
+}

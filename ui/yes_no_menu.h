@@ -1,0 +1,20 @@
+#pragma once
+// The Yes/No confirmation menu on row 23, shared by every screen that asks a question, and the
+// one loop that asks it.
+#include <cstdint>
+
+#include "ui/menu_bar.h"
+
+extern MenuBar yesNoMenu;
+
+// Key words of its two items.
+constexpr uint16_t kYesKey = 0x1559;
+constexpr uint16_t kNoKey = 0x314E;
+
+// Builds the Yes/No menu; a second call does nothing.
+void BuildYesNoMenu();
+
+enum class YesNo { kYes, kNo, kEscape };
+// Runs the Yes/No menu until the user answers: Yes or No (typed, clicked, or chosen with
+// Enter), and Esc too when escapeAnswers is set. Every other key is ignored.
+YesNo AskYesNo(bool escapeAnswers);
