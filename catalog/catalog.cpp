@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include "catalog/failure_boxes.h"
 #include "catalog/node_pool.h"
 #include "platform/heap.h"
 #include "platform/settings.h"
-#include "ui/screen_helpers.h"
 
 Catalog catalog;
 SummaryCounters summaryCounters;
@@ -68,10 +66,7 @@ void ReleaseNode(CatalogNode* node) {
 bool NodeList::Allocate(uint32_t n) {
   Free();
   int64_t bytes = NodeListHeapBytes(n);
-  if (bytes >= HeapFree()) {
-    NoMemoryNotice();
-    return false;
-  }
+  if (bytes >= HeapFree()) return false;
   items_.assign(static_cast<size_t>(n) + 1, nullptr);
   count = n;
   charged_ = static_cast<uint32_t>(bytes);
@@ -89,7 +84,6 @@ void NodeList::Free() {
 // ---- Tree operations ----
 
 void NewCatalog() {
-  WriteHighlighted(30, 23, "...one moment please...");
   if (catalog.root) FreeSubtree(catalog.root);
   CatalogNode* root = AllocateNode();
   root->name.Set("root");

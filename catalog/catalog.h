@@ -19,7 +19,8 @@ extern Catalog catalog;
 // A counted list of node pointers, entries 1..count (index 0 unused), charged 4n+2 to the heap.
 class NodeList {
  public:
-  // Refused (false, NoMemoryNotice shown) when 4n+2 is not less than the free heap.
+  // Refused (false, the list left empty) when 4n+2 is not less than the free heap; the caller
+  // says so (NoMemoryNotice).
   bool Allocate(uint32_t count);
   void Free();
   uint32_t count = 0;
@@ -43,6 +44,8 @@ CatalogNode* AllocateNode();
 // Frees one node and its comment (no unlinking); FreeSubtree is the normal way.
 void ReleaseNode(CatalogNode* node);
 
+// An empty catalogue under settings.catalogFile in place of the one in memory. Freeing a large
+// catalogue takes a moment: callers that show a screen say so first.
 void NewCatalog();
 void InsertSorted(CatalogNode* node, CatalogNode* parent);
 // Links a whole batch under parent with the result of calling InsertSorted on each node in

@@ -4,7 +4,6 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
-#include "catalog/failure_boxes.h"
 #include "platform/dos_file.h"
 #include "platform/io_result.h"
 
@@ -29,16 +28,16 @@ bool MakeBackup(const std::string& dosName) {
   source.Assign(dosName);
   source.ResetReadOnly();
   if (IoPending() || !source.IsOpen()) {
-    IoResult();
+    DiscardIoResult();
     return true;
   }
   DataFile target;
   target.Assign(backup);
   target.Rewrite();
   if (IoPending() || !target.IsOpen()) {
-    IoResult();
+    DiscardIoResult();
     source.Close();
-    IoResult();
+    DiscardIoResult();
     return true;
   }
   std::vector<char> block(kBackupBlock);
@@ -46,7 +45,7 @@ bool MakeBackup(const std::string& dosName) {
   for (;;) {
     size_t got = source.BlockRead(block.data(), block.size());
     if (IoPending()) {  // a read failure only ends the copy
-      IoResult();
+      DiscardIoResult();
       break;
     }
     if (got == 0) break;
@@ -60,19 +59,18 @@ bool MakeBackup(const std::string& dosName) {
     target.Close();
     failed = IoPending();
   }
-  IoResult();
+  DiscardIoResult();
   source.Close();
-  IoResult();
+  DiscardIoResult();
   if (!failed) {
     CopyFileMode(dosName, backup);
     return true;
   }
 
   target.Close();
-  IoResult();
+  DiscardIoResult();
   EraseFile(backup);
-  IoResult();
+  DiscardIoResult();
   catalog.catalogIoError = true;
-  AbortBox("Disk Write Error");
   return false;
 }

@@ -1,7 +1,7 @@
 #include "catalog/catalog_file_names.h"
 
 #include "platform/drives.h"
-#include "ui/screen_helpers.h"
+#include "ui/text.h"
 
 namespace {
 

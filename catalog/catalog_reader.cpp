@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "catalog/failure_boxes.h"
 #include "platform/dos_file.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
@@ -19,9 +18,8 @@ constexpr size_t kReadBlock = 256 * 1024;
 constexpr size_t kMaxToken = 400;
 // Volumes, listings, entries: nothing in a catalogue lies deeper below the root.
 constexpr int kMaxDepth = 3;
-constexpr int kFormatError = 106;
-// The free-memory figure is refreshed every so many nodes; more often only costs time.
-constexpr unsigned kDisplayEvery = 1024;
+// The caller's progress (its memory figure) every so many nodes; more often only costs time.
+constexpr unsigned kProgressEvery = 1024;
 
 // The catalogue file as a byte stream read in large blocks, with the rules of a DOS text file:
 // lines end in CR LF, LF or CR, and the end-of-file mark 0x1A ends the text.
@@ -153,20 +151,20 @@ int64_t ParseInteger(const std::string& token, int64_t lo, int64_t hi) {
   bool negative = false;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
   if (i == token.size()) {
-    SetIoResult(kFormatError);
+    SetIoResult(kBadNumericFormat);
     return 0;
   }
   int64_t value = 0;
   for (; i < token.size(); ++i) {
     if (!IsDigit(token[i]) || value > 1000000000000LL) {
-      SetIoResult(kFormatError);
+      SetIoResult(kBadNumericFormat);
       return 0;
     }
     value = value * 10 + (token[i] - '0');
   }
   if (negative) value = -value;
   if (value < lo || value > hi) {
-    SetIoResult(kFormatError);
+    SetIoResult(kBadNumericFormat);
     return 0;
   }
   return value;
@@ -197,12 +195,12 @@ double ParseReal(const std::string& token) {
     if (exponent == 0) digits = 0;
   }
   if (digits == 0 || i != token.size()) {
-    SetIoResult(kFormatError);
+    SetIoResult(kBadNumericFormat);
     return 0;
   }
   double value = std::strtod(token.c_str(), nullptr);
   if (!std::isfinite(value)) {
-    SetIoResult(kFormatError);
+    SetIoResult(kBadNumericFormat);
     return 0;
   }
   return value;
@@ -300,41 +298,47 @@ Flags ReadNodeLine(CatalogInput& in, CatalogNode& node, std::string& token) {
 
 struct ReadState {
   CatalogInput& in;
+  const std::function<void(uint64_t)>& progress;
+  CatalogReadResult& result;
   std::string token;
-  unsigned sinceDisplay = 0;
+  unsigned sinceProgress = 0;
 };
+
+// Takes a pending code as the one that stopped the reading; true when there was one.
+bool Stopped(ReadState& state) {
+  state.result.ioCode = IoResult();
+  return state.result.ioCode != 0;
+}
 
 // Reads parent's children and below; false when it stopped on an error or on memory.
 bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
   CatalogNode* previous = nullptr;
   for (;;) {
     if (HeapFree() <= kReadGuardBytes) {
-      catalog.memoryLow = true;
+      state.result.memoryLow = true;
       return false;
     }
     if (state.in.SeekEof()) return true;
     if (depth > kMaxDepth) {
       // Entries have no children: a file that says otherwise is damaged.
-      SetIoResult(kFormatError);
-      catalog.catalogIoError = IoErrorBox();
+      state.result.ioCode = kBadNumericFormat;
       return false;
     }
     CatalogNode* node = AllocateNode();
     node->parent = parent;
-    if (++state.sinceDisplay >= kDisplayEvery) {
-      state.sinceDisplay = 0;
-      MemoryFreeDisplay();
+    ++state.result.nodesRead;
+    if (++state.sinceProgress >= kProgressEvery) {
+      state.sinceProgress = 0;
+      if (state.progress) state.progress(state.result.nodesRead);
     }
     Flags flags;
     if (!FastNodeLine(state.in, *node, flags)) flags = ReadNodeLine(state.in, *node, state.token);
-    catalog.catalogIoError = IoErrorBox();
     if (previous) previous->next = node; else parent->child = node;
     previous = node;
-    if (catalog.catalogIoError) return false;
+    if (Stopped(state)) return false;
     if (flags.comment) {
       node->comment = ReadCommentLine(state.in);
-      catalog.catalogIoError = IoErrorBox();
-      if (catalog.catalogIoError) return false;
+      if (Stopped(state)) return false;
     }
     if (flags.children && !ReadChildren(state, node, depth + 1)) return false;
     if (!flags.next) return true;
@@ -357,31 +361,33 @@ int32_t NormaliseStamp(int64_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(packed));
 }
 
-bool ReadCatalogNodes(const std::string& dosName, const std::function<void()>& onOpened) {
+CatalogReadResult ReadCatalogNodes(const std::string& dosName,
+                                   const std::function<void()>& onOpened,
+                                   const std::function<void(uint64_t)>& progress) {
   catalog.catalogIoError = false;
   catalog.memoryLow = false;
   if (!catalog.root) NewCatalog();
   while (catalog.root->child) FreeSubtree(catalog.root->child);
 
+  CatalogReadResult result;
   DataFile file;
   file.Assign(dosName);
   file.ResetReadOnly();
   if (IoPending() || !file.IsOpen()) {
-    IoResult();
-    return false;
+    DiscardIoResult();
+    return result;
   }
+  result.opened = true;
   if (onOpened) onOpened();
 
   CatalogInput in(file);
-  ReadState state{in, {}, 0};
-  if (ReadChildren(state, catalog.root, 1)) {
-    // A read failure after the last node would otherwise go unseen.
-    catalog.catalogIoError = IoErrorBox();
-  }
-  IoResult();
+  ReadState state{in, progress, result, {}, 0};
+  // A read failure after the last node would otherwise go unseen.
+  if (ReadChildren(state, catalog.root, 1)) Stopped(state);
+  DiscardIoResult();
   file.Close();
-  IoResult();
-  MemoryFreeDisplay();
-  if (catalog.memoryLow) AbortBox(" NOT ENOUGH MEMORY TO READ THIS CATALOG ");
-  return true;
+  DiscardIoResult();
+  catalog.catalogIoError = result.ioCode != 0;
+  catalog.memoryLow = result.memoryLow;
+  return result;
 }

@@ -7,7 +7,6 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
-#include "catalog/failure_boxes.h"
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/io_result.h"
@@ -15,10 +14,8 @@
 namespace {
 
 constexpr size_t kWriteBlock = 64 * 1024;
-constexpr int kWriteError = 101;
 
-// Lines collected in a buffer and written in blocks; the first failure is shown once and
-// ends the writing.
+// Lines collected in a buffer and written in blocks; the first failure ends the writing.
 class CatalogOutput {
  public:
   explicit CatalogOutput(DataFile& file) : file_(file) { buffer_.reserve(kWriteBlock + 512); }
@@ -58,7 +55,7 @@ class CatalogOutput {
   void Flush() {
     if (failed_ || buffer_.empty()) return;
     size_t written = file_.BlockWrite(buffer_.data(), buffer_.size());
-    if (written < buffer_.size()) SetIoResult(kWriteError);
+    if (written < buffer_.size()) SetIoResult(kDiskWriteError);
     buffer_.clear();
     Check();
   }
@@ -113,39 +110,43 @@ std::string TemporaryNameFor(const std::string& dosName) {
   return temp;
 }
 
-// Ends a failed write: the scratch file is closed and erased first, so that none is left
-// behind even when the run ends while the box waits; then the failure (code) is shown once.
-void FailWrite(DataFile& file, const std::string& temp, int code) {
-  IoResult();
+// The result of a failed write (code), with `catalogIoError` set.
+CatalogWriteResult Failed(int code) {
+  catalog.catalogIoError = true;
+  CatalogWriteResult result;
+  result.ioCode = code;
+  return result;
+}
+
+// Ends a failed write: the scratch file is closed and erased, so none is left behind however
+// the failure is reported and whatever happens while the report waits.
+CatalogWriteResult FailWrite(DataFile& file, const std::string& temp, int code) {
+  DiscardIoResult();
   file.Close();
-  IoResult();
+  DiscardIoResult();
   EraseFile(temp);
-  IoResult();
-  SetIoResult(code);
-  catalog.catalogIoError = IoErrorBox();
+  DiscardIoResult();
+  return Failed(code);
 }
 
 }  // namespace
 
-bool WriteCatalogNodes(const std::string& dosName) {
+CatalogWriteResult WriteCatalogNodes(const std::string& dosName) {
   catalog.catalogIoError = false;
   // Renaming would replace a read-only file that DOS refuses to overwrite: keep the refusal.
   DirSearch search;
   SearchRec found;
   if (search.FindFirst(dosName, attrs::kHidden | attrs::kSystem, found) &&
       (found.attr & attrs::kReadOnly)) {
-    SetIoResult(5);
-    catalog.catalogIoError = IoErrorBox();
-    return false;
+    return Failed(kAccessDenied);
   }
   std::string temp = TemporaryNameFor(dosName);
   DataFile file;
   file.Assign(temp);
   file.Rewrite();
   if (IoPending() || !file.IsOpen()) {
-    SetIoResult(kWriteError);  // a file not opened without a code of its own
-    FailWrite(file, temp, IoResult());
-    return false;
+    SetIoResult(kDiskWriteError);  // a file not opened without a code of its own
+    return FailWrite(file, temp, IoResult());
   }
   CatalogOutput out(file);
   if (catalog.root) WriteChildren(out, catalog.root);
@@ -158,20 +159,20 @@ bool WriteCatalogNodes(const std::string& dosName) {
     file.Close();
     out.Check();
   }
-  if (out.Failed()) {
-    FailWrite(file, temp, out.Code());
-    return false;
-  }
+  if (out.Failed()) return FailWrite(file, temp, out.Code());
   ReplaceFile(temp, dosName);
-  if (IoPending()) {
-    FailWrite(file, temp, IoResult());
-    return false;
-  }
+  if (IoPending()) return FailWrite(file, temp, IoResult());
   catalog.changed = false;
-  return true;
+  CatalogWriteResult result;
+  result.written = true;
+  return result;
 }
 
-bool SaveCatalogFile(const std::string& dosName) {
-  if (FileExists(dosName) && !MakeBackup(dosName)) return false;
+CatalogWriteResult SaveCatalogFile(const std::string& dosName) {
+  if (FileExists(dosName) && !MakeBackup(dosName)) {
+    CatalogWriteResult result;
+    result.backupFailed = true;
+    return result;
+  }
   return WriteCatalogNodes(dosName);
 }

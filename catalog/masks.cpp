@@ -1,7 +1,7 @@
 #include "catalog/masks.h"
 
 #include "platform/settings.h"
-#include "ui/screen_helpers.h"
+#include "ui/text.h"
 
 std::string maskBuffer;
 

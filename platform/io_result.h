@@ -1,14 +1,29 @@
 #pragma once
 // The pending I/O result of the DOS file services. Every file operation leaves a result code;
 // while one is pending, further file operations do nothing, until a caller takes it.
-// Codes: 2 file not found, 3 path not found, 4 too many open files, 5 access denied,
-// 15 invalid drive, 18 no more files, 100 disk read error, 101 disk write error,
-// 103 file not open, 106 improper numeric format, 150 disk is write-protected,
-// 152 drive not ready.
 #include <cerrno>
+
+// The codes the file services leave pending (and the directory search reports).
+enum IoCode : int {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidDrive = 15,
+  kNoMoreFiles = 18,
+  kDiskReadError = 100,
+  kDiskWriteError = 101,
+  kFileNotOpen = 103,
+  kBadNumericFormat = 106,
+  kWriteProtected = 150,
+  kDriveNotReady = 152,
+};
 
 // Takes the pending code (0 when none) and clears it, as Turbo Pascal's IOResult does.
 int IoResult();
+// Takes the pending code for nothing: where a failure is reported otherwise or not at all,
+// and later file operations must not stay blocked.
+inline void DiscardIoResult() { IoResult(); }
 // Looks at the pending code without clearing it.
 int PendingIoResult();
 // True when a code is pending: file operations then do nothing.

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "catalog/catalog.h"
-#include "catalog/failure_boxes.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
@@ -13,6 +12,7 @@
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
 #include "ui/category_window.h"
+#include "ui/failure_boxes.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"

@@ -5,12 +5,12 @@
 #include <unordered_set>
 
 #include "catalog/catalog.h"
-#include "catalog/failure_boxes.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "ui/failure_boxes.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "catalog/failure_boxes.h"
 #include "catalog/masks.h"
 #include "platform/clock.h"
 #include "platform/dir_search.h"
@@ -17,6 +16,7 @@
 #include "platform/settings.h"
 #include "scan/archive_kind.h"
 #include "scan/archives/archive_reader.h"
+#include "ui/failure_boxes.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
 

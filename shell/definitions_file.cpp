@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "catalog/failure_boxes.h"
 #include "platform/dos_file.h"
 #include "platform/io_result.h"
 #include "platform/settings.h"
+#include "ui/failure_boxes.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 

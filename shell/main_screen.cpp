@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "catalog/catalog_dialogs.h"
-#include "catalog/failure_boxes.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "scan/read_disks_dialog.h"
 #include "scan/volume_scan.h"
+#include "shell/catalog_dialogs.h"
 #include "shell/definitions_file.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
 #include "ui/category_window.h"
+#include "ui/failure_boxes.h"
 #include "ui/frame.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
@@ -129,7 +129,7 @@ void StartUp() {
   currentDrive = settings.targetDrive;
   BarAttr = MenuBarAttr();
   ApplyCommandLineFiles(commandLineFiles);
-  NewCatalog();
+  RenewCatalog();
   ClearScreen(7);
   BuildAllMenus();
   if (settings.titleScreen) TitleScreen();

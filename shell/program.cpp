@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "catalog/catalog_dialogs.h"
 #include "platform/options.h"
 #include "platform/session.h"
+#include "shell/catalog_dialogs.h"
 #include "shell/main_screen.h"
 
 namespace {

@@ -1,10 +1,11 @@
 #pragma once
 // Small routines every screen uses: clearing a rectangle in a palette colour, the hardware
-// cursor, upper-casing and padding strings, prompts with highlighted key letters, one-key waits.
+// cursor, prompts with highlighted key letters, one-key waits; and the text helpers.
 #include <cstdint>
 #include <string>
 
 #include "platform/keyboard.h"
+#include "ui/text.h"
 
 // The current write attribute (low byte used). Screens set it before writing; the line editor
 // writes its one-line fields in it; WriteHighlighted leaves the attribute of its last character.
@@ -21,16 +22,6 @@ void HideCursor();
 // Underline cursor, scan lines 6 to 7.
 void NormalCursor();
 
-// Upper case of a CP437 character: a to z and the accented small letters that have a capital.
-uint8_t UpCaseChar(uint8_t ch);
-// Copy cut to 80 characters, every character upper-cased.
-std::string UpperCase(const std::string& s);
-// Exactly `width` characters: blanks appended, a longer input cut.
-std::string PadRight(const std::string& s, int width);
-// At least `width` characters: blanks put in front; a longer input is returned whole.
-std::string PadLeft(const std::string& s, int width);
-// A string cut to at most max characters (assigning a longer string cuts it silently).
-std::string Cut(const std::string& text, size_t max);
 // Writes s from (col, row): capitals, digits, arrows, *, <, > and ? in Menu Highlights, the rest
 // in Menu Text, on Menu Background.
 void WriteHighlighted(int col, int row, const std::string& s);

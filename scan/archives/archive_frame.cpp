@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
-#include "catalog/failure_boxes.h"
 #include "catalog/masks.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "ui/failure_boxes.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
 

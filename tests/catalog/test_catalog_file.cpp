@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -16,106 +17,12 @@
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
+#include "support/catalog_file_fixture.h"
 #include "support/harness.h"
 
 namespace {
 
-const std::string kNineLines =
-    "0 24 362496 413299648 NONE      FFTWORK:\r\n"
-    "0 0 0 0 NONE      TTT\r\n"
-    "WORK:\\DOCS\r\n"
-    "0 32 2048 412895723 NONE      FFFLETTER.DOC\r\n"
-    "0 0 0 0 NONE      TFT\r\n"
-    "WORK:\r\n"
-    "0 16 -1 406077440 NONE      FTFDOCS\r\n"
-    "0 32 1234 392398245 NONE      TFFREADME.TXT\r\n"
-    "Read me first\r\n";
-
-CatalogNode* Add(CatalogNode* parent, const std::string& name, uint8_t attr, double bytes,
-                 int32_t stamp, const char* comment = nullptr,
-                 const std::string& category = "NONE", int32_t disk = 0) {
-  CatalogNode* node = AllocateNode();
-  node->name.Set(name);
-  node->attr = attr;
-  node->bytes = bytes;
-  node->stamp = stamp;
-  node->diskNumber = disk;
-  node->SetCategory(category);
-  if (comment) node->comment = Comment::Make(comment);
-  ClearLinks(node);
-  InsertSorted(node, parent);
-  return node;
-}
-
-// Appends after the last child, as the reader links nodes (keeps file order in hand-built trees).
-CatalogNode* Append(CatalogNode* parent, const std::string& name, const char* comment = nullptr) {
-  CatalogNode* node = AllocateNode();
-  node->name.Set(name);
-  node->attr = 32;
-  node->SetCategory("NONE");
-  if (comment) node->comment = Comment::Make(comment);
-  node->parent = parent;
-  CatalogNode** link = &parent->child;
-  while (*link) link = &(*link)->next;
-  *link = node;
-  return node;
-}
-
-void BuildNineLineTree() {
-  CatalogNode* work = Add(catalog.root, "WORK:", 24, 362496, 413299648);
-  CatalogNode* rootListing = Add(work, "", 0, 0, 0, "WORK:");
-  Add(rootListing, "DOCS", 16, -1, 406077440);
-  Add(rootListing, "README.TXT", 32, 1234, 392398245, "Read me first");
-  CatalogNode* docs = Add(work, "", 0, 0, 0, "WORK:\\DOCS");
-  Add(docs, "LETTER.DOC", 32, 2048, 412895723);
-}
-
-// Every field of every node, depth first, one line a node.
-std::string Describe(const CatalogNode* parent) {
-  std::string out;
-  for (const CatalogNode* p = parent->child; p; p = p->next) {
-    out += std::to_string(p->diskNumber) + "|" + std::to_string(p->attr) + "|" +
-           std::to_string(p->bytes) + "|" + std::to_string(p->stamp) + "|" + p->Category() +
-           "|" + p->Name() + "|" + (p->comment ? "[" + p->CommentText() + "]" : "-") + "\n";
-    if (p->parent != parent) out += "(bad parent)\n";
-    if (p->child) out += "{\n" + Describe(p) + "}\n";
-  }
-  return out;
-}
-
-size_t CountNodes(const CatalogNode* parent) {
-  size_t n = 0;
-  for (const CatalogNode* p = parent->child; p; p = p->next) n += 1 + CountNodes(p);
-  return n;
-}
-
-class CatalogFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FreshPlatform();
-    MapDrive('D', dir.Path().string());
-    NewCatalog();
-  }
-  void TearDown() override {
-    ClearFaults();
-    HeapSetBudget(kDefaultHeapBytes);
-  }
-  std::string Row22() { return ScreenText(1, 22, 80); }
-  std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  // Reads text from D:\CAT.DAT; the file itself must not change.
-  void ReadText(const std::string& text) {
-    dir.Write("CAT.DAT", text);
-    ASSERT_TRUE(ReadCatalogNodes("D:\\CAT.DAT"));
-    EXPECT_EQ(dir.Read("CAT.DAT"), text);
-  }
-  TempDir dir;
-};
+class CatalogFileTest : public CatalogFileFixture {};
 
 TEST_F(CatalogFileTest, NineLineExampleReadsAndWritesBackIdentically) {
   ReadText(kNineLines);
@@ -264,29 +171,101 @@ TEST_F(CatalogFileTest, LinesLongerThanTheReadBufferAreCutAndSkipped) {
             "0|32|2.000000|0|NONE      |LAST|-\n}\n}\n");
 }
 
-TEST_F(CatalogFileTest, BadNumbersStopTheReadingWithTheFormatMessage) {
-  const std::string cases[] = {
-      "12x 24 0 0 NONE      FFFA\r\n",
-      kNineLines.substr(0, kNineLines.find("2048")) + "20x8" +
-          kNineLines.substr(kNineLines.find("2048") + 4),
-      "0 24 0 99999999999 NONE      FFFA\r\n",  // beyond 32 bits
-      "0 24 0x10 0 NONE      FFFA\r\n",
-      "0 24 1e 0 NONE      FFFA\r\n",
-      "0 24 inf 0 NONE      FFFA\r\n",
-      "0 24 1e999 0 NONE      FFFA\r\n",
-      "- 24 0 0 NONE      FFFA\r\n",
-      "0 24 0 0 NONE      FFT\r\n0 0 0 0 NONE      FFT\r\n0 0 0 0 NONE      FFT\r\n"
-      "0 0 0 0 NONE      FFT\r\n0 0 0 0 NONE      FFFTOO DEEP\r\n",  // entries have no children
-      "0 24 0 0 NONE      FTFA\r\n" + std::string(1000, '9') + " 0 0 0 NONE      FFFB\r\n",
+TEST_F(CatalogFileTest, TheReadSaysWhatStoppedItAndShowsNothing) {
+  std::string lowMemory = "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      TFTV:\r\nV:\r\n";
+  for (int i = 0; i < 20; ++i)
+    lowMemory += "0 32 1 0 NONE      F" + std::string(i < 19 ? "T" : "F") + "FFILE" + std::to_string(i) + "\r\n";
+  const struct {
+    const char* what;
+    std::string text;  // "<none>": no file at all
+    int64_t heap;
+    bool opened;
+    int ioCode;
+    bool memoryLow;
+    uint64_t nodes;
+  } cases[] = {
+      {"the nine lines", kNineLines, kDefaultHeapBytes, true, 0, false, 6},
+      {"a bad number on the second node", kNineLines.substr(0, kNineLines.find("\r\n") + 2) + "0 0 x 0 NONE      TTT\r\n",
+       kDefaultHeapBytes, true, kBadNumericFormat, false, 2},
+      {"children below an entry", "0 24 0 0 NONE      FFT\r\n0 0 0 0 NONE      FFT\r\n0 0 0 0 NONE      FFT\r\n"
+                                  "0 0 0 0 NONE      FFFDEEP\r\n", kDefaultHeapBytes, true, kBadNumericFormat, false, 3},
+      {"memory runs short", lowMemory, 322 + 55 + 55 + 81 + 10 * 55, true, 0, true, 12},
+      {"no such file", "<none>", kDefaultHeapBytes, false, 0, false, 0},
   };
-  for (const auto& text : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    HeapSetBudget(c.heap);
     NewCatalog();
-    Keys().Add(keys::kEnter);
-    ReadText(text);
-    EXPECT_TRUE(catalog.catalogIoError) << text;
-    EXPECT_NE(Row22().find("IMPROPER NUMERIC FORMAT"), std::string::npos) << text;
-    EXPECT_EQ(Keys().Remaining(), 0u) << text;
-    EXPECT_EQ(IoResult(), 0) << "the code was taken by the box";
+    std::filesystem::remove(dir / "CAT.DAT");
+    if (c.text != "<none>") dir.Write("CAT.DAT", c.text);
+    TheScreen().WriteString(1, 22, std::string(80, '#'), 7);
+    const CatalogReadResult result = ReadCatalogNodes("D:\\CAT.DAT");
+    EXPECT_EQ(result.opened, c.opened);
+    EXPECT_EQ(result.ioCode, c.ioCode);
+    EXPECT_EQ(result.memoryLow, c.memoryLow);
+    EXPECT_EQ(result.nodesRead, c.nodes);
+    EXPECT_EQ(CountNodes(catalog.root), c.nodes);
+    EXPECT_EQ(catalog.catalogIoError, c.ioCode != 0);
+    EXPECT_EQ(catalog.memoryLow, c.memoryLow);
+    EXPECT_EQ(PendingIoResult(), 0);
+    EXPECT_EQ(Row22(), std::string(80, '#')) << "the reader shows nothing";
+  }
+}
+
+TEST_F(CatalogFileTest, ProgressIsToldEvery1024NodesAfterTheOpening) {
+  std::string text = "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      TFTV:\r\nV:\r\n";
+  for (int i = 0; i < 2100; ++i)
+    text += "0 32 1 0 NONE      F" + std::string(i < 2099 ? "T" : "F") + "FF" + std::to_string(i) + "\r\n";
+  dir.Write("CAT.DAT", text);
+  std::vector<std::string> told;
+  ReadCatalogNodes(
+      "D:\\CAT.DAT", [&] { told.push_back("opened"); },
+      [&](uint64_t n) { told.push_back(std::to_string(n)); });
+  EXPECT_EQ(told, (std::vector<std::string>{"opened", "1024", "2048"}));
+}
+
+TEST_F(CatalogFileTest, TheWriteSaysWhatFailedAndShowsNothing) {
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    std::string name;
+    bool save;  // SaveCatalogFile (backup first) rather than WriteCatalogNodes
+    bool backupFailed;
+    int ioCode;
+  } cases[] = {
+      {"a full disk", [] { SetWriteFault(1, kDiskWriteError); }, "D:\\CAT.DAT", false, false, kDiskWriteError},
+      {"a read-only file",
+       [this] {
+         dir.Write("CAT.DAT", "old");
+         std::filesystem::permissions(dir / "CAT.DAT", std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::remove);
+       },
+       "D:\\CAT.DAT", false, false, kAccessDenied},
+      {"the backup copy fails", [this] { dir.Write("CAT.DAT", "old"); SetWriteFault(1, kDiskWriteError); },
+       "D:\\CAT.DAT", true, true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add);
+      std::filesystem::remove_all(entry.path());
+    }
+    SetUp();
+    BuildNineLineTree();
+    catalog.changed = true;
+    c.arrange();
+    TheScreen().WriteString(1, 22, std::string(80, '#'), 7);
+    const CatalogWriteResult result = c.save ? SaveCatalogFile(c.name) : WriteCatalogNodes(c.name);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.backupFailed, c.backupFailed);
+    EXPECT_EQ(result.ioCode, c.ioCode);
+    EXPECT_TRUE(catalog.catalogIoError);
+    EXPECT_TRUE(catalog.changed);
+    EXPECT_EQ(PendingIoResult(), 0);
+    EXPECT_EQ(Row22(), std::string(80, '#')) << "the writer shows nothing";
+    ClearFaults();
   }
 }
 
@@ -331,25 +310,6 @@ TEST_F(CatalogFileTest, MissingFileIsNotOpenedAndShowsNothing) {
   EXPECT_FALSE(catalog.catalogIoError);
 }
 
-TEST_F(CatalogFileTest, LowMemoryStopsTheReadingWithTheAbortBox) {
-  std::string text;
-  text += "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      TFTV:\r\nV:\r\n";
-  for (int i = 0; i < 100; ++i)
-    text += "0 32 1 0 NONE      F" + std::string(i < 99 ? "T" : "F") + "FFILE" +
-            std::to_string(i) + "\r\n";
-  // Room for the volume, the listing with its path and a few entries, then the guard.
-  HeapSetBudget(322 + 55 + 55 + 81 + 10 * 55);
-  Keys().Add(keys::kEnter);
-  ReadText(text);
-  EXPECT_TRUE(catalog.memoryLow);
-  EXPECT_FALSE(catalog.catalogIoError);
-  EXPECT_NE(Row22().find(" NOT ENOUGH MEMORY TO READ THIS CATALOG "), std::string::npos);
-  EXPECT_EQ(Keys().Remaining(), 0u);
-  EXPECT_TRUE(TheKeyboard().KeyWaiting()) << "the key is left for the next menu";
-  TheKeyboard().ReadKey();
-  EXPECT_EQ(CountNodes(catalog.root), 2u + 10u);
-}
-
 TEST_F(CatalogFileTest, AMillionLinesReadAndWriteBack) {
   std::string text = "7 24 0 413299648 NONE      FFTBIG:\r\n0 0 0 0 NONE      TFTBIG:\r\nBIG:\r\n";
   const int entries = 999998;
@@ -367,13 +327,6 @@ TEST_F(CatalogFileTest, AMillionLinesReadAndWriteBack) {
 }
 
 // ---- Writing and the backup ----
-
-std::string BigCatalogue(int entries) {
-  CatalogNode* v = Add(catalog.root, "BIG:", 24, 0, 413299648);
-  CatalogNode* l = Add(v, "", 0, 0, 0, "BIG:");
-  for (int i = 0; i < entries; ++i) Append(l, "F" + std::to_string(i) + ".TXT", "some comment");
-  return Describe(catalog.root);
-}
 
 TEST_F(CatalogFileTest, BackupNameReplacesTheExtensionOfTheFileName) {
   const std::pair<std::string, std::string> cases[] = {
@@ -411,80 +364,6 @@ TEST_F(CatalogFileTest, SavingABackupNamedFileDoesNotCopyItOntoItself) {
   EXPECT_EQ(dir.Read("CAT.BAK"), kNineLines);
 }
 
-TEST_F(CatalogFileTest, FailedBackupLeavesEverythingAsItWas) {
-  std::string old(35000, 'x');  // four blocks of the copy
-  for (int nth : {1, 2, 4}) {
-    dir.Write("CAT.DAT", old);
-    std::filesystem::remove(dir / "CAT.BAK");
-    NewCatalog();
-    std::string tree = BigCatalogue(50);
-    catalog.changed = true;
-    SetWriteFault(nth, 101);
-    Keys().Add(keys::kEnter);
-    EXPECT_FALSE(SaveCatalogFile("D:\\CAT.DAT")) << nth;
-    EXPECT_NE(Row22().find("Disk Write Error"), std::string::npos) << nth;
-    TheKeyboard().ReadKey();  // the abort box leaves its key waiting
-    EXPECT_EQ(dir.Read("CAT.DAT"), old) << nth;
-    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"})) << "partial backup erased";
-    EXPECT_TRUE(catalog.changed);
-    EXPECT_TRUE(catalog.catalogIoError);
-    EXPECT_EQ(Describe(catalog.root), tree);
-    EXPECT_EQ(IoResult(), 0);
-  }
-}
-
-TEST_F(CatalogFileTest, FailedWriteLeavesTheOldFileIntactAndChangedSet) {
-  // About 230 KB of lines: several blocks, so the fault can hit the first, a middle or the last.
-  for (int nth : {1, 2, 4}) {
-    dir.Write("CAT.DAT", kNineLines);
-    NewCatalog();
-    std::string tree = BigCatalogue(6000);
-    catalog.changed = true;
-    SetWriteFault(nth, 101);
-    Keys().Add(keys::kEnter);
-    EXPECT_FALSE(WriteCatalogNodes("D:\\CAT.DAT")) << nth;
-    EXPECT_NE(Row22().find("DISK WRITE ERROR - DISK FULL ?"), std::string::npos) << nth;
-    EXPECT_EQ(Keys().Remaining(), 0u) << "one box only";
-    EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines) << nth;
-    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"})) << "scratch file erased";
-    EXPECT_TRUE(catalog.changed);
-    EXPECT_TRUE(catalog.catalogIoError);
-    EXPECT_EQ(Describe(catalog.root), tree);
-    ClearFaults();
-  }
-}
-
-TEST_F(CatalogFileTest, NoScratchFileIsLeftWhileTheErrorBoxWaits) {
-  // A run that ends at the box (a closed terminal, a script without keys) must not leave the
-  // scratch file beside the catalogue.
-  const struct {
-    const char* what;
-    int faultAt;      // the write that fails, 0 for none
-    bool targetIsDir; // the final rename is refused
-    const char* message;
-  } cases[] = {
-      {"first block", 1, false, "DISK WRITE ERROR - DISK FULL ?"},
-      {"later block", 3, false, "DISK WRITE ERROR - DISK FULL ?"},
-      {"rename", 0, true, "ACCESS DENIED"},
-  };
-  for (const auto& c : cases) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-      std::filesystem::remove_all(entry.path());
-    if (c.targetIsDir)
-      std::filesystem::create_directory(dir / "CAT.DAT");
-    else
-      dir.Write("CAT.DAT", kNineLines);
-    NewCatalog();
-    BigCatalogue(6000);
-    if (c.faultAt) SetWriteFault(c.faultAt, 101);
-    EXPECT_THROW(WriteCatalogNodes("D:\\CAT.DAT"), KeysExhausted) << c.what;
-    EXPECT_NE(Row22().find(c.message), std::string::npos) << c.what;
-    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"})) << c.what;
-    ClearFaults();
-    IoResult();
-  }
-}
-
 TEST_F(CatalogFileTest, FailedWriteAfterTheBackupKeepsTheOldFileAndTheBackup) {
   dir.Write("CAT.DAT", kNineLines);
   NewCatalog();
@@ -497,31 +376,6 @@ TEST_F(CatalogFileTest, FailedWriteAfterTheBackupKeepsTheOldFileAndTheBackup) {
   EXPECT_EQ(dir.Read("CAT.BAK"), kNineLines);
   EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"}));
   EXPECT_TRUE(catalog.changed);
-}
-
-TEST_F(CatalogFileTest, FileThatCannotBeCreatedIsReportedAndChangedStays) {
-  BuildNineLineTree();
-  catalog.changed = true;
-  Keys().Add(keys::kEnter);
-  EXPECT_FALSE(WriteCatalogNodes("D:\\NODIR\\CAT.DAT"));
-  EXPECT_TRUE(catalog.catalogIoError);
-  EXPECT_TRUE(catalog.changed);
-  EXPECT_EQ(Keys().Remaining(), 0u);
-  EXPECT_EQ(Files(), std::vector<std::string>{});
-}
-
-TEST_F(CatalogFileTest, ReadOnlyFileIsNotReplaced) {
-  dir.Write("CAT.DAT", kNineLines);
-  std::filesystem::permissions(dir / "CAT.DAT", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
-  BuildNineLineTree();
-  catalog.changed = true;
-  Keys().Add(keys::kEnter);
-  EXPECT_FALSE(WriteCatalogNodes("D:\\CAT.DAT"));
-  EXPECT_NE(Row22().find("ACCESS DENIED"), std::string::npos);
-  EXPECT_TRUE(catalog.changed);
-  EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"}));
 }
 
 TEST_F(CatalogFileTest, RewritingKeepsTheFileModeAndALinkToTheFile) {

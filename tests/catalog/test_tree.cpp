@@ -257,7 +257,6 @@ TEST_F(TreeTest, NewCatalogTwiceLeavesOneEmptyRoot) {
   EXPECT_FALSE(catalog.changed);
   EXPECT_FALSE(catalog.memoryLow);
   EXPECT_EQ(catalog.fileName, "MY.CAT");
-  EXPECT_EQ(ScreenText(30, 23, 23), "...one moment please...");
   EXPECT_EQ(HeapFree(), 67108864 - kNodeHeapBytes - kCommentHeapBytes);
 }
 
@@ -313,10 +312,11 @@ TEST_F(TreeTest, SummaryCountsByAttributeAndName) {
 TEST_F(TreeTest, NodeListIsRefusedWhenItWouldTakeTheLastOfTheHeap) {
   NodeList list;
   HeapSetBudget(4 * 10 + 2);
-  Keys().Add(keys::kEnter);
+  TheScreen().WriteString(1, 22, std::string(80, '#'), 7);
   EXPECT_FALSE(list.Allocate(10));
-  EXPECT_NE(ScreenText(2, 22, 78).find("TOO LITTLE MEMORY FOR THIS OPERATION"), std::string::npos);
   EXPECT_EQ(list.count, 0u);
+  EXPECT_EQ(HeapFree(), 4 * 10 + 2);
+  EXPECT_EQ(ScreenText(1, 22, 80), std::string(80, '#')) << "the caller says so, not the list";
 
   HeapSetBudget(4 * 10 + 3);
   ASSERT_TRUE(list.Allocate(10));

@@ -1,7 +1,8 @@
 // Fuzz target: any bytes as a catalogue file on a drive, read under a small heap budget. The
-// reader may stop with an error or on memory but never crash or read out of bounds; what it
-// builds keeps the tree's shape; a tree read cleanly writes, reads and writes again to the
-// same bytes; and discarding it gives every charged byte back.
+// reader may stop with an error or on memory but never crash or read out of bounds, and it
+// needs no keyboard (it shows nothing); what it builds keeps the tree's shape; a tree read
+// cleanly writes, reads and writes again to the same bytes; and discarding it gives every
+// charged byte back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,7 +14,6 @@
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
-#include "platform/keyboard.h"
 #include "platform/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -26,9 +26,6 @@ constexpr int64_t kBudget = 322 + 200 * kNodeHeapBytes + 40 * kCommentHeapBytes;
 void Setup() {
   if (hostDir.empty()) hostDir = fuzz::MakeScratchDir("cat");
 }
-
-// Every box waits for a key: enough of them for the boxes one read can show.
-void KeysForBoxes() { fuzz::EntersTypedAhead(8); }
 
 // Checks links, names and depth; returns the number of nodes.
 size_t CheckShape(const CatalogNode* parent, int depth) {
@@ -46,7 +43,6 @@ size_t CheckShape(const CatalogNode* parent, int depth) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
   fuzz::FreshDrive('D', hostDir, kBudget);
-  KeysForBoxes();
   NewCatalog();
   const int64_t empty = HeapFree();
 
@@ -59,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool clean = !catalog.catalogIoError && !catalog.memoryLow;
   std::string once;
   if (clean) {
-    KeysForBoxes();
     if (!WriteCatalogNodes("D:\\ONE.CAT")) std::abort();
     once = fuzz::ReadHostFile(hostDir, "ONE.CAT");
   }

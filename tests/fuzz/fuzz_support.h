@@ -1,7 +1,7 @@
 #pragma once
 // What the fuzz targets share: a scratch directory made once, host files written and read back
-// in it, the directory mapped as a drive with a fresh run state before each input, and typed-ahead
-// keys so that every box an input may show returns at once.
+// in it, the directory mapped as a drive with a fresh run state before each input, and
+// typed-ahead keys so that every box an input may show (the archive readers') returns at once.
 #include <unistd.h>
 
 #include <cstdint>

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "catalog/failure_boxes.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/settings.h"
 #include "support/harness.h"
+#include "ui/failure_boxes.h"
 #include "ui/yes_no_menu.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "catalog/failure_boxes.h"
+#include "ui/failure_boxes.h"
 
 #include <cstdint>
 
@@ -59,8 +59,9 @@ std::string CentreMessage(const std::string& m) {
   return s;
 }
 
-bool IoErrorBox() {
-  int code = IoResult();
+bool IoErrorBox() { return IoErrorBox(IoResult()); }
+
+bool IoErrorBox(int code) {
   if (code == 0) return false;
   std::string message = UpperCase(CentreMessage(IoErrorText(code)));
   ClearMenuRows();

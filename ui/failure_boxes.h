@@ -13,6 +13,8 @@ std::string CentreMessage(const std::string& m);
 // Takes the pending I/O result; when it is non-zero shows its text in a box, waits for a key
 // and returns true. Returns false (nothing shown) when no error is pending.
 bool IoErrorBox();
+// The same box for a code a caller was handed (a reader's result); false for 0.
+bool IoErrorBox(int code);
 
 // Shows the message (as given, centred) over "Current Operation Was Aborted! ..." and returns
 // once a key is waiting, without taking it: the next reader of the keyboard gets that key.

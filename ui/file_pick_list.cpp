@@ -1,4 +1,4 @@
-#include "catalog/file_pick_list.h"
+#include "ui/file_pick_list.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,15 +1,15 @@
-#include "catalog/catalog_dialogs.h"
+#include "shell/catalog_dialogs.h"
 
 #include <string>
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
-#include "catalog/failure_boxes.h"
-#include "catalog/file_pick_list.h"
 #include "platform/dir_search.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "ui/failure_boxes.h"
+#include "ui/file_pick_list.h"
 #include "ui/line_editor.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
@@ -137,6 +137,25 @@ PickListColours ReadPickColours() {
 
 }  // namespace
 
+void RenewCatalog() {
+  WriteHighlighted(30, 23, "...one moment please...");
+  NewCatalog();
+}
+
+bool ReportCatalogRead(const CatalogReadResult& result) {
+  if (!result.opened) return false;
+  IoErrorBox(result.ioCode);
+  MemoryFreeDisplay();
+  if (result.memoryLow) AbortBox(" NOT ENOUGH MEMORY TO READ THIS CATALOG ");
+  return true;
+}
+
+bool ReportCatalogWrite(const CatalogWriteResult& result) {
+  if (result.backupFailed) AbortBox("Disk Write Error");
+  IoErrorBox(result.ioCode);
+  return result.written;
+}
+
 void BuildCatalogMenus() {
   if (readCatalogMenu.firstItem != nullptr) return;
   readCatalogMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
@@ -163,7 +182,7 @@ bool WriteCatalog(int c, int r) {
                             WindowBlinkAttr());
     // The backup is made first; a failed backup leaves the old file alone and the catalogue
     // unsaved, with `changed` still set.
-    written = SaveCatalogFile(catalog.fileName);
+    written = ReportCatalogWrite(SaveCatalogFile(catalog.fileName));
   }
   ClearArea(c, r, c + kDialogWidth - 1, r + 8, kScreenBackground);
   return written;
@@ -176,7 +195,7 @@ bool ReadCatalog(int c, int r) {
   bool result = false;
   if (ConfirmDiscardChanges(c, r)) {
     // The catalogue in memory goes now, whatever the user does next.
-    NewCatalog();
+    RenewCatalog();
     for (;;) {
       MemoryFreeDisplay();
       WriteHighlighted(33, 23, "<ESC> to abort");
@@ -201,9 +220,10 @@ bool ReadCatalog(int c, int r) {
       if (key == keys::kEsc) break;
       if (UsableName(name)) catalog.fileName = Cut(UpperCase(name), 80);
       ShowFileName(c, r);
-      const bool opened = ReadCatalogNodes(catalog.fileName, [c, r] {
-        TheScreen().WriteString(c + 10, r + 5, "Reading catalog from disk...", WindowAttr());
-      });
+      const bool opened = ReportCatalogRead(ReadCatalogNodes(
+          catalog.fileName,
+          [c, r] { TheScreen().WriteString(c + 10, r + 5, "Reading catalog from disk...", WindowAttr()); },
+          [](uint64_t) { MemoryFreeDisplay(); }));
       if (opened) {
         result = true;
         break;
@@ -216,7 +236,7 @@ bool ReadCatalog(int c, int r) {
     }
     if (catalog.catalogIoError || catalog.memoryLow) {
       // A partly read catalogue is never kept.
-      NewCatalog();
+      RenewCatalog();
       result = false;
     }
   }

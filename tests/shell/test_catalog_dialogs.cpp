@@ -6,10 +6,10 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "catalog/catalog_dialogs.h"
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/settings.h"
+#include "shell/catalog_dialogs.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
 #include "ui/screen_helpers.h"
@@ -77,6 +77,15 @@ class CatalogDialogs : public ::testing::Test {
 
   TempDir dir;
 };
+
+TEST_F(CatalogDialogs, RenewCatalogSaysOneMomentPleaseAndEmptiesTheCatalogue) {
+  AddVolume("OLD:");
+  RenewCatalog();
+  EXPECT_EQ(ScreenText(30, 23, 23), "...one moment please...");
+  EXPECT_EQ(VolumeCount(), 0);
+  EXPECT_FALSE(catalog.changed);
+  EXPECT_EQ(catalog.fileName, "MYCAT.CAT");
+}
 
 TEST_F(CatalogDialogs, ReadOffersTheStartNameAndAsksNewFileWhenItIsMissing) {
   Keys().Add(keys::kEnter);
