@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <list>
+#include <unordered_set>
 
 #include "platform/dir_search.h"
 
@@ -199,6 +200,118 @@ void AssignDosNames(DirectoryNames& table) {
       }
     }
   }
+}
+
+namespace {
+
+// The names of the directory open as dirFd, dot entries left out; false when it cannot be read.
+bool ReadHostNames(int dirFd, std::vector<DirectoryNames::Entry>& entries) {
+  int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return false;
+  }
+  while (dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    entries.push_back({d->d_name, std::string()});
+  }
+  closedir(dir);
+  return true;
+}
+
+// What every alias of a name shares up to its collision number: the hash digits and the
+// extension. Two names whose aliases (below ~10) could be the same have the same key.
+std::pair<uint16_t, std::string> AliasKey(std::string_view host) {
+  std::string_view rest = host;
+  while (!rest.empty() && rest.front() == '.') rest.remove_prefix(1);
+  size_t dot = rest.rfind('.');
+  std::string ext = dot == std::string_view::npos ? std::string() : AliasChars(rest.substr(dot + 1), 3);
+  uint32_t h = NameHash(host);
+  return {static_cast<uint16_t>((h >> 16) ^ (h & 0xFFFF)), ext};
+}
+
+// The upper-cased name when the name would take it (ASCII, valid 8.3 once upper-cased).
+bool UpperForm(const std::string& host, std::string& upper) {
+  if (!IsAscii(host)) return false;
+  upper = DosUpper(host);
+  return IsDosName(upper);
+}
+
+// Whether a spelling of upper other than host, sorting before it, exists in the directory (it
+// would take the upper-cased name first); "unknown" when there are too many to look for.
+enum class Spellings { kNone, kOne, kTooMany };
+Spellings EarlierSpelling(int dirFd, const std::string& host, const std::string& upper) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < upper.size(); ++i)
+    if (upper[i] >= 'A' && upper[i] <= 'Z') letters.push_back(i);
+  if (letters.size() > 6) return Spellings::kTooMany;
+  for (uint32_t lower = 0; lower < (1u << letters.size()); ++lower) {
+    std::string spelled = upper;
+    for (size_t b = 0; b < letters.size(); ++b)
+      if (lower & (1u << b)) spelled[letters[b]] = static_cast<char>(spelled[letters[b]] - 'A' + 'a');
+    if (spelled >= host) continue;
+    struct stat st {};
+    if (fstatat(dirFd, spelled.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Spellings::kOne;
+  }
+  return Spellings::kNone;
+}
+
+// An alias whose collision number took two digits or more (the alias then has a shorter basis).
+bool LongCollision(const DirectoryNames::Entry& e) {
+  size_t tilde = e.dos.rfind('~');
+  if (tilde == std::string::npos) return false;
+  size_t digits = 0;
+  while (tilde + 1 + digits < e.dos.size() && e.dos[tilde + 1 + digits] >= '0' && e.dos[tilde + 1 + digits] <= '9')
+    ++digits;
+  return digits >= 2;
+}
+
+}  // namespace
+
+std::string DosNameIn(int dirFd, const std::string& host) {
+  if (IsAscii(host) && IsDosName(host)) return host;
+  std::string upper;
+  const bool takesUpper = UpperForm(host, upper);
+  if (takesUpper && EarlierSpelling(dirFd, host, upper) == Spellings::kNone) return upper;
+
+  std::vector<DirectoryNames::Entry> all;
+  if (!ReadHostNames(dirFd, all)) return DosNameFor(host);
+  // The names that could take a name this one might get, and, for each of those that could
+  // take an upper-cased name, every other spelling of it: settled among themselves, they give
+  // this name what the whole directory would.
+  const auto key = AliasKey(host);
+  std::unordered_set<std::string> uppers;
+  if (takesUpper) uppers.insert(upper);
+  std::vector<bool> chosen(all.size(), false);
+  std::string other;
+  bool present = false;
+  for (size_t i = 0; i < all.size(); ++i) {
+    const std::string& name = all[i].host;
+    present = present || name == host;
+    const bool upperForm = UpperForm(name, other);
+    if ((upperForm && (other == upper || other.find('~') != std::string::npos)) || AliasKey(name) == key) {
+      chosen[i] = true;
+      if (upperForm) uppers.insert(other);
+    }
+  }
+  if (!present) return DosNameFor(host);
+  DirectoryNames few;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (chosen[i] || (UpperForm(all[i].host, other) && uppers.count(other))) few.entries.push_back(all[i]);
+  AssignDosNames(few);
+  // Ten names or more after one another shorten the alias's basis and so meet names of other
+  // keys: then the whole directory decides.
+  bool exact = true;
+  for (const auto& e : few.entries) exact = exact && !LongCollision(e);
+  if (!exact) {
+    few.entries = std::move(all);
+    AssignDosNames(few);
+  }
+  for (const auto& e : few.entries)
+    if (e.host == host) return e.dos;
+  return DosNameFor(host);
 }
 
 std::shared_ptr<DirectoryNames> ReadDirectoryNames(int dirFd) {

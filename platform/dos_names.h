@@ -41,6 +41,12 @@ struct DirectoryNames {
 // depends on the order in which the directory lists them.
 void AssignDosNames(DirectoryNames& table);
 
+// The DOS name one host entry of the directory dirFd is reported under, without naming every
+// other entry: a name in DOS form is its own; a name that only needs upper-casing is checked
+// against the few spellings that could take that name first; any other name reads the
+// directory's names (nothing more) and settles the alias among those that could share it.
+std::string DosNameIn(int dirFd, const std::string& host);
+
 // Reads the directory open as dirFd (one pass) and names its entries.
 std::shared_ptr<DirectoryNames> ReadDirectoryNames(int dirFd);
 // The name table of a directory, from a small cache while the directory is unchanged.

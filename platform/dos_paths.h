@@ -3,12 +3,20 @@
 #include <string>
 #include <vector>
 
+// One part of a path below a drive's root: its host name and the DOS name it is reported
+// under. Parts taken from the host's working directory at start are named only when a DOS
+// path text is asked for (dos empty until then): naming needs the names around them.
+struct PathPart {
+  std::string host;
+  std::string dos;
+};
+
 struct ResolvedPath {
   int code = 0;                        // 0, 3 path not found, 15 invalid drive, 152 not ready
   char drive = 0;
   std::string root;                    // host directory of the drive
   std::string host;                    // host path of the whole name
-  std::vector<std::string> dosParts;   // the parts below the root as DOS reports them
+  std::vector<PathPart> parts;         // the parts below the root
   bool exists = false;                 // the last part was found (always true for the root)
 };
 

@@ -19,8 +19,8 @@
 namespace {
 
 std::array<std::string, 26> hostRoots;
-// Each drive's current directory, as the DOS names of its parts below the root.
-std::array<std::vector<std::string>, 26> currentParts;
+// Each drive's current directory: the parts below the root.
+std::array<std::vector<PathPart>, 26> currentParts;
 char currentDrive = 'C';
 
 int Index(char letter) {
@@ -104,19 +104,43 @@ std::string JoinHost(const std::string& root, const std::string& name) {
   return root == "/" ? "/" + name : root + "/" + name;
 }
 
-std::string DosPathText(char drive, const std::vector<std::string>& parts) {
+std::string HostPathOfParts(const std::string& root, const std::vector<PathPart>& parts) {
+  std::string host = root;
+  for (const PathPart& part : parts) host = JoinHost(host, part.host);
+  return host;
+}
+
+// Gives every part that has no DOS name yet the one it is reported under in its directory.
+void NameParts(const std::string& root, std::vector<PathPart>& parts) {
+  size_t first = 0;
+  while (first < parts.size() && !parts[first].dos.empty()) ++first;
+  if (first == parts.size()) return;
+  int dirFd = open(HostPathOfParts(root, {parts.begin(), parts.begin() + static_cast<long>(first)}).c_str(),
+                   O_PATH | O_DIRECTORY | O_CLOEXEC);
+  for (size_t i = first; i < parts.size(); ++i) {
+    PathPart& part = parts[i];
+    if (part.dos.empty()) part.dos = dirFd >= 0 ? DosNameIn(dirFd, part.host) : DosNameFor(part.host);
+    int next = dirFd >= 0 ? openat(dirFd, part.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    if (dirFd >= 0) close(dirFd);
+    dirFd = next;
+  }
+  if (dirFd >= 0) close(dirFd);
+}
+
+std::string DosPathText(char drive, const std::vector<PathPart>& parts) {
   std::string text(1, drive);
   text += ":\\";
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i) text += '\\';
-    text += parts[i];
+    text += parts[i].dos;
   }
   return text;
 }
 
 // Splits a DOS name into its drive and the parts below the root (current directory applied,
-// "." and ".." folded; ".." never climbs above the root).
-bool SplitDosName(const std::string& dosName, char& drive, std::vector<std::string>& parts, bool& namedDrive) {
+// "." and ".." folded; ".." never climbs above the root). Parts of the current directory keep
+// their host names; parts of the name itself have only the DOS name as written.
+bool SplitDosName(const std::string& dosName, char& drive, std::vector<PathPart>& parts, bool& namedDrive) {
   size_t pos = 0;
   drive = currentDrive;
   namedDrive = false;
@@ -128,7 +152,7 @@ bool SplitDosName(const std::string& dosName, char& drive, std::vector<std::stri
   }
   const bool absolute = pos < dosName.size() && (dosName[pos] == '\\' || dosName[pos] == '/');
   int index = Index(drive);
-  parts = absolute || index < 0 ? std::vector<std::string>() : currentParts[index];
+  parts = absolute || index < 0 ? std::vector<PathPart>() : currentParts[index];
   size_t start = pos;
   while (start <= dosName.size()) {
     size_t end = dosName.find_first_of("\\/", start);
@@ -137,18 +161,19 @@ bool SplitDosName(const std::string& dosName, char& drive, std::vector<std::stri
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
+      parts.push_back({std::string(), part});
     }
     start = end + 1;
   }
   return true;
 }
 
+std::string CurrentHostDirectory(int index) { return HostPathOfParts(hostRoots[index], currentParts[index]); }
+
 void FollowWithProcess() {
   int index = Index(currentDrive);
   if (index < 0 || hostRoots[index].empty()) return;
-  ResolvedPath path = ResolveDosPath(DosPathText(currentDrive, currentParts[index]));
-  if (path.code == 0 && path.exists && chdir(path.host.c_str()) != 0) {
+  if (chdir(CurrentHostDirectory(index).c_str()) != 0) {
     // The directory went away meanwhile: the next operation on it reports that.
   }
 }
@@ -162,7 +187,7 @@ std::string RealPath(const std::string& path) {
 
 ResolvedPath ResolveDosPath(const std::string& dosName) {
   ResolvedPath out;
-  std::vector<std::string> parts;
+  std::vector<PathPart> parts;
   bool namedDrive = false;
   if (!SplitDosName(dosName, out.drive, parts, namedDrive)) {
     out.code = 15;
@@ -183,21 +208,22 @@ ResolvedPath ResolveDosPath(const std::string& dosName) {
   out.exists = true;
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
-    std::string host, dos;
-    if (!FindPart(dirFd, parts[i], host, dos)) {
-      if (!last || !UsableNewName(parts[i])) {
+    PathPart part = parts[i];
+    // A part of the current directory is known by its host name already.
+    if (part.host.empty() ? !FindPart(dirFd, part.dos, part.host, part.dos) : !Exists(dirFd, part.host)) {
+      if (!last || !parts[i].host.empty() || !UsableNewName(part.dos)) {
         out.code = 3;
         break;
       }
-      out.host = JoinHost(out.host, HostFormOf(parts[i]));
-      out.dosParts.push_back(DosUpper(parts[i]));
+      out.host = JoinHost(out.host, HostFormOf(part.dos));
+      out.parts.push_back({HostFormOf(part.dos), DosUpper(part.dos)});
       out.exists = false;
       break;
     }
-    out.host = JoinHost(out.host, host);
-    out.dosParts.push_back(dos);
+    out.host = JoinHost(out.host, part.host);
+    out.parts.push_back(part);
     if (last) break;
-    int next = openat(dirFd, host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int next = openat(dirFd, part.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (next < 0) {
       out.code = 3;
       break;
@@ -244,8 +270,7 @@ int SelectDrive(char letter) {
   int i = Index(letter);
   if (i < 0 || hostRoots[i].empty()) return 15;
   if (!IsDirectory(hostRoots[i])) return 152;
-  ResolvedPath path = ResolveDosPath(DosPathText(Upper(letter), currentParts[i]));
-  if (path.code != 0 || !path.exists || !IsDirectory(path.host)) currentParts[i].clear();  // gone: back to the root
+  if (!IsDirectory(CurrentHostDirectory(i))) currentParts[i].clear();  // gone: back to the root
   currentDrive = Upper(letter);
   FollowWithProcess();
   return 0;
@@ -255,13 +280,14 @@ std::string CurrentDirectory(char letter) {
   char drive = letter == 0 ? currentDrive : Upper(letter);
   int i = Index(drive);
   if (i < 0) return std::string(1, drive) + ":\\";
+  NameParts(hostRoots[i], currentParts[i]);
   return DosPathText(drive, currentParts[i]);
 }
 
 void ChangeDirectory(const std::string& dosPath) {
   if (IoPending() || dosPath.empty()) return;
   char drive = 0;
-  std::vector<std::string> parts;
+  std::vector<PathPart> parts;
   bool namedDrive = false;
   if (!SplitDosName(dosPath, drive, parts, namedDrive)) {
     SetIoResult(15);
@@ -276,7 +302,7 @@ void ChangeDirectory(const std::string& dosPath) {
     SetIoResult(3);
     return;
   }
-  currentParts[Index(path.drive)] = path.dosParts;
+  currentParts[Index(path.drive)] = path.parts;
   if (namedDrive) currentDrive = path.drive;
   if (path.drive == currentDrive) FollowWithProcess();
 }
@@ -308,34 +334,31 @@ void InitCurrentDirectories() {
     return;
   }
   currentDrive = best;
-  // The DOS names of the parts of the working directory below the root.
+  // The parts of the working directory below the root, by their host names: they are named
+  // when a DOS path is first asked for, so starting costs the same wherever the program starts.
   std::string rest = cwd.substr(bestRoot == "/" ? 1 : bestRoot.size());
-  int dirFd = open(bestRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  std::vector<std::string> parts;
+  std::vector<PathPart> parts;
   size_t start = 0;
-  while (dirFd >= 0 && start < rest.size()) {
+  while (start < rest.size()) {
     size_t end = rest.find('/', start);
     if (end == std::string::npos) end = rest.size();
     std::string host = rest.substr(start, end - start);
     start = end + 1;
-    if (host.empty()) continue;
-    auto table = DirectoryNamesOf(dirFd);
-    const std::string* dos = table ? table->DosOf(host) : nullptr;
-    parts.push_back(dos ? *dos : DosNameFor(host));
-    int next = openat(dirFd, host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    close(dirFd);
-    dirFd = next;
+    if (!host.empty()) parts.push_back({host, std::string()});
   }
-  if (dirFd >= 0) close(dirFd);
   currentParts[best - 'A'] = parts;
 }
 
 std::string FullDosPath(const std::string& dosName) {
   char drive = 0;
-  std::vector<std::string> parts;
+  std::vector<PathPart> parts;
   bool namedDrive = false;
   if (!SplitDosName(dosName, drive, parts, namedDrive)) return DosUpper(dosName);
-  for (auto& part : parts) part = DosUpper(part);
+  const int index = Index(drive);
+  if (index >= 0) NameParts(hostRoots[index], currentParts[index]);
+  // The parts of the current directory again, named this time.
+  SplitDosName(dosName, drive, parts, namedDrive);
+  for (auto& part : parts) part.dos = DosUpper(part.dos);
   return DosPathText(drive, parts);
 }
 

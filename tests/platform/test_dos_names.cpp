@@ -1,5 +1,7 @@
 // DOS names of host names: 8.3 names upper-cased, everything else a stable alias.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -7,6 +9,7 @@
 
 #include "platform/dir_search.h"
 #include "platform/dos_names.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -155,4 +158,57 @@ TEST(DosNames, WildcardMatchAsFindFirstDoes) {
       {"README.TXT", "README.TXT", true}, {"READ", "README", false},
   };
   for (const auto& c : cases) EXPECT_EQ(DosWildcardMatch(c.mask, c.name), c.match) << c.mask << " " << c.name;
+}
+
+namespace {
+
+// A real directory of these host names.
+struct HostDirectory {
+  explicit HostDirectory(const std::vector<std::string>& hosts) {
+    for (const std::string& h : hosts) dir.Write(h, "");
+    fd = open(dir.Path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~HostDirectory() { close(fd); }
+  TempDir dir;
+  int fd = -1;
+};
+
+}  // namespace
+
+TEST(DosNames, OneEntryIsNamedAsTheWholeDirectoryNamesIt) {
+  // Aliases that meet (true collisions), case twins with and without their upper-case form,
+  // 8.3 names that look like aliases, hidden and non-ASCII names.
+  std::vector<std::string> hosts = {"readme.txt", "Readme.txt", "README.TXT", "notes.doc", "Notes.doc",
+                                    "sub", "SUB", "Sub", "mixedcase", ".hidden", "caf\xC3\xA9.txt",
+                                    "EXACT.TXT", "abcdefgh.ijk", "Abcdefgh.ijk"};
+  for (int i = 0; i < 1500; ++i) hosts.push_back("collide-" + std::to_string(i) + ".txt");
+  for (int i = 0; i < 40; ++i) hosts.push_back(DosAliasFor("collide-" + std::to_string(i * 7) + ".txt", 1 + i % 3));
+  for (int i = 0; i < 40; ++i) {
+    std::string lower = DosAliasFor("collide-" + std::to_string(i * 11) + ".txt", 1);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    hosts.push_back(lower);
+  }
+  // Nine holders of one long name's first aliases push it to ~10, where the basis shortens.
+  for (int n = 1; n <= 9; ++n) hosts.push_back(DosAliasFor("pushed far away.txt", n));
+  hosts.push_back("pushed far away.txt");
+  std::sort(hosts.begin(), hosts.end());
+  hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+
+  HostDirectory host(hosts);
+  const auto whole = NamesOf(hosts);
+  // Every name but the plain run of collide-N, of which those whose alias met another's and
+  // every 25th.
+  size_t collisions = 0, checked = 0;
+  for (size_t i = 0; i < hosts.size(); ++i) {
+    const std::string& h = hosts[i];
+    const bool met = whole.at(h).find("~1") == std::string::npos;
+    if (h.rfind("collide-", 0) == 0 && !met && i % 25 != 0) continue;
+    ASSERT_EQ(DosNameIn(host.fd, h), whole.at(h)) << h;
+    collisions += h.rfind("collide-", 0) == 0 && met;
+    ++checked;
+  }
+  EXPECT_GT(collisions, 5u) << "the directory holds true collisions";
+  EXPECT_GT(checked, 100u);
+  EXPECT_EQ(whole.at("pushed far away.txt"), DosAliasFor("pushed far away.txt", 10));
+  EXPECT_EQ(DosNameIn(host.fd, "not there.txt"), DosNameFor("not there.txt"));
 }
