@@ -1,6 +1,7 @@
 #include "catalog/catalog.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 
 #include "catalog/node_pool.h"
@@ -12,21 +13,24 @@ SummaryCounters summaryCounters;
 
 // ---- Comments and node fields ----
 
-Comment* Comment::Make(std::string_view text) {
-  size_t length = std::min<size_t>(text.size(), 80);
-  // Exactly the length byte and the characters: most nodes have none, listings carry a path.
-  void* memory = ::operator new(std::max(sizeof(Comment), 1 + length));
+Comment* Comment::Make(std::string_view text) { return MakeCut(text, kMaxComment); }
+Comment* Comment::MakePath(std::string_view text) { return MakeCut(text, kMaxListingPath); }
+
+Comment* Comment::MakeCut(std::string_view text, size_t limit) {
+  size_t length = std::min(text.size(), limit);
+  // Exactly the length and the characters: most nodes have none, listings carry a path.
+  void* memory = ::operator new(std::max(sizeof(Comment), offsetof(Comment, text_) + length));
   Comment* comment = static_cast<Comment*>(memory);
-  comment->length_ = static_cast<uint8_t>(length);
+  comment->length_ = static_cast<uint16_t>(length);
   if (length) std::memcpy(comment->text_, text.data(), length);
-  HeapCharge(kCommentHeapBytes);
+  HeapCharge(CommentHeapBytes(length));
   return comment;
 }
 
 void Comment::Free(Comment* comment) {
   if (!comment) return;
+  HeapRelease(CommentHeapBytes(comment->length_));
   ::operator delete(comment);
-  HeapRelease(kCommentHeapBytes);
 }
 
 void CatalogNode::SetCategory(std::string_view text) {
@@ -37,6 +41,12 @@ void CatalogNode::SetCategory(std::string_view text) {
 
 void CatalogNode::SetComment(std::string_view text) {
   Comment* fresh = Comment::Make(text);
+  Comment::Free(comment);
+  comment = fresh;
+}
+
+void CatalogNode::SetListingPath(std::string_view text) {
+  Comment* fresh = Comment::MakePath(text);
   Comment::Free(comment);
   comment = fresh;
 }
@@ -200,7 +210,8 @@ CatalogNode* FindChild(const std::string& name, CatalogNode* parent) {
 }
 
 CatalogNode* FindByPath(const std::string& path) {
-  std::string_view text(path.data(), std::min<size_t>(path.size(), 80));
+  // The whole path: a cut one could name the listing of a directory higher up.
+  std::string_view text(path);
   size_t first = text.find(':');
   size_t end = 0;  // length of the volume name
   if (first != std::string_view::npos) {

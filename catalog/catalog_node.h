@@ -21,16 +21,24 @@ struct ShortString {
   bool operator==(std::string_view s) const { return View() == s; }
 };
 
-// The user's comment, or a listing's path: up to 80 characters, allocated at its length.
+// The longest listing path, volume name included: deep trees keep their whole paths.
+constexpr size_t kMaxListingPath = 4096;
+// The longest comment a user gives an entry.
+constexpr size_t kMaxComment = 80;
+
+// The user's comment (up to 80 characters), or a listing's path (up to kMaxListingPath),
+// allocated at its length.
 class Comment {
  public:
-  static Comment* Make(std::string_view text);
+  static Comment* Make(std::string_view text);      // cut to kMaxComment
+  static Comment* MakePath(std::string_view text);  // cut to kMaxListingPath
   static void Free(Comment* comment);
   std::string_view View() const { return {text_, length_}; }
   std::string Str() const { return std::string(View()); }
 
  private:
-  uint8_t length_;
+  static Comment* MakeCut(std::string_view text, size_t limit);
+  uint16_t length_;
   char text_[1];
 };
 
@@ -51,9 +59,13 @@ struct CatalogNode {
   void SetCategory(std::string_view text);  // cut or blank-padded to 10
   bool HasComment() const { return comment != nullptr; }
   std::string CommentText() const { return comment ? comment->Str() : std::string(); }
+  std::string_view CommentView() const { return comment ? comment->View() : std::string_view(); }
   // Replaces the comment (nullptr text view semantics: use ClearComment for none).
   void SetComment(std::string_view text);
+  // A listing's path as its comment, kept whole up to kMaxListingPath.
+  void SetListingPath(std::string_view text);
   void ClearComment();
+  void CopyCategory(const CatalogNode& from) { std::memcpy(category, from.category, sizeof category); }
 };
 
 constexpr uint8_t kVolumeAttr = 24;

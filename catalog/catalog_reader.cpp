@@ -18,6 +18,7 @@ constexpr size_t kReadBlock = 256 * 1024;
 constexpr size_t kMaxToken = 400;
 // Volumes, listings, entries: nothing in a catalogue lies deeper below the root.
 constexpr int kMaxDepth = 3;
+constexpr int kListingDepth = 2;
 // The caller's progress (its memory figure) every so many nodes; more often only costs time.
 constexpr unsigned kProgressEvery = 1024;
 
@@ -257,21 +258,20 @@ bool FastNodeLine(CatalogInput& in, CatalogNode& node, Flags& flags) {
   return true;
 }
 
-// A line of up to 80 characters (the rest skipped), as a comment.
-Comment* ReadCommentLine(CatalogInput& in) {
+// A comment line, the rest past limit characters skipped.
+Comment* ReadCommentLine(CatalogInput& in, size_t limit) {
   const char* begin;
   const char* end;
   size_t endLength;
   if (in.WholeLine(begin, end, endLength)) {
-    Comment* comment =
-        Comment::Make({begin, std::min<size_t>(static_cast<size_t>(end - begin), 80)});
+    Comment* comment = Comment::MakePath({begin, std::min(static_cast<size_t>(end - begin), limit)});
     in.Consume(static_cast<size_t>(end - begin) + endLength);
     return comment;
   }
-  char text[80];
-  size_t n = in.ReadInLine(text, 80);
+  std::string text(limit, '\0');
+  text.resize(in.ReadInLine(text.data(), limit));
   in.SkipLine();
-  return Comment::Make({text, n});
+  return Comment::MakePath(text);
 }
 
 // One node line into node; the rest of the line is skipped.
@@ -337,7 +337,8 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
     previous = node;
     if (Stopped(state)) return false;
     if (flags.comment) {
-      node->comment = ReadCommentLine(state.in);
+      // Only listings, the children of volumes, carry paths longer than a user's comment.
+      node->comment = ReadCommentLine(state.in, depth == kListingDepth ? kMaxListingPath : kMaxComment);
       if (Stopped(state)) return false;
     }
     if (flags.children && !ReadChildren(state, node, depth + 1)) return false;

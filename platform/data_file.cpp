@@ -8,6 +8,7 @@
 
 #include "platform/host_file.h"
 #include "platform/io_result.h"
+#include "platform/volume_reader.h"
 
 // ---- DataFile ----
 
@@ -20,7 +21,21 @@ void DataFile::Assign(const std::string& dosName) {
     close(fd_);
     fd_ = -1;
   }
+  source_.reset();
   dosName_ = dosName;
+}
+
+void DataFile::ResetReadOnlyIn(VolumeReader& reader, VolumeDirectory& dir, const VolumeEntry& entry) {
+  if (IoPending()) return;
+  Assign(entry.name);
+  int code = 0;
+  source_ = reader.OpenFile(dir, entry, code);
+  if (!source_) {
+    SetIoResult(code != 0 ? code : 2);
+    return;
+  }
+  position_ = 0;
+  readOnly_ = true;
 }
 
 void DataFile::Open(int flags, bool readOnly) {
@@ -29,6 +44,7 @@ void DataFile::Open(int flags, bool readOnly) {
     close(fd_);
     fd_ = -1;
   }
+  source_.reset();
   if (!HostFor(dosName_, hostPath_)) return;
   int code = 0;
   fd_ = OpenHostFile(hostPath_, flags, code);
@@ -45,6 +61,11 @@ void DataFile::Reset() { Open(O_RDWR, false); }
 void DataFile::Rewrite() { Open(O_RDWR | O_CREAT | O_TRUNC, false); }
 
 void DataFile::Close() {
+  if (source_) {
+    source_.reset();
+    position_ = 0;
+    return;
+  }
   if (fd_ < 0) {
     if (!IoPending()) SetIoResult(103);
     return;
@@ -58,7 +79,7 @@ void DataFile::Close() {
 
 bool DataFile::ReadyForUse() {
   if (IoPending()) return false;
-  if (fd_ < 0) {
+  if (fd_ < 0 && !source_) {
     SetIoResult(103);
     return false;
   }
@@ -67,6 +88,12 @@ bool DataFile::ReadyForUse() {
 
 size_t DataFile::BlockRead(void* buffer, size_t count) {
   if (!ReadyForUse()) return 0;
+  if (source_) {
+    size_t got = 0;
+    if (int code = source_->Read(buffer, count, got)) SetIoResult(code);
+    position_ += static_cast<int64_t>(got);
+    return got;
+  }
   size_t done = 0;
   while (done < count) {
     ssize_t n = read(fd_, static_cast<char*>(buffer) + done, count - done);
@@ -112,6 +139,10 @@ size_t DataFile::BlockWrite(const void* buffer, size_t count) {
 
 void DataFile::Seek(int64_t position) {
   if (!ReadyForUse()) return;
+  if (source_) {
+    if (int code = source_->Seek(position)) SetIoResult(code); else position_ = position;
+    return;
+  }
   if (position < 0 || lseek(fd_, position, SEEK_SET) < 0) {
     SetIoResult(100);
     return;
@@ -121,6 +152,11 @@ void DataFile::Seek(int64_t position) {
 
 int64_t DataFile::FileSize() {
   if (!ReadyForUse()) return 0;
+  if (source_) {
+    int64_t bytes = 0;
+    if (int code = source_->Size(bytes)) SetIoResult(code);
+    return bytes;
+  }
   struct stat st {};
   if (fstat(fd_, &st) != 0) {
     SetIoResult(100);
@@ -131,5 +167,5 @@ int64_t DataFile::FileSize() {
 
 void DataFile::Flush() {
   if (!ReadyForUse()) return;
-  if (!readOnly_ && fsync(fd_) != 0) SetIoResult(IoCodeForErrno(errno, true));
+  if (!readOnly_ && fd_ >= 0 && fsync(fd_) != 0) SetIoResult(IoCodeForErrno(errno, true));
 }

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
+#include "platform/host_entries.h"
 
 namespace {
 
@@ -16,40 +17,6 @@ constexpr uint8_t kSpecialBits = attrs::kHidden | attrs::kSystem | attrs::kDirec
 bool Wanted(uint8_t attr, uint8_t mask) { return (attr & kSpecialBits & ~mask) == 0; }
 
 uint8_t ReadOnlyBit(const struct stat& st) { return (st.st_mode & S_IWUSR) ? 0 : attrs::kReadOnly; }
-
-// What an entry is reported as; false when it vanished between listing and looking at it.
-bool Describe(int dirFd, const std::string& host, dev_t rootDev, SearchRec& rec) {
-  struct stat st {};
-  if (fstatat(dirFd, host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-  uint8_t attr = host[0] == '.' ? attrs::kHidden : 0;
-  if (S_ISLNK(st.st_mode)) {
-    struct stat target {};
-    if (fstatat(dirFd, host.c_str(), &target, 0) == 0 && S_ISREG(target.st_mode)) {
-      st = target;  // a link to a file stands for the file
-    } else {
-      // Links to directories and dangling links are never followed: no loops, no second copies.
-      attr |= attrs::kSystem;
-      rec.attr = attr;
-      rec.size = 0;
-      rec.time = PackHostTime(st.st_mtim.tv_sec);
-      return true;
-    }
-  }
-  attr |= ReadOnlyBit(st);
-  rec.size = 0;
-  if (S_ISREG(st.st_mode)) {
-    attr |= attrs::kArchive;
-    rec.size = st.st_size;
-  } else if (S_ISDIR(st.st_mode)) {
-    // A mount point below the root is another medium: reported, never entered.
-    attr |= st.st_dev == rootDev ? attrs::kDirectory : attrs::kSystem;
-  } else {
-    attr |= attrs::kSystem;
-  }
-  rec.attr = attr;
-  rec.time = PackHostTime(st.st_mtim.tv_sec);
-  return true;
-}
 
 }  // namespace
 
@@ -104,8 +71,12 @@ bool DirSearch::FindFirst(const std::string& pattern, uint8_t attrMask, SearchRe
       if (!DosWildcardMatch(mask, e.dos)) continue;
       // Hidden entries are known by name: skip them before looking at the inode.
       if (e.host[0] == '.' && !(attrMask & attrs::kHidden)) continue;
+      HostEntryInfo info;
+      if (!DescribeHostEntry(dirFd, e.host.c_str(), rootSt.st_dev, info) || !Wanted(info.attr, attrMask)) continue;
       SearchRec r;
-      if (!Describe(dirFd, e.host, rootSt.st_dev, r) || !Wanted(r.attr, attrMask)) continue;
+      r.attr = info.attr;
+      r.time = info.time;
+      r.size = info.size;
       r.name = e.dos;
       entries_.push_back(std::move(r));
     }

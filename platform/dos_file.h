@@ -5,7 +5,10 @@
 // nothing while one is pending.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "platform/volume_reader.h"
 
 // A text file read and written the DOS way: lines end in CR LF when written; reading accepts
 // CR LF, LF or CR, and stops at the end-of-file mark 0x1A.
@@ -69,10 +72,13 @@ class DataFile {
 
   void Assign(const std::string& dosName);
   void ResetReadOnly();  // open an existing file for reading only
+  // Opens for reading only a file the volume reader listed in dir (what the archive readers of
+  // the scan read), relative to the directory instead of by its path.
+  void ResetReadOnlyIn(VolumeReader& reader, VolumeDirectory& dir, const VolumeEntry& entry);
   void Reset();          // open an existing file for reading and writing
   void Rewrite();        // create or truncate
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || source_ != nullptr; }
   // Reads up to count bytes; the number read is returned (less at the end, no error then).
   size_t BlockRead(void* buffer, size_t count);
   size_t BlockWrite(const void* buffer, size_t count);
@@ -89,6 +95,7 @@ class DataFile {
   std::string hostPath_;
   std::string dosName_;
   int fd_ = -1;
+  std::unique_ptr<VolumeFile> source_;  // a file of a volume reader, in place of fd_
   int64_t position_ = 0;
   bool readOnly_ = false;
 };

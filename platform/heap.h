@@ -17,4 +17,7 @@ void HeapRelease(int64_t bytes);
 // DOS sizes of the program's records.
 constexpr int64_t kNodeHeapBytes = 55;
 constexpr int64_t kCommentHeapBytes = 81;
+// A comment string of the given length: 81 bytes up to 80 characters, as DOS sized them; a
+// longer listing path is charged at its length and its length byte.
+inline int64_t CommentHeapBytes(int64_t length) { return length < kCommentHeapBytes ? kCommentHeapBytes : length + 1; }
 inline int64_t NodeListHeapBytes(int64_t n) { return 4 * n + 2; }

@@ -331,6 +331,7 @@ std::string AddVolume(const std::string& sourceIn) {
 
   const std::string result = node->Name() == ":" ? "<no label>" : node->Name();
   if (ok && node->Name() != ":" && !catalog.memoryLow) {
+    DropUnfitListings(node);
     PrefixListingPaths(node);
     InsertSorted(node, catalog.root);
     catalog.changed = true;

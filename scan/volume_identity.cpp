@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr size_t kMaxPath = 80;
 
 void Write(int col, int row, const std::string& text, uint8_t attr) {
   TheScreen().WriteString(col, row, text, attr);
@@ -134,7 +133,7 @@ void UpdateVolume(CatalogNode* volume) {
     volume->ClearComment();
     volume->comment = old->comment;
     old->comment = nullptr;
-    std::memcpy(volume->category, old->category, sizeof volume->category);
+    volume->CopyCategory(*old);
 
     // The old volume's listings indexed by path once, and each listing's entries by name when
     // it is first needed: an update costs about as much as the scan, not entries x listings.
@@ -146,7 +145,7 @@ void UpdateVolume(CatalogNode* volume) {
     std::unordered_map<CatalogNode*, std::unordered_map<std::string_view, CatalogNode*>> entriesOf;
     const std::string prefix = volume->Name();
     for (CatalogNode* listing = volume->child; listing; listing = listing->next) {
-      const std::string path = Cut(prefix + listing->CommentText(), kMaxPath);
+      const std::string path = prefix + listing->CommentText();
       const auto match = oldListings.find(path);
       if (match == oldListings.end()) continue;
       auto [index, fresh] = entriesOf.try_emplace(match->second);
@@ -160,7 +159,7 @@ void UpdateVolume(CatalogNode* volume) {
         entry->ClearComment();
         entry->comment = before->comment;
         before->comment = nullptr;
-        std::memcpy(entry->category, before->category, sizeof entry->category);
+        entry->CopyCategory(*before);
       }
     }
     FreeSubtree(old);
@@ -179,6 +178,6 @@ void RenumberVolume(CatalogNode* volume) {
 void PrefixListingPaths(CatalogNode* volume) {
   const std::string prefix = volume->Name();
   for (CatalogNode* listing = volume->child; listing; listing = listing->next) {
-    listing->SetComment(Cut(prefix + listing->CommentText(), kMaxPath));
+    listing->SetListingPath(prefix + listing->CommentText());
   }
 }

@@ -28,5 +28,5 @@ void WriteVolumeLabel(const std::string& label);
 void UpdateVolume(CatalogNode* volume);
 // Sets the disk number of the volume and every node below it to nextDiskNumber.
 void RenumberVolume(CatalogNode* volume);
-// Puts the volume name in front of each listing's path (cut to 80 characters).
+// Puts the volume name in front of each listing's path (DropUnfitListings has made room).
 void PrefixListingPaths(CatalogNode* volume);

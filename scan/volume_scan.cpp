@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "platform/volume_reader.h"
 #include "scan/archive_kind.h"
 #include "scan/archives/archive_reader.h"
 #include "ui/failure_boxes.h"
@@ -22,12 +23,12 @@
 
 bool pathVolume = false;
 std::function<void(const std::string&)> beforeEnterDirectory;
+UnlistedDirectories unlistedDirectories;
 
 namespace {
 
 constexpr int64_t kScanHeapReserve = 5000;
 constexpr size_t kMaxName = 12;
-constexpr size_t kMaxPath = 80;
 
 // The path typed for a path volume; FillVolumeNode names the volume after it.
 std::string typedVolumePath;
@@ -90,6 +91,7 @@ void FillVolumeNode(CatalogNode* volume) {
 
 bool ReadVolume(CatalogNode* volume, const std::string& source) {
   catalog.memoryLow = false;
+  unlistedDirectories = UnlistedDirectories();
   if (pathVolume) {
     typedVolumePath = source;
     // An empty path names no directory; it must not read whatever directory is current.
@@ -134,106 +136,178 @@ void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found) {
 
 namespace {
 
-// Lists the directory the pattern names; false when it cannot be read at all (gone, refused).
-bool ListMatching(CatalogNode* listing, const std::string& pattern) {
-  std::vector<CatalogNode*> found;
-  DirSearch search;
-  SearchRec rec;
-  // Directories and ordinary files only: hidden and system entries and the label never enter.
-  search.FindFirst(pattern, attrs::kDirectory | attrs::kArchive, rec);
-  const bool readable = search.DosError() == 0 || search.DosError() == 18;
-  while (search.DosError() == 0) {
-    if (HeapShort()) break;
-    const bool isDirectory = (rec.attr & attrs::kDirectory) != 0;
-    if ((isDirectory || PassesMasks(rec.name)) && !rec.name.empty() && rec.name[0] != '.') {
-      CatalogNode* node = AllocateNode();
-      node->name.Set(rec.name);
-      node->attr = rec.attr;
-      node->bytes = isDirectory ? -1.0 : static_cast<double>(rec.size);
-      node->stamp = rec.time;
-      node->diskNumber = listing->diskNumber;
-      std::memcpy(node->category, listing->category, sizeof node->category);
-      found.push_back(node);
-    }
-    search.FindNext(rec);
-  }
-  // Other search errors (access denied, a directory gone meanwhile) end this listing only.
-  if (PendingIoResult() != 0) IoResult();
+// One volume being walked: the medium's reader and what could not be listed.
+struct Walk {
+  VolumeReader& reader;
+  CatalogNode* volume;
+  size_t listingsMade = 0;
+};
 
-  LinkSorted(listing, found);
+// A directory whose entries are linked under a listing: each child with the entry it came from.
+struct Listed {
+  CatalogNode* node;
+  uint32_t entry;
+};
+
+void NoteUnlisted(Walk& walk, const std::string& path) {
+  if (unlistedDirectories.count++ == 0) {
+    unlistedDirectories.first = path;
+    unlistedDirectories.firstOrder = walk.listingsMade;
+  }
+}
+
+// Lists dir into the fresh listing node: one node per entry that enters the catalogue, linked in
+// name order, each paired with its entry. False when the directory cannot be read at all.
+bool ListInto(Walk& walk, VolumeDirectory& dir, CatalogNode* listing, std::vector<VolumeEntry>& entries,
+              std::vector<Listed>& listed) {
+  listed.clear();
+  // Directories and ordinary files only: hidden and system entries and the label never enter.
+  const bool readable = walk.reader.List(dir, attrs::kDirectory | attrs::kArchive, entries);
+  for (uint32_t i = 0; i < entries.size(); ++i) {
+    if (HeapShort()) break;
+    const VolumeEntry& e = entries[i];
+    const bool isDirectory = (e.attr & attrs::kDirectory) != 0;
+    if ((isDirectory || PassesMasks(e.name)) && !e.name.empty() && e.name[0] != '.') {
+      CatalogNode* node = AllocateNode();
+      node->name.Set(e.name);
+      node->attr = e.attr;
+      node->bytes = isDirectory ? -1.0 : static_cast<double>(e.size);
+      node->stamp = e.time;
+      node->diskNumber = listing->diskNumber;
+      node->CopyCategory(*listing);
+      listed.push_back({node, i});
+    }
+  }
+  // Names of one directory are unique, so name order alone decides, as InsertSorted would.
+  std::sort(listed.begin(), listed.end(),
+            [](const Listed& a, const Listed& b) { return a.node->name.View() < b.node->name.View(); });
+  CatalogNode* previous = nullptr;
+  for (const Listed& l : listed) {
+    l.node->parent = listing;
+    l.node->next = nullptr;
+    if (previous) previous->next = l.node; else listing->child = l.node;
+    previous = l.node;
+  }
   MemoryFreeDisplay();
   if (HeapShort()) catalog.memoryLow = true;
   return readable;
 }
 
-// The DOS directory the walk started in ("A:\" or a typed path such as "A:\GAMES").
-std::string scanRoot;
-
-std::string DosDirectoryOf(const std::string& path) {
-  std::string dir = scanRoot;
-  if (!dir.empty() && dir.back() == '\\') dir.pop_back();
-  dir += path;
-  if (dir.size() == 2 && dir[1] == ':') dir += '\\';
-  return dir;
-}
-
-std::string PatternOf(const std::string& path) {
-  std::string dir = DosDirectoryOf(path);
-  if (dir.back() != '\\') dir += '\\';
-  return dir + "*.*";
-}
-
-}  // namespace
-
-void ListDirectory(CatalogNode* listing) { ListMatching(listing, "*.*"); }
-
-void ScanDirectory(CatalogNode* volume, const std::string& path) {
-  if (path.empty()) scanRoot = CurrentDirectory();
+// Builds the listing of the open directory dir (path relative to the walk's start), lists it,
+// descends into its subdirectories and reads its archives, in name order.
+void WalkDirectory(Walk& walk, VolumeDirectory& dir, const std::string& path) {
   CatalogNode* listing = AllocateNode();
-  listing->SetComment(Cut(path, kMaxPath));
-  listing->diskNumber = volume->diskNumber;
-  std::memcpy(listing->category, volume->category, sizeof listing->category);
-  InsertSorted(listing, volume);
+  listing->SetListingPath(path);
+  listing->diskNumber = walk.volume->diskNumber;
+  listing->CopyCategory(*walk.volume);
+  InsertSorted(listing, walk.volume);
+  ++walk.listingsMade;
 
   TheScreen().WriteString(24, 15, PadRight(path, 43), WindowAttr());
   FlushProgress();
-  // Each directory is listed by its full path from the walk's root, so the walk never changes
-  // directory to descend: a subdirectory that cannot be entered is skipped, and the parent is
-  // never listed twice nor the root left. Only archive readers need to stand in the directory.
-  if (!ListMatching(listing, PatternOf(path)) && !path.empty()) {
+  std::vector<VolumeEntry> entries;
+  std::vector<Listed> listed;
+  if (!ListInto(walk, dir, listing, entries, listed) && !path.empty()) {
     FreeSubtree(listing);
+    --walk.listingsMade;
+    NoteUnlisted(walk, path);
     return;
   }
 
-  bool inDirectory = path.empty();
-  for (CatalogNode* entry = listing->child; entry != nullptr; entry = entry->next) {
+  // The start directory was entered by the caller; any other is checked once before its first
+  // archive: when it is gone, its archives went with it.
+  bool checked = path.empty();
+  for (const Listed& l : listed) {
     if (catalog.memoryLow) break;  // the volume is discarded: nothing more to add
+    CatalogNode* entry = l.node;
+    const VolumeEntry& found = entries[l.entry];
     const std::string name = entry->Name();
     if (entry->attr & attrs::kDirectory) {
       const std::string subPath = path + "\\" + name;
-      // Deeper paths could not be told apart in the catalogue: the entry stays, unlisted.
-      if (subPath.size() > kMaxScanPath) continue;
+      // Even behind the shortest volume name (":") the path would not fit a listing.
+      if (subPath.size() + 1 > kMaxListingPath) {
+        NoteUnlisted(walk, subPath);
+        continue;
+      }
       if (beforeEnterDirectory) beforeEnterDirectory(name);
-      ScanDirectory(volume, subPath);
+      int code = 0;
+      std::unique_ptr<VolumeDirectory> sub = walk.reader.OpenSubdirectory(dir, found, code);
+      if (!sub) {
+        NoteUnlisted(walk, subPath);
+        continue;
+      }
+      WalkDirectory(walk, *sub, subPath);
       continue;
     }
     const int kind = ArchiveKind(name);
     if (kind == kArchiveNone || kind == kArchiveArj) continue;
-    if (!inDirectory) {
-      ChangeDirectory(DosDirectoryOf(path));
-      if (IoResult() != 0) break;  // the directory is gone: its archives with it
-      inDirectory = true;
+    if (path.size() + 1 + name.size() + 1 > kMaxListingPath) {
+      NoteUnlisted(walk, path + "\\" + name);
+      continue;
     }
+    if (!checked) {
+      if (!walk.reader.StillThere(dir)) break;
+      checked = true;
+    }
+    DataFile archive;
+    archive.ResetReadOnlyIn(walk.reader, dir, found);
     switch (kind) {
-      case kArchiveArc: ReadArcDirectory(volume, path, entry); break;
-      case kArchiveZip: ReadZipDirectory(volume, path, entry); break;
-      case kArchiveLzh: ReadLzhDirectory(volume, path, entry); break;
-      case kArchiveZoo: ReadZooDirectory(volume, path, entry); break;
+      case kArchiveArc: ReadArcDirectory(walk.volume, path, entry, archive); break;
+      case kArchiveZip: ReadZipDirectory(walk.volume, path, entry, archive); break;
+      case kArchiveLzh: ReadLzhDirectory(walk.volume, path, entry, archive); break;
+      case kArchiveZoo: ReadZooDirectory(walk.volume, path, entry, archive); break;
       default: break;
     }
-  }
-  if (inDirectory && !path.empty()) {
-    ChangeDirectory(scanRoot);
     IoResult();
+  }
+}
+
+}  // namespace
+
+void ListDirectory(CatalogNode* listing) {
+  int code = 0;
+  std::unique_ptr<VolumeReader> reader = OpenVolumeAt(CurrentDirectory(), code);
+  std::unique_ptr<VolumeDirectory> dir = reader ? reader->OpenStart(code) : nullptr;
+  if (!dir) return;
+  Walk walk{*reader, listing->parent};
+  std::vector<VolumeEntry> entries;
+  std::vector<Listed> listed;
+  ListInto(walk, *dir, listing, entries, listed);
+}
+
+void ScanDirectory(CatalogNode* volume, const std::string& path) {
+  if (path.empty()) unlistedDirectories = UnlistedDirectories();
+  int code = 0;
+  std::unique_ptr<VolumeReader> reader = OpenVolumeAt(CurrentDirectory(), code);
+  std::unique_ptr<VolumeDirectory> dir = reader ? reader->OpenStart(code) : nullptr;
+  if (!dir) {
+    // The directory was entered a moment ago: gone meanwhile, it is an empty volume, as a
+    // directory search of it would find nothing.
+    CatalogNode* listing = AllocateNode();
+    listing->SetListingPath(path);
+    listing->diskNumber = volume->diskNumber;
+    listing->CopyCategory(*volume);
+    InsertSorted(listing, volume);
+    return;
+  }
+  Walk walk{*reader, volume};
+  WalkDirectory(walk, *dir, path);
+}
+
+void DropUnfitListings(CatalogNode* volume) {
+  const size_t nameLength = volume->name.length;
+  // Listings stand newest first: the walk met the last one first.
+  std::vector<CatalogNode*> listings;
+  for (CatalogNode* l = volume->child; l; l = l->next) listings.push_back(l);
+  for (size_t i = listings.size(); i-- > 0;) {
+    CatalogNode* l = listings[i];
+    if (nameLength + l->CommentView().size() <= kMaxListingPath) continue;
+    const size_t order = listings.size() - 1 - i;
+    if (unlistedDirectories.count == 0 || order < unlistedDirectories.firstOrder) {
+      unlistedDirectories.first = l->CommentText();
+      unlistedDirectories.firstOrder = order;
+    }
+    ++unlistedDirectories.count;
+    FreeSubtree(l);
   }
 }

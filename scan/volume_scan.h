@@ -1,6 +1,7 @@
 #pragma once
 // The volume scan: turns one drive or typed directory path into an unlinked volume subtree
 // (the volume node, one listing node per directory, one entry per file or subdirectory).
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,13 +26,23 @@ void ScanDirectory(CatalogNode* volume, const std::string& path);
 // Enumerates the current directory into entries of the listing node, in name order.
 void ListDirectory(CatalogNode* listing);
 
+// What the last read could not catalogue: directories (and archives) that could not be opened
+// or read, or whose listing path would be longer than kMaxListingPath. They stay as entries of
+// their parent; the read-disks dialog tells how many there were and which the walk met first.
+struct UnlistedDirectories {
+  uint32_t count = 0;
+  std::string first;      // its path relative to the volume's root
+  size_t firstOrder = 0;  // listings made before the walk met it
+};
+extern UnlistedDirectories unlistedDirectories;
+
+// Once the volume's name is settled: frees each listing whose path, with the name in front,
+// would be longer than kMaxListingPath, and counts it as unlisted.
+void DropUnfitListings(CatalogNode* volume);
+
 // Links nodes found in this order under a parent that has no children yet, in the order one
 // InsertSorted per node would give (equal names: the one found later first), in n log n.
 void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found);
-
-// The longest relative path a listing gets: with any volume name (up to 12 characters) in
-// front it still fits the 80 characters of a listing path, so no two listings share a path.
-constexpr size_t kMaxScanPath = 68;
 
 // Test seam: called with a subdirectory's DOS name just before the walk enters it.
 extern std::function<void(const std::string&)> beforeEnterDirectory;

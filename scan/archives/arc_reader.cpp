@@ -53,7 +53,8 @@ class ArcFormat : public ArchiveFormat {
 
 }  // namespace
 
-void ReadArcDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry) {
+void ReadArcDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
+                      DataFile& archive) {
   ArcFormat format;
-  ReadArchiveDirectory(volume, path, entry, format);
+  ReadArchiveDirectory(volume, path, entry, archive, format);
 }

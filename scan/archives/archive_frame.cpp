@@ -102,12 +102,9 @@ std::string SafeMemberName(std::string name) {
 }
 
 void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
-                          ArchiveFormat& format) {
+                          DataFile& archive, ArchiveFormat& format) {
   const std::string archiveName = entry->Name();
-  ArchiveWalk walk;
-  // Read-only, so archives on write-protected media and read-only files are catalogued too.
-  walk.file.Assign(archiveName);
-  walk.file.ResetReadOnly();
+  ArchiveWalk walk(archive);
   if (TookIoError() || !walk.file.IsOpen()) {
     AbortBox("ERROR - contents of" + archiveName + " not cataloged");
     return;
@@ -124,9 +121,9 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
   std::string listingPath = path + "\\" + archiveName;
   if (format.UpperCaseListing()) listingPath = UpperCase(listingPath);
   CatalogNode* listing = AllocateNode();
-  listing->SetComment(listingPath);
+  listing->SetListingPath(listingPath);
   listing->diskNumber = volume->diskNumber;
-  std::memcpy(listing->category, volume->category, sizeof listing->category);
+  listing->CopyCategory(*volume);
   ShowProgress(listingPath);
   InsertSorted(listing, volume);
 
@@ -146,7 +143,7 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
       member->bytes = format.MemberBytes(walk);
       member->stamp = PackMemberStamp(format.MemberDate(walk), format.MemberTime(walk));
       member->diskNumber = volume->diskNumber;
-      std::memcpy(member->category, volume->category, sizeof member->category);
+      member->CopyCategory(*volume);
       MemoryFreeDisplay();
       InsertSorted(member, listing);
     }

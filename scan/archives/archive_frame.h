@@ -16,7 +16,8 @@ constexpr size_t kMaxHeaderBytes = 30 + 255;
 // through a window of a few kilobytes: archives of small members keep all their headers in one
 // or two reads instead of a seek and two reads per member.
 struct ArchiveWalk {
-  DataFile file;
+  explicit ArchiveWalk(DataFile& archive) : file(archive) {}
+  DataFile& file;
   int64_t size = 0;
   int64_t position = 0;
   uint8_t header[kMaxHeaderBytes] = {};
@@ -70,10 +71,10 @@ class ArchiveFormat {
   virtual bool UpperCaseListing() const { return false; }
 };
 
-// Lists the archive named by entry (in the current directory) under a new listing node of the
-// volume, using format for everything format-specific.
+// Lists the archive file of entry (opened for reading; closed here) under a new listing node of
+// the volume, using format for everything format-specific.
 void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
-                          ArchiveFormat& format);
+                          DataFile& archive, ArchiveFormat& format);
 
 // The packed date and time of a member: the DOS date in the high word, the time in the low.
 int32_t PackMemberStamp(uint16_t date, uint16_t time);

@@ -57,7 +57,8 @@ class LzhFormat : public ArchiveFormat {
 
 }  // namespace
 
-void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry) {
+void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
+                      DataFile& archive) {
   LzhFormat format;
-  ReadArchiveDirectory(volume, path, entry, format);
+  ReadArchiveDirectory(volume, path, entry, archive, format);
 }

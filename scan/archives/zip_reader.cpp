@@ -236,7 +236,8 @@ class ZipFormat : public ArchiveFormat {
 
 }  // namespace
 
-void ReadZipDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry) {
+void ReadZipDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
+                      DataFile& archive) {
   ZipFormat format;
-  ReadArchiveDirectory(volume, path, entry, format);
+  ReadArchiveDirectory(volume, path, entry, archive, format);
 }

@@ -57,7 +57,8 @@ class ZooFormat : public ArchiveFormat {
 
 }  // namespace
 
-void ReadZooDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry) {
+void ReadZooDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
+                      DataFile& archive) {
   ZooFormat format;
-  ReadArchiveDirectory(volume, path, entry, format);
+  ReadArchiveDirectory(volume, path, entry, archive, format);
 }

@@ -33,7 +33,10 @@ Outcome CatalogueArchive(const std::filesystem::path& dir, const std::string& ho
   entry->name.Set(IsDosName(hostName) ? hostName : DosNameFor(hostName));
   entry->attr = 0x20;
 
-  reader(volume, path, entry);
+  DataFile archive;
+  archive.Assign(entry->Name());
+  archive.ResetReadOnly();
+  reader(volume, path, entry, archive);
 
   Outcome out;
   for (CatalogNode* node = volume->child; node != nullptr; node = node->next) {

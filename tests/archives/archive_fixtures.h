@@ -10,7 +10,9 @@
 #include "catalog/catalog_node.h"
 #include "support/harness.h"
 
-using ArchiveReader = void (*)(CatalogNode*, const std::string&, CatalogNode*);
+#include "platform/dos_file.h"
+
+using ArchiveReader = void (*)(CatalogNode*, const std::string&, CatalogNode*, DataFile&);
 
 struct Member {
   std::string name;

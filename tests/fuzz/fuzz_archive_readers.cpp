@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "catalog/catalog.h"
+#include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
@@ -34,14 +35,17 @@ void Setup() {
   startDir = here;
 }
 
-void Catalogue(void (*reader)(CatalogNode*, const std::string&, CatalogNode*), bool masks) {
+void Catalogue(void (*reader)(CatalogNode*, const std::string&, CatalogNode*, DataFile&), bool masks) {
   const int64_t before = HeapFree();
   CatalogNode* volume = AllocateNode();
   volume->name.Set("FUZZ:");
   CatalogNode* entry = AllocateNode();
   entry->name.Set("ARCHIVE.DAT");
   settings.includeOn = masks;
-  reader(volume, "\\DIR", entry);
+  DataFile archive;
+  archive.Assign(entry->Name());
+  archive.ResetReadOnly();
+  reader(volume, "\\DIR", entry, archive);
   IoResult();
   size_t members = 0;
   for (CatalogNode* l = volume->child; l != nullptr; l = l->next) {

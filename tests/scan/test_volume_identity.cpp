@@ -207,7 +207,8 @@ TEST_F(IdentityTest, RenumberAndPrefixReachEveryListing) {
   deep->SetComment("\\" + std::string(75, 'D'));
   InsertSorted(deep, v);
   PrefixListingPaths(v);
-  EXPECT_EQ(ListingPaths(v), (std::vector<std::string>{"C:\\UTIL:\\" + std::string(71, 'D'), "C:\\UTIL:\\SUB",
+  // A path longer than a comment keeps its end: the name in front takes nothing away.
+  EXPECT_EQ(ListingPaths(v), (std::vector<std::string>{"C:\\UTIL:\\" + std::string(75, 'D'), "C:\\UTIL:\\SUB",
                                                        "C:\\UTIL:"}));
   FreeSubtree(v);
 }

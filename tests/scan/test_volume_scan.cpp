@@ -9,9 +9,12 @@
 
 #include "catalog/catalog.h"
 #include "platform/clock.h"
+#include "platform/dir_search.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
+#include "platform/io_result.h"
 #include "platform/settings.h"
+#include "platform/volume_reader.h"
 #include "scan/volume_scan.h"
 #include "scan_support.h"
 #include "support/harness.h"
@@ -155,23 +158,20 @@ TEST_F(ScanTest, ADirectoryRemovedWhileItIsReadEndsOnlyItsOwnListing) {
   for (const std::string& p : ListingPaths(v)) EXPECT_TRUE(unique.insert(p).second) << "listed twice: " << p;
 }
 
-TEST_F(ScanTest, DeepTreesStopWhereAPathWouldNotFitTheCatalogue) {
+TEST_F(ScanTest, DeepTreesAreCataloguedWhole) {
+  // Thirty levels of long names, each an alias of eight: a path of 270 characters below the root.
   std::string relative;
-  for (int level = 0; level < 10; ++level) relative += "LEVEL" + std::to_string(level) + "XX/";
-  disk.Write(relative + "DEEP.TXT", "d");
+  for (int level = 0; level < 30; ++level) relative += "Level " + std::to_string(level) + " of a deep tree/";
+  disk.Write(relative + "The deepest file.txt", "d");
   CatalogNode* v = Scan();
   ASSERT_TRUE(lastOk);
-  size_t longest = 0;
-  std::set<std::string> unique;
-  for (const std::string& p : ListingPaths(v)) {
-    longest = std::max(longest, p.size());
-    EXPECT_TRUE(unique.insert(p).second) << p;
-  }
-  EXPECT_LE(longest, kMaxScanPath);
-  EXPECT_EQ(longest, 63u) << "seven levels of \\LEVELnXX fit, the eighth does not";
-  // The directory that is not entered still stands as an entry of its parent.
-  CatalogNode* last = ListingOf(v, ListingPaths(v).front());
-  EXPECT_EQ(EntryNames(last), std::vector<std::string>{"LEVEL7XX"});
+  const std::vector<std::string> paths = ListingPaths(v);
+  ASSERT_EQ(paths.size(), 31u) << "every directory has its listing";
+  std::set<std::string> unique(paths.begin(), paths.end());
+  EXPECT_EQ(unique.size(), paths.size());
+  EXPECT_EQ(paths.front().size(), 30u * 9) << paths.front();
+  EXPECT_EQ(EntryNames(ListingOf(v, paths.front())), std::vector<std::string>{DosNameFor("The deepest file.txt")});
+  EXPECT_EQ(unlistedDirectories.count, 0u);
 }
 
 TEST_F(ScanTest, LinksAreNeverFollowedIntoALoop) {
@@ -281,6 +281,47 @@ TEST(LinkSorted, GivesTheOrderOfRepeatedInsertSorted) {
     for (CatalogNode* n : a) delete n;
     for (CatalogNode* n : b) delete n;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the walk asks of the host, counted: every directory is opened relative to its parent,
+// checked to be on the volume, read to its end and closed (5 calls; the start directory needs
+// no check), every entry looked at once (a link twice). Depth changes nothing.
+constexpr uint64_t kCallsPerDirectory = 5;
+constexpr uint64_t kCallsForTheStart = 4;
+
+uint64_t WalkCalls(const fs::path& dir) {
+  MapDrive('A', dir.string());
+  ChangeDirectory("A:\\");
+  IoResult();
+  CatalogNode* volume = AllocateNode();
+  const uint64_t before = HostVolumeCalls();
+  ScanDirectory(volume, "");
+  const uint64_t calls = HostVolumeCalls() - before;
+  FreeSubtree(volume);
+  return calls;
+}
+
+TEST(WalkCost, EachDirectoryAndEntryCostsTheSameAtEveryDepth) {
+  FreshPlatform();
+  TempDir wide, deep;
+  // The same 21 directories and 120 entries, side by side and nested 21 deep.
+  std::string chain;
+  for (int d = 0; d < 20; ++d) {
+    for (int f = 0; f < 5; ++f) wide.Write("D" + std::to_string(d) + "/file " + std::to_string(f) + ".txt", "x");
+    chain += "Level number " + std::to_string(d) + "/";
+    for (int f = 0; f < 5; ++f) deep.Write(chain + "file " + std::to_string(f) + ".txt", "x");
+  }
+  const uint64_t expected = kCallsForTheStart + 20 * kCallsPerDirectory + 120;
+  EXPECT_EQ(WalkCalls(wide.Path()), expected);
+  EXPECT_EQ(WalkCalls(deep.Path()), expected);
+  // Hidden entries are passed over by name; a link is looked at twice.
+  deep.Write(".hidden", "h");
+  fs::create_symlink("Level number 0", deep / "LINK");
+  EXPECT_EQ(WalkCalls(deep.Path()), expected + 2);
 }
 
 }  // namespace
