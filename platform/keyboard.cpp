@@ -8,18 +8,6 @@
 namespace {
 ScreenFlushHook flushHook = nullptr;
 
-// Scan codes of the US PC keyboard for the printable ASCII characters 0x20..0x7E.
-constexpr uint8_t kScanOfAscii[95] = {
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '..'/'
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0..9
-    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :..@
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A..M
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N..Z
-    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [..`
-    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a..m
-    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n..z
-    0x1A, 0x2B, 0x1B, 0x29};                                                                         // {..~
-
 bool ParseHex(const std::string& text, KeyWord& key) {
   if (text.size() < 3 || text.size() > 6 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return false;
   char* end = nullptr;
@@ -37,14 +25,7 @@ std::string Trim(const std::string& s) {
 }
 }  // namespace
 
-KeyWord KeyWordForChar(uint8_t ch) {
-  if (ch == 13) return keys::kEnter;
-  if (ch == 27) return keys::kEsc;
-  if (ch == 8) return keys::kBackspace;
-  if (ch == 9) return keys::kTab;
-  if (ch >= 0x20 && ch <= 0x7E) return static_cast<KeyWord>(kScanOfAscii[ch - 0x20] << 8 | ch);
-  return ch;  // characters without a key of their own (CP437 letters typed as Alt+number)
-}
+KeyWord KeyWordForChar(uint8_t ch) { return CharKey(static_cast<char>(ch)); }
 
 void KeySource::Delay(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));

@@ -28,13 +28,44 @@ constexpr KeyWord kIns = 0x5200;
 constexpr KeyWord kDel = 0x5300;
 constexpr KeyWord kF1 = 0x3B00;
 constexpr KeyWord kAltC = 0x2E00;
+constexpr KeyWord kKeypadStar = 0x372A;
 constexpr KeyWord kMouseLeft = 0xEF00;
 constexpr KeyWord kMouseRight = 0xEE00;
 constexpr KeyWord kMouseBoth = 0xED00;
 }  // namespace keys
 
-// Key word a PC keyboard gives for a typed CP437 character (A 0x1E41, a 0x1E61, 1 0x0231,
-// blank 0x3920; characters without a key of their own get scan code 0).
+namespace keys_detail {
+// Scan codes of the US PC keyboard for the printable ASCII characters 0x20..0x7E.
+inline constexpr uint8_t kScanOfAscii[95] = {
+    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // ' '..'/'
+    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0..9
+    0x27, 0x27, 0x33, 0x0D, 0x34, 0x35, 0x03,                                                        // :..@
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // A..M
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // N..Z
+    0x1A, 0x2B, 0x1B, 0x07, 0x0C, 0x29,                                                              // [..`
+    0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32,                    // a..m
+    0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n..z
+    0x1A, 0x2B, 0x1B, 0x29};                                                                         // {..~
+}  // namespace keys_detail
+
+// Key word a PC keyboard gives for a typed character of printable ASCII: its scan code and the
+// character (A 0x1E41, a 0x1E61, 1 0x0231, * 0x092A, blank 0x3920); Enter, Esc, Backspace and
+// Tab for their control characters; the character alone for anything else.
+constexpr KeyWord CharKey(char c) {
+  const uint8_t ch = static_cast<uint8_t>(c);
+  if (ch == 13) return keys::kEnter;
+  if (ch == 27) return keys::kEsc;
+  if (ch == 8) return keys::kBackspace;
+  if (ch == 9) return keys::kTab;
+  if (ch >= 0x20 && ch <= 0x7E) return static_cast<KeyWord>(keys_detail::kScanOfAscii[ch - 0x20] << 8 | ch);
+  return ch;
+}
+// The key word of a letter as typed, in the case given: LetterKey('M') 0x324D, LetterKey('u')
+// 0x1675. Menus name their items' keys this way.
+constexpr KeyWord LetterKey(char letter) { return CharKey(letter); }
+
+// Key word a PC keyboard gives for a typed CP437 character (characters without a key of their
+// own, CP437 letters typed as Alt+number, get scan code 0).
 KeyWord KeyWordForChar(uint8_t ch);
 
 // Where key words come from: the terminal or a script. Poll never blocks; Wait blocks until a

@@ -26,10 +26,15 @@ MenuBar readDisksMenu;
 MenuBar methodMenu;
 MenuBar conflictMenu;
 
-constexpr uint16_t kEnterKey = 0x1C0D;
-constexpr uint16_t kEscKey = 0x011B;
-constexpr uint16_t kUpKey = 0x4800;
-constexpr uint16_t kDownKey = 0x5000;
+// The items' keys that are letters, and the two keys that read a typed path.
+constexpr KeyWord kCategoriesKey = LetterKey('C');
+constexpr KeyWord kMethodKey = LetterKey('M');
+constexpr KeyWord kExcludeKey = LetterKey('E');
+constexpr KeyWord kIncludeKey = LetterKey('I');
+constexpr KeyWord kArchiveKey = LetterKey('R');
+constexpr KeyWord kNumberingKey = LetterKey('N');
+constexpr KeyWord kPathKey = CharKey('*');
+constexpr KeyWord kRelabelKey = CharKey('#');
 
 constexpr int kFrameLeft = 10;
 constexpr int kFrameWidth = 59;
@@ -165,14 +170,14 @@ void MethodLoop() {
   do {
     ShowMenuName("Method Menu", 10);
     key = methodMenu.Run();
-    if (key == kUpKey || key == kDownKey) {
+    if (key == keys::kUp || key == keys::kDown) {
       uint8_t& method = settings.numberingMethod;
-      if (key == kUpKey) method = method >= kNumberingAuto ? kNumberingOff : method + 1;
+      if (key == keys::kUp) method = method >= kNumberingAuto ? kNumberingOff : method + 1;
       else method = method <= kNumberingOff ? kNumberingAuto : method - 1;
       if (method != kNumberingAuto) settings.nextDiskNumber = method - 1;
     }
     Write(39, 15, MethodName(settings.numberingMethod), WindowBrightAttr());
-  } while (key != kEscKey && key != kEnterKey && key != 0x1E41);
+  } while (key != keys::kEsc && key != keys::kEnter && key != LetterKey('A'));
 }
 
 // "#": shows the present label of the source drive and lets the user write a new one.
@@ -200,39 +205,45 @@ uint8_t RunConflictMenu() {
 }  // namespace
 
 void BuildScanMenus() {
-  if (readDisksMenu.firstItem != nullptr) return;
-  readDisksMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
-  readDisksMenu.AddItem(22, 3, 8, 0x1C0D, "Accept", "Accept the volume letter shown above read the file there.");
-  readDisksMenu.AddItem(22, 11, 3, 0x4800, "\x18", "Increment drive selection.");
-  readDisksMenu.AddItem(22, 14, 3, 0x5000, "\x19", "Decrement drive selection.");
-  readDisksMenu.AddItem(22, 17, 3, 0x092A, "*", "Enter a pathname as a volume. Useful on networks ?");
-  readDisksMenu.AddItem(22, 20, 3, 0x0423, "#",
-                        "Change volume label. Must select a drive first. Present label will be shown.");
-  readDisksMenu.AddItem(23, 3, 12, 0x2E43, "Categories",
-                        "Select and set to one of the predefined with arrow keys. <ESC> when finished.");
-  readDisksMenu.AddItem(23, 15, 8, 0x324D, "Method",
-                        "Select and use arrows to set a method for disk numbering. <ESC> when finished.");
-  readDisksMenu.AddItem(23, 23, 9, 0x1245, "Exclude", "Toggle the Excludemask function.");
-  readDisksMenu.AddItem(23, 32, 9, 0x1749, "Include", "Toggle the Includemask function.");
-  readDisksMenu.AddItem(23, 41, 9, 0x1352, "aRchive", "Toggle the archive reading function.");
-  readDisksMenu.AddItem(23, 50, 11, 0x314E, "Numbering",
-                        "Togggle allow duplicate disk numbers ON/OFF. (only a check, you may overide)");
-  readDisksMenu.AddItem(23, 72, 7, 0x011B, "<ESC>", "Abort this procedure. ");
+  BuildMenu(readDisksMenu, {},
+            {
+                {22, 3, 8, keys::kEnter, "Accept", "Accept the volume letter shown above read the file there."},
+                {22, 11, 3, keys::kUp, "\x18", "Increment drive selection."},
+                {22, 14, 3, keys::kDown, "\x19", "Decrement drive selection."},
+                {22, 17, 3, kPathKey, "*", "Enter a pathname as a volume. Useful on networks ?"},
+                {22, 20, 3, kRelabelKey, "#",
+                 "Change volume label. Must select a drive first. Present label will be shown."},
+                {23, 3, 12, kCategoriesKey, "Categories",
+                 "Select and set to one of the predefined with arrow keys. <ESC> when finished."},
+                {23, 15, 8, kMethodKey, "Method",
+                 "Select and use arrows to set a method for disk numbering. <ESC> when finished."},
+                {23, 23, 9, kExcludeKey, "Exclude", "Toggle the Excludemask function."},
+                {23, 32, 9, kIncludeKey, "Include", "Toggle the Includemask function."},
+                {23, 41, 9, kArchiveKey, "aRchive", "Toggle the archive reading function."},
+                {23, 50, 11, kNumberingKey, "Numbering",
+                 "Togggle allow duplicate disk numbers ON/OFF. (only a check, you may overide)"},
+                {23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure. "},
+            });
 
   const std::string methodHelp =
       "OFF-disables, AUT-automatic incrementing of number, MAN-you enter each number";
-  methodMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
-  methodMenu.AddItem(22, 2, 8, 0x1C0D, "Accept", "Accept the volume letter shown above read the file there.");
-  methodMenu.AddItem(22, 10, 3, 0x4800, "\x18", methodHelp);
-  methodMenu.AddItem(22, 13, 3, 0x5000, "\x19", methodHelp);
-  methodMenu.AddItem(23, 72, 7, 0x011B, "<ESC>", "Return to Configuration Menu.");
+  BuildMenu(methodMenu, {},
+            {
+                {22, 2, 8, keys::kEnter, "Accept", "Accept the volume letter shown above read the file there."},
+                {22, 10, 3, keys::kUp, "\x18", methodHelp},
+                {22, 13, 3, keys::kDown, "\x19", methodHelp},
+                {23, 72, 7, keys::kEsc, "<ESC>", "Return to Configuration Menu."},
+            });
 
-  conflictMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
-  conflictMenu.AddItem(22, 9, 8, 0x1675, "Update",
-                       "Update current catalog. Commments will be kept. Old volume replaced.");
-  conflictMenu.AddItem(22, 17, 7, 0x266C, "Label", "Change label and add this disk to the catalog.");
-  conflictMenu.AddItem(22, 24, 8, 0x314E, "Number", "Change reference number in catalog for this entry. ");
-  conflictMenu.AddItem(23, 72, 7, 0x011B, "<ESC>", "Abort this procedure. ");
+  // The letters are given as typed: Run hands them back in capitals.
+  BuildMenu(conflictMenu, {},
+            {
+                {22, 9, 8, LetterKey('u'), "Update",
+                 "Update current catalog. Commments will be kept. Old volume replaced."},
+                {22, 17, 7, LetterKey('l'), "Label", "Change label and add this disk to the catalog."},
+                {22, 24, 8, LetterKey('N'), "Number", "Change reference number in catalog for this entry. "},
+                {23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure. "},
+            });
 }
 
 std::string AddVolume(const std::string& sourceIn) {
@@ -357,31 +368,32 @@ void ReadDisksDialog() {
     uint16_t key = readDisksMenu.Run();
     Write(kFrameLeft, 11, EmptyFrameLine(), WindowAttr());
     HideCursor();
-    if (key == 0x092A || key == 0x372A) {
+    if (key == kPathKey || key == keys::kKeypadStar) {
       source.assign(1, '*');
       Write(29, 9, source, WindowBrightAttr());
-      key = kEnterKey;
+      key = keys::kEnter;
     }
     switch (key) {
-      case 0x2E43: {
+      case kCategoriesKey: {
         // Only the next volumes' category is wanted here: what the window returns is not.
         std::string picked;
         PickCategory(picked);
         break;
       }
-      case 0x324D: MethodLoop(); break;
-      case 0x1245: settings.excludeOn = !settings.excludeOn; break;
-      case 0x1749: settings.includeOn = !settings.includeOn; break;
-      case 0x1352: settings.archiveRead = !settings.archiveRead; break;
-      case 0x314E: settings.allowDuplicates = !settings.allowDuplicates; break;
-      case kUpKey:
-      case kDownKey:
-        driveIndex = key == kUpKey ? (driveIndex + 1) % 26 : (driveIndex + 25) % 26;
+      case kMethodKey: MethodLoop(); break;
+      case kExcludeKey: settings.excludeOn = !settings.excludeOn; break;
+      case kIncludeKey: settings.includeOn = !settings.includeOn; break;
+      case kArchiveKey: settings.archiveRead = !settings.archiveRead; break;
+      case kNumberingKey: settings.allowDuplicates = !settings.allowDuplicates; break;
+      case keys::kUp:
+      case keys::kDown:
+        driveIndex = key == keys::kUp ? (driveIndex + 1) % 26 : (driveIndex + 25) % 26;
         source = std::string(1, static_cast<char>('A' + driveIndex));
         settings.targetDrive = currentDrive = source;
         break;
       default:
-        if ((key >= 0x0231 && key <= 0x0A39 && (key & 0xFF) == '1' + ((key >> 8) - 2)) || key == 0x0B30) {
+        // A digit typed on the top row starts the disk number field.
+        if (const char ch = static_cast<char>(key & 0xFF); ch >= '0' && ch <= '9' && key == CharKey(ch)) {
           NumberEntry(key);
         }
         break;

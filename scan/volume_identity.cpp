@@ -6,8 +6,8 @@
 
 #include "catalog/catalog.h"
 #include "platform/drives.h"
-#include "platform/heap.h"
 #include "platform/io_result.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "ui/failure_boxes.h"
@@ -15,6 +15,7 @@
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
+#include "ui/saved_area.h"
 #include "ui/screen_helpers.h"
 #include "ui/yes_no_menu.h"
 
@@ -115,9 +116,7 @@ void UpdateVolume(CatalogNode* volume) {
   CatalogNode* old = FindChild(volume->Name(), catalog.root);
   if (old) {
     if (old->diskNumber != volume->diskNumber) {
-      const int64_t saveBytes = 2LL * 61 * 11;
-      HeapCharge(saveBytes);
-      const auto saved = TheScreen().SaveRect(10, 10, 70, 20);
+      SavedArea saved(10, 10, 70, 20);
       DrawBox(13, 11, 63, 18, attr, FrameStyle::Single);
       Write(30, 11, "[ WARNING  ]", attr);
       Write(21, 13, "This operation will change disk #" + std::to_string(old->diskNumber), attr);
@@ -126,9 +125,8 @@ void UpdateVolume(CatalogNode* volume) {
       Write(21, 17, "any other key will abort", attr);
       Write(39, 11, "!", WindowBlinkAttr());
       const KeyWord key = WaitKey();
-      TheScreen().RestoreRect(10, 10, 70, 20, saved);
-      HeapRelease(saveBytes);
-      if (key != 0x1C0D) volume->diskNumber = old->diskNumber;
+      saved.Restore();
+      if (key != keys::kEnter) volume->diskNumber = old->diskNumber;
     }
     volume->ClearComment();
     volume->comment = old->comment;

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kDialogWidth = 46;
 constexpr int kNameFieldWidth = 39;
-constexpr KeyWord kPickListKey = 0x092A;
+constexpr KeyWord kPickListKey = CharKey('*');
 
 constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
 constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
@@ -157,15 +157,17 @@ bool ReportCatalogWrite(const CatalogWriteResult& result) {
 }
 
 void BuildCatalogMenus() {
-  if (readCatalogMenu.firstItem != nullptr) return;
-  readCatalogMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
-  readCatalogMenu.AddItem(22, 3, 8, keys::kEnter, "Accept", "Accept and read currently displayed filename.");
-  readCatalogMenu.AddItem(22, 11, 3, kPickListKey, "*", "Activate pick list to choose from.");
-  readCatalogMenu.AddItem(23, 72, 7, keys::kEsc, "<ESC>", "Exit Dorvane. ");
-  writeCatalogMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 1);
-  writeCatalogMenu.AddItem(22, 3, 9, keys::kEnter, "Accept",
-                           "Accept and write to currently displayed filename.");
-  writeCatalogMenu.AddItem(23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure. ");
+  BuildMenu(readCatalogMenu, {},
+            {
+                {22, 3, 8, keys::kEnter, "Accept", "Accept and read currently displayed filename."},
+                {22, 11, 3, kPickListKey, "*", "Activate pick list to choose from."},
+                {23, 72, 7, keys::kEsc, "<ESC>", "Exit Dorvane. "},
+            });
+  BuildMenu(writeCatalogMenu, {},
+            {
+                {22, 3, 9, keys::kEnter, "Accept", "Accept and write to currently displayed filename."},
+                {23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure. "},
+            });
 }
 
 bool WriteCatalog(int c, int r) {

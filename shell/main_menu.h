@@ -6,14 +6,14 @@
 
 extern MenuBar mainMenu;
 
-constexpr uint16_t kViewKey = 0x2F56;
-constexpr uint16_t kUpdateKey = 0x1655;
-constexpr uint16_t kDeleteVolumesKey = 0x2044;
-constexpr uint16_t kSetDefaultsKey = 0x1F53;
-constexpr uint16_t kFindDuplicatesKey = 0x2146;
-constexpr uint16_t kReadKey = 0x1352;
-constexpr uint16_t kWriteKey = 0x1157;
-constexpr uint16_t kExitKey = 0x011B;
+constexpr KeyWord kViewKey = LetterKey('V');
+constexpr KeyWord kUpdateKey = LetterKey('U');
+constexpr KeyWord kDeleteVolumesKey = LetterKey('D');
+constexpr KeyWord kSetDefaultsKey = LetterKey('S');
+constexpr KeyWord kFindDuplicatesKey = LetterKey('F');
+constexpr KeyWord kReadKey = LetterKey('R');
+constexpr KeyWord kWriteKey = LetterKey('W');
+constexpr KeyWord kExitKey = keys::kEsc;
 
 // Builds the main menu; the Delete-volumes help names the catalogue file current at this call.
 // A second call does nothing.

@@ -7,8 +7,11 @@
 #include "platform/settings.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
+#include "ui/list_cursor.h"
+#include "ui/list_drawer.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
+#include "ui/saved_area.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -16,26 +19,33 @@ namespace {
 MenuBar categoryMenu;
 
 constexpr int kCount = 24;
+constexpr int kRows = 12;  // two columns of twelve names
+// The Update item's key as typed; Run hands it back in capitals.
+constexpr KeyWord kUpdateKey = LetterKey('u');
 
-void ShowCategory(int index, uint8_t attr) {
-  const int col = index <= 12 ? 7 : 21;
-  const int row = index <= 12 ? 5 + index : index - 7;
-  TheScreen().WriteString(col, row, PadRight(settings.categories[index - 1], 10), attr);
+// A new name typed on row 23 for the highlighted entry; Esc or a text below "!" keeps the old.
+void RenameCategory(int index) {
+  ClearMenuRows();
+  WriteHighlighted(3, 23, "input new category -> ");
+  TheScreen().GotoXY(25, 23);
+  std::string text;
+  EditLine(text, 10);
+  if (text != "\x1B" && !(text < "!")) settings.categories[index] = PadRight(UpperCase(text), 10);
 }
 
 }  // namespace
 
 void BuildCategoryMenus() {
-  if (categoryMenu.firstItem != nullptr) return;
-  categoryMenu.Init(2, 22, 79, 23, 0, 0, 0, 0, 0);
-  categoryMenu.AddItem(22, 3, 8, 0x1C0D, "Accept",
-                       "Accept highlighted category make it the new category.");
-  categoryMenu.AddItem(22, 16, 8, 0x1675, "Update", "Clear old category and replace with a new one.");
-  categoryMenu.AddItem(23, 11, 3, 0x4800, "\x18", "Move selector bar upward.");
-  categoryMenu.AddItem(23, 14, 3, 0x5000, "\x19", "Move selector bar downward.");
-  categoryMenu.AddItem(23, 17, 3, 0x4B00, "\x1B", "Move selector bar left.");
-  categoryMenu.AddItem(23, 20, 3, 0x4D00, "\x1A", "Move selector bar right.");
-  categoryMenu.AddItem(23, 72, 7, 0x011B, "<ESC>", "Return to Configuration Menu");
+  BuildMenu(categoryMenu, {.arrowMode = kNoArrows},
+            {
+                {22, 3, 8, keys::kEnter, "Accept", "Accept highlighted category make it the new category."},
+                {22, 16, 8, kUpdateKey, "Update", "Clear old category and replace with a new one."},
+                {23, 11, 3, keys::kUp, "\x18", "Move selector bar upward."},
+                {23, 14, 3, keys::kDown, "\x19", "Move selector bar downward."},
+                {23, 17, 3, keys::kLeft, "\x1B", "Move selector bar left."},
+                {23, 20, 3, keys::kRight, "\x1A", "Move selector bar right."},
+                {23, 72, 7, keys::kEsc, "<ESC>", "Return to Configuration Menu"},
+            });
 }
 
 void SortCategories(int* follow) {
@@ -56,58 +66,45 @@ void SortCategories(int* follow) {
 
 bool PickCategory(std::string& category) {
   BuildCategoryMenus();  // a no-op once start-up has built it
-  const int64_t saveBytes = 2LL * 80 * 24;
-  if (HeapFree() <= saveBytes) return false;
-  HeapCharge(saveBytes);
-  const auto saved = TheScreen().SaveRect(1, 1, 80, 24);
+  if (HeapFree() <= SavedArea::HeapBytes(1, 1, 80, 24)) return false;
+  SavedArea saved(1, 1, 80, 24);
   ClearMenuRows();
   const uint8_t window = WindowAttr();
   const uint8_t select = SelectAttr();
   DrawBox(5, 5, 32, 18, window, FrameStyle::Single);
   DrawFrame(5, 5, 32, 18, window, FrameStyle::Single, "New Category");
 
-  int index = settings.currentCategory;
-  if (index < 1 || index > kCount) index = 1;
-  uint16_t key = 0;
+  ListCursor cursor({.rows = kRows, .columns = 2, .order = ListOrder::kDownColumns}, kCount);
+  const ListPlace place{.left = 7, .top = 6, .cellWidth = 14, .blank = {std::string(10, ' '), window}};
+  ListDrawer drawer(cursor, place, [&](long i, bool selected) {
+    return ListCell{PadRight(settings.categories[static_cast<size_t>(i)], 10), selected ? select : window};
+  });
+  const int first = settings.currentCategory;
+  cursor.Select(first >= 1 && first <= kCount ? first - 1 : 0);
+  KeyWord key = 0;
   do {
-    for (int i = 1; i <= kCount; ++i) ShowCategory(i, window);
-    ShowCategory(index, select);
+    drawer.ShowSelection();
     key = categoryMenu.Run();
-    switch (key) {
-      case 0x4700: index = 1; break;
-      case 0x4F00: index = kCount; break;
-      case 0x4800: index = index == 1 ? kCount : index - 1; break;
-      case 0x5000: index = index == kCount ? 1 : index + 1; break;
-      case 0x4B00:
-      case 0x4D00: index = index <= 12 ? index + 12 : index - 12; break;
-      case 0x1C0D:
-        category = settings.categories[index - 1];
-        TheScreen().RestoreRect(1, 1, 80, 24, saved);
-        HeapRelease(saveBytes);
-        return true;
-      case 0x1655: {
-        ClearMenuRows();
-        WriteHighlighted(3, 23, "input new category -> ");
-        TheScreen().GotoXY(25, 23);
-        std::string text;
-        EditLine(text, 10);
-        if (text != "\x1B" && !(text < "!")) {
-          settings.categories[index - 1] = PadRight(UpperCase(text), 10);
-        }
-        index = index == kCount ? 1 : index + 1;
-        categoriesChanged = true;
-        break;
-      }
-      default: break;
+    if (key == keys::kEnter) {
+      category = settings.categories[static_cast<size_t>(cursor.Selection())];
+      saved.Restore();
+      return true;
     }
-    settings.currentCategory = static_cast<uint8_t>(index);
-  } while (key != 0x011B);
+    if (key == LetterKey('U')) {
+      RenameCategory(static_cast<int>(cursor.Selection()));
+      cursor.Move(ListMove::kNext, true);
+      categoriesChanged = true;
+    } else {
+      cursor.MoveByKey(key, kColumnTableKeys);
+    }
+    // Every key but Enter leaves the highlighted name the next volumes' category.
+    settings.currentCategory = static_cast<uint8_t>(cursor.Selection() + 1);
+  } while (key != keys::kEsc);
 
   // The category of the next volume stays the one highlighted, wherever the sort moves it.
   int current = settings.currentCategory;
   SortCategories(&current);
   settings.currentCategory = static_cast<uint8_t>(current);
-  TheScreen().RestoreRect(1, 1, 80, 24, saved);
-  HeapRelease(saveBytes);
+  saved.Restore();
   return false;
 }

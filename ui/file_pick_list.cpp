@@ -9,6 +9,9 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "ui/frame.h"
+#include "ui/list_cursor.h"
+#include "ui/list_drawer.h"
+#include "ui/saved_area.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -89,79 +92,64 @@ int ListDirectory(const std::string& dir, const std::string& pattern, uint8_t at
   return entries.empty() ? kPickNoMatchingFiles : kPickChosen;
 }
 
+// The window: a frame with the directory and mask in its top line around a grid of names,
+// scrolled by rows to keep the selection in view.
 class PickWindow {
  public:
   PickWindow(int left, int top, int bottom, int columns, const PickListColours& colours)
-      : left_(left), top_(top), bottom_(bottom), colours_(colours) {
-    const int fit = std::max(1, (kScreenCols - left_ - 1) / kCellWidth);
-    columns_ = std::clamp(columns, 1, fit);
-    right_ = left_ + columns_ * kCellWidth + 1;
-    rows_ = std::max(1, bottom_ - top_ - 1);
+      : left_(left),
+        top_(top),
+        bottom_(bottom),
+        colours_(colours),
+        cursor_(ShapeFor(left, top, bottom, columns)),
+        drawer_(cursor_,
+                {.left = left + 1, .top = top + 1, .cellWidth = kCellWidth,
+                 .blank = {std::string(kCellWidth, ' '), colours.window}},
+                [this](long index, bool selected) { return Cell(index, selected); }) {
+    right_ = left_ + cursor_.Shape().columns * kCellWidth + 1;
   }
+  PickWindow(const PickWindow&) = delete;
+  PickWindow& operator=(const PickWindow&) = delete;
   int Left() const { return left_; }
   int Right() const { return right_; }
-  int Cells() const { return (right_ - left_ + 1) * (bottom_ - top_ + 1); }
+  ListCursor& Cursor() { return cursor_; }
 
   void Show(const std::vector<Entry>& entries, const std::string& header) {
     entries_ = &entries;
-    selected_ = 0;
-    firstRow_ = 0;
-    header_ = header;
+    cursor_.SetCount(static_cast<long>(entries.size()));
+    cursor_.Select(0);
     DrawBox(left_, top_, right_, bottom_, colours_.window, FrameStyle::Single);
-    DrawFrame(left_, top_, right_, bottom_, colours_.frame, FrameStyle::Single,
-              " " + header_ + " ", colours_.header);
-    DrawNames();
+    DrawFrame(left_, top_, right_, bottom_, colours_.frame, FrameStyle::Single, " " + header + " ",
+              colours_.header);
+    drawer_.Invalidate();
+    drawer_.ShowSelection();
   }
-
-  // Moves the selection; the view scrolls by rows to keep it visible.
-  void Select(long index) {
-    const long count = static_cast<long>(entries_->size());
-    selected_ = static_cast<size_t>(std::clamp(index, 0L, count - 1));
-    const long row = static_cast<long>(selected_) / columns_;
-    if (row < firstRow_) firstRow_ = row;
-    if (row >= firstRow_ + rows_) firstRow_ = row - rows_ + 1;
-    DrawNames();
-  }
-  size_t Selected() const { return selected_; }
-  int Columns() const { return columns_; }
-  int Page() const { return rows_ * columns_; }
-
+  // After the cursor moved.
+  void ShowSelection() { drawer_.ShowSelection(); }
   // Entry under a screen cell, or -1.
   long EntryAt(int col, int row) const {
-    if (col <= left_ || col >= right_ || row <= top_ || row >= bottom_) return -1;
-    const long index = (firstRow_ + (row - top_ - 1)) * columns_ + (col - left_ - 1) / kCellWidth;
-    return index < static_cast<long>(entries_->size()) ? index : -1;
+    if (col >= right_ || row >= bottom_) return -1;
+    return drawer_.EntryAtCell(col, row);
   }
 
  private:
-  void DrawNames() {
-    Screen& screen = TheScreen();
-    for (int r = 0; r < rows_; ++r) {
-      for (int c = 0; c < columns_; ++c) {
-        const size_t index = static_cast<size_t>((firstRow_ + r) * columns_ + c);
-        const int col = left_ + 1 + c * kCellWidth;
-        const int row = top_ + 1 + r;
-        if (index >= entries_->size()) {
-          screen.WriteString(col, row, std::string(kCellWidth, ' '), colours_.window);
-          continue;
-        }
-        const Entry& entry = (*entries_)[index];
-        const bool on = index == selected_;
-        const uint8_t attr = entry.directory ? (on ? colours_.altHighlight : colours_.altNormal)
-                                             : (on ? colours_.selection : colours_.window);
-        const std::string shown = entry.directory ? entry.name + "\\" : entry.name;
-        screen.WriteString(col, row, " " + PadRight(shown, kCellWidth - 1), attr);
-      }
-    }
+  static ListShape ShapeFor(int left, int top, int bottom, int columns) {
+    const int fit = std::max(1, (kScreenCols - left - 1) / kCellWidth);
+    return {.rows = std::max(1, bottom - top - 1), .columns = std::clamp(columns, 1, fit)};
+  }
+  ListCell Cell(long index, bool selected) const {
+    const Entry& entry = (*entries_)[static_cast<size_t>(index)];
+    const uint8_t attr = entry.directory ? (selected ? colours_.altHighlight : colours_.altNormal)
+                                         : (selected ? colours_.selection : colours_.window);
+    const std::string shown = entry.directory ? entry.name + "\\" : entry.name;
+    return {" " + PadRight(shown, kCellWidth - 1), attr};
   }
 
   int left_, top_, right_ = 0, bottom_;
-  int columns_ = 1, rows_ = 1;
-  long firstRow_ = 0;
-  size_t selected_ = 0;
   const PickListColours& colours_;
   const std::vector<Entry>* entries_ = nullptr;
-  std::string header_;
+  ListCursor cursor_;
+  ListDrawer drawer_;
 };
 
 // Next entry after `from` (wrapping) whose name begins with ch, or from itself.
@@ -188,65 +176,60 @@ int PickFileName(const std::string& mask, uint8_t attrSet, int left, int top, in
   if (status != kPickChosen) return status;
 
   PickWindow window(left, top, bottom, columns, colours);
-  const int64_t heapNeeded = 2 * static_cast<int64_t>(window.Cells()) +
-                             kEntryHeapBytes * static_cast<int64_t>(entries.size());
-  if (heapNeeded >= HeapFree()) return kPickNoMemory;
-  HeapCharge(heapNeeded);
-  int64_t charged = heapNeeded;
+  int64_t charged = kEntryHeapBytes * static_cast<int64_t>(entries.size());
+  if (SavedArea::HeapBytes(window.Left(), top, window.Right(), bottom) + charged >= HeapFree())
+    return kPickNoMemory;
+  SavedArea saved(window.Left(), top, window.Right(), bottom);
+  HeapCharge(charged);
 
   Screen& screen = TheScreen();
   const CursorState cursor = screen.Cursor();
-  const auto saved = screen.SaveRect(window.Left(), top, window.Right(), bottom);
   HideCursor();
   window.Show(entries, JoinPath(dir, pattern));
 
   Keyboard& keyboard = TheKeyboard();
+  ListCursor& list = window.Cursor();
   status = kPickLeft;
   for (;;) {
     const KeyWord key = keyboard.ReadKey();
-    const long at = static_cast<long>(window.Selected());
     bool choose = false;
     bool up = false;
-    switch (key) {
-      case keys::kRight: window.Select(at + 1); break;
-      case keys::kLeft: window.Select(at - 1); break;
-      case keys::kDown: window.Select(at + window.Columns()); break;
-      case keys::kUp: window.Select(at - window.Columns()); break;
-      case keys::kPgDn: window.Select(at + window.Page()); break;
-      case keys::kPgUp: window.Select(at - window.Page()); break;
-      case keys::kHome: window.Select(0); break;
-      case keys::kEnd: window.Select(static_cast<long>(entries.size()) - 1); break;
-      case keys::kEnter:
-      case keys::kKeypadEnter: choose = true; break;
-      case keys::kBackspace: up = true; break;
-      case keys::kMouseLeft: {
-        int col = 0, row = 0;
-        keyboard.LastClick(col, row);
-        const long hit = window.EntryAt(col, row);
-        if (hit >= 0) {
-          window.Select(hit);
-          choose = true;
-        }
-        break;
+    if (list.MoveByKey(key, kGridKeys)) {
+      window.ShowSelection();
+    } else if (key == keys::kEnter || key == keys::kKeypadEnter) {
+      choose = true;
+    } else if (key == keys::kBackspace) {
+      up = true;
+    } else if (key == keys::kMouseLeft) {
+      int col = 0, row = 0;
+      keyboard.LastClick(col, row);
+      const long hit = window.EntryAt(col, row);
+      if (hit >= 0) {
+        list.Select(hit);
+        window.ShowSelection();
+        choose = true;
       }
-      default: {
-        const uint8_t ch = UpCaseChar(static_cast<uint8_t>(key & 0xFF));
-        if (ch > ' ' && ch != 27) window.Select(static_cast<long>(NextStartingWith(entries, window.Selected(), ch)));
-        break;
+    } else {
+      // A typed character goes to the next name that begins with it.
+      const uint8_t ch = UpCaseChar(static_cast<uint8_t>(key & 0xFF));
+      if (ch > ' ' && ch != 27) {
+        list.Select(static_cast<long>(NextStartingWith(entries, static_cast<size_t>(list.Selection()), ch)));
+        window.ShowSelection();
       }
     }
     if (key == keys::kEsc || key == keys::kMouseRight) break;
-    if (choose && !entries[window.Selected()].directory) {
-      fileName = JoinPath(dir, entries[window.Selected()].name);
+    const Entry& selected = entries[static_cast<size_t>(list.Selection())];
+    if (choose && !selected.directory) {
+      fileName = JoinPath(dir, selected.name);
       status = kPickChosen;
       break;
     }
     if (choose || up) {
       std::string next = dir;
-      if (up || entries[window.Selected()].name == "..")
+      if (up || selected.name == "..")
         next = ParentOf(dir);
       else
-        next = JoinPath(dir, entries[window.Selected()].name);
+        next = JoinPath(dir, selected.name);
       if (next == dir) continue;
       std::vector<Entry> nextEntries;
       // A directory that cannot be listed keeps the window where it was.
@@ -268,7 +251,7 @@ int PickFileName(const std::string& mask, uint8_t attrSet, int left, int top, in
     }
   }
 
-  screen.RestoreRect(window.Left(), top, window.Right(), bottom, saved);
+  saved.Restore();
   screen.Cursor() = cursor;
   HeapRelease(charged);
   return status;

@@ -16,8 +16,8 @@ uint8_t BarAttr = 0x70;
 uint8_t ActivePressZone[4] = {0, 0, 0, 0};
 
 namespace {
-constexpr KeyWord kHelpUpper = 0x2348;  // H
-constexpr KeyWord kHelpLower = 0x2368;  // h
+constexpr KeyWord kHelpUpper = LetterKey('H');
+constexpr KeyWord kHelpLower = LetterKey('h');
 }  // namespace
 
 void MenuBar::Init(uint8_t l, uint8_t t, uint8_t r, uint8_t b, uint8_t zoneColFrom, uint8_t zoneColTo,
@@ -228,6 +228,14 @@ uint16_t MenuBar::Run() {
   } while (result == 0);
   lastKeyAsTyped_ = result;
   return static_cast<uint16_t>((result & 0xFF00) | UpCaseChar(static_cast<uint8_t>(result & 0xFF)));
+}
+
+void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemSpec> items) {
+  if (menu.firstItem != nullptr) return;
+  menu.Init(frame.left, frame.top, frame.right, frame.bottom, frame.pressZone[0], frame.pressZone[1],
+            frame.pressZone[2], frame.pressZone[3], frame.arrowMode);
+  for (const MenuItemSpec& item : items)
+    menu.AddItem(item.row, item.col, item.width, item.key, item.label, item.help);
 }
 
 void ClearMenuRows() {

@@ -1,10 +1,14 @@
 #pragma once
 // Menu bars: labelled items in a rectangle of the screen, a selector bar moved by the arrows or
 // the mouse, a help line for the highlighted item on row 25. Run hands back the key chosen.
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/keyboard.h"
 
 // One item: a ring of items in the order they were added.
 struct MenuItem {
@@ -20,6 +24,31 @@ struct MenuItem {
 
 // Heap charge of a menu item record (without its texts).
 constexpr int64_t kMenuItemHeapBytes = 21;
+
+// Which arrow keys move a menu's bar; the others are handed back to the caller.
+constexpr uint8_t kNoArrows = 0;
+constexpr uint8_t kLeftRightArrows = 1;
+constexpr uint8_t kUpDownArrows = 2;
+constexpr uint8_t kAllArrows = 3;
+
+// Where a menu stands: its rectangle (the two menu rows unless said otherwise), the press zone
+// it hands to the pick lists (column from, to, row from, to), and which arrows move its bar.
+struct MenuFrame {
+  uint8_t left = 2, top = 22, right = 79, bottom = 23;
+  std::array<uint8_t, 4> pressZone{0, 0, 0, 0};
+  uint8_t arrowMode = kLeftRightArrows;
+};
+
+// One item of a menu as data: where its label stands, the key word that chooses it (and that
+// Run hands back), its label and its help text.
+struct MenuItemSpec {
+  uint8_t row = 0;
+  uint8_t col = 0;
+  uint8_t width = 0;
+  KeyWord key = 0;
+  std::string label;
+  std::string help;
+};
 
 class MenuBar {
  public:
@@ -62,6 +91,10 @@ class MenuBar {
   std::vector<std::unique_ptr<MenuItem>> items_;
   uint16_t lastKeyAsTyped_ = 0;
 };
+
+// Builds a menu from its frame and its items, in the order given (the first is current). Menus
+// live for the whole run: a menu that has items already is left as it is.
+void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemSpec> items);
 
 // Blanks the menu rows 22 and 23 (columns 2 to 79) and forgets the drawn menu.
 void ClearMenuRows();

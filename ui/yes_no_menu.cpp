@@ -3,11 +3,11 @@
 MenuBar yesNoMenu;
 
 void BuildYesNoMenu() {
-  // Menus live for the whole run; building one twice would add its items twice.
-  if (yesNoMenu.firstItem != nullptr) return;
-  yesNoMenu.Init(2, 23, 79, 23, 0, 0, 0, 0, 1);
-  yesNoMenu.AddItem(23, 42, 4, kNoKey, "No", "Abort This Function");
-  yesNoMenu.AddItem(23, 34, 5, kYesKey, "Yes", "Perform This Function");
+  BuildMenu(yesNoMenu, {.top = 23, .bottom = 23},
+            {
+                {23, 42, 4, kNoKey, "No", "Abort This Function"},
+                {23, 34, 5, kYesKey, "Yes", "Perform This Function"},
+            });
 }
 
 YesNo AskYesNo(bool escapeAnswers) {

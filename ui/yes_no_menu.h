@@ -8,8 +8,8 @@
 extern MenuBar yesNoMenu;
 
 // Key words of its two items.
-constexpr uint16_t kYesKey = 0x1559;
-constexpr uint16_t kNoKey = 0x314E;
+constexpr KeyWord kYesKey = LetterKey('Y');
+constexpr KeyWord kNoKey = LetterKey('N');
 
 // Builds the Yes/No menu; a second call does nothing.
 void BuildYesNoMenu();

@@ -37,6 +37,23 @@ std::vector<Scripted> Drain(ScriptKeySource& source) {
   return out;
 }
 
+TEST(KeyNames, CharactersGiveTheWordsOfAPcKeyboard) {
+  static_assert(LetterKey('M') == 0x324D && LetterKey('u') == 0x1675);
+  const struct {
+    char ch;
+    KeyWord word;
+  } cases[] = {
+      {'V', 0x2F56}, {'v', 0x2F76}, {'Q', 0x1051}, {'Z', 0x2C5A}, {'*', 0x092A}, {'#', 0x0423},
+      {'1', 0x0231}, {'9', 0x0A39}, {'0', 0x0B30}, {' ', 0x3920}, {'\r', keys::kEnter},
+      {'\x1B', keys::kEsc},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CharKey(c.ch), c.word) << c.ch;
+    EXPECT_EQ(KeyWordForChar(static_cast<uint8_t>(c.ch)), c.word) << c.ch;
+  }
+  EXPECT_EQ(KeyWordForChar(0x81), 0x0081) << "a CP437 letter has no key of its own";
+}
+
 TEST(KeyScript, LinesGiveKeyWordsAndTypeahead) {
   const struct {
     const char* script;

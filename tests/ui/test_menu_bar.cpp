@@ -322,6 +322,31 @@ TEST_F(MenuBarTest, ItemsChargedToTheHeap) {
   EXPECT_EQ(before - HeapFree(), kMenuItemHeapBytes + 5 + 10);
 }
 
+TEST_F(MenuBarTest, AMenuBuiltFromItsTableOnceWhateverTheCalls) {
+  MenuBar menu;
+  auto build = [&] {
+    BuildMenu(menu, {.top = 23, .pressZone = {1, 14, 1, 2}, .arrowMode = kUpDownArrows},
+              {
+                  {23, 10, 6, kViewKey, "View", "Help text"},
+                  {23, 3, 7, kWriteKey, "Write", ""},
+              });
+  };
+  const int64_t before = HeapFree();
+  build();
+  build();  // the second build adds nothing
+  EXPECT_EQ(before - HeapFree(), 2 * kMenuItemHeapBytes + 5 + 10 + 6 + 1);
+  EXPECT_EQ(MenuCount, 1);
+  EXPECT_EQ(menu.top, 23);
+  EXPECT_EQ(menu.bottom, 23);
+  EXPECT_EQ(menu.pressZone[1], 14);
+  EXPECT_EQ(menu.currentItem->key, kViewKey) << "the first item of the table is current";
+  EXPECT_EQ(menu.currentItem->nextItem->key, kWriteKey) << "the ring in table order, not by column";
+  EXPECT_EQ(menu.currentItem->nextItem->nextItem->key, kViewKey);
+  Keys().Add(keys::kDown);  // arrow mode Up/Down
+  Keys().Add(keys::kEnter);
+  EXPECT_EQ(menu.Run(), kWriteKey);
+}
+
 TEST_F(MenuBarTest, BarAttrAndColoursFollowSettings) {
   settings.colors[kMenuBackground] = 1;
   settings.colors[kMenuText] = 15;

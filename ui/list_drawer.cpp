@@ -1,0 +1,48 @@
+#include "ui/list_drawer.h"
+
+#include <utility>
+
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+ListDrawer::ListDrawer(const ListCursor& cursor, ListPlace place, CellText cellText)
+    : cursor_(cursor), place_(std::move(place)), cellText_(std::move(cellText)) {}
+
+void ListDrawer::DrawCell(int row, int column) {
+  const long index = cursor_.EntryAt(row, column);
+  const ListCell cell = index < 0 ? place_.blank : cellText_(index, index == cursor_.Selection());
+  TheScreen().WriteString(place_.left + column * place_.cellWidth, place_.top + row, cell.text, cell.attr);
+}
+
+void ListDrawer::DrawPage(bool stopWhenKeyWaiting) {
+  const ListShape& shape = cursor_.Shape();
+  drawnTop_ = cursor_.Top();
+  drawnSelection_ = cursor_.Selection();
+  for (int row = 0; row < shape.rows; ++row) {
+    for (int column = 0; column < shape.columns; ++column) DrawCell(row, column);
+    if (stopWhenKeyWaiting && TheKeyboard().KeyWaiting()) return;
+  }
+}
+
+void ListDrawer::DrawEntry(long index) {
+  if (index < 0 || index >= cursor_.Count() || !cursor_.Shown(index)) return;
+  int row = 0;
+  int column = 0;
+  cursor_.CellOf(index, row, column);
+  DrawCell(row, column);
+}
+
+void ListDrawer::ShowSelection(bool stopWhenKeyWaiting) {
+  if (cursor_.Top() != drawnTop_) {
+    DrawPage(stopWhenKeyWaiting);
+  } else if (drawnSelection_ != cursor_.Selection()) {
+    DrawEntry(drawnSelection_);
+  }
+  DrawEntry(cursor_.Selection());
+  drawnSelection_ = cursor_.Selection();
+}
+
+long ListDrawer::EntryAtCell(int col, int row) const {
+  if (col < place_.left || row < place_.top || place_.cellWidth <= 0) return -1;
+  return cursor_.EntryAt(row - place_.top, (col - place_.left) / place_.cellWidth);
+}
