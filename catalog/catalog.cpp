@@ -11,6 +11,8 @@
 Catalog catalog;
 SummaryCounters summaryCounters;
 
+void ResetCatalogRunState() { summaryCounters = SummaryCounters(); }
+
 // ---- Comments and node fields ----
 
 Comment* Comment::Make(std::string_view text) { return MakeCut(text, kMaxComment); }

@@ -5,6 +5,8 @@
 
 std::string maskBuffer;
 
+void ResetMaskRunState() { maskBuffer.clear(); }
+
 namespace {
 
 constexpr size_t kMaskBufferMax = 80;

@@ -5,6 +5,8 @@
 
 // The mask being tested (and the browser's search text), up to 80 characters.
 extern std::string maskBuffer;
+// maskBuffer as the run starts (empty).
+void ResetMaskRunState();
 
 // Whether a file of this name enters the catalogue under the mask lists of the settings.
 bool PassesMasks(const std::string& name);

@@ -13,3 +13,9 @@ Settings::Settings() {
                 "C LANG    ", "FORTRAN   ", "COBOL     ", "FORTH     ", "ADA       ", "ASSEMBLY  ",
                 "HYPERTEXT ", "AI        ", "PRINTERS  ", "HARDWARE  ", "GENERAL   ", "MISC      "};
 }
+
+void ResetSettings() {
+  settings = Settings();
+  currentDrive = "A";
+  categoriesChanged = false;
+}

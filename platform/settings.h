@@ -79,6 +79,9 @@ enum ColorSlot : int {
   kMenuBarText = 10,
 };
 
+// The built-in settings and the run values as a run starts (for each test).
+void ResetSettings();
+
 extern Settings settings;
 // The drive the read-disks dialog and the browser work on in this run (up to 1 character).
 extern std::string currentDrive;

@@ -20,6 +20,8 @@
 
 std::string lastVolumeRead = "<None>";
 
+void ResetReadDisksRunState() { lastVolumeRead = "<None>"; }
+
 namespace {
 
 MenuBar readDisksMenu;

@@ -5,6 +5,8 @@
 
 // The label of the last volume added, without its colon ("<None>" at start-up).
 extern std::string lastVolumeRead;
+// lastVolumeRead as the run starts.
+void ResetReadDisksRunState();
 
 // Builds the dialog's menus (read-disks, method and conflict menus) once, at start-up.
 void BuildScanMenus();

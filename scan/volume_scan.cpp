@@ -65,6 +65,13 @@ bool HeapShort() { return HeapFree() <= kScanHeapReserve; }
 
 }  // namespace
 
+void ResetScanRunState() {
+  pathVolume = false;
+  typedVolumePath.clear();
+  unlistedDirectories = UnlistedDirectories();
+  beforeEnterDirectory = nullptr;
+}
+
 double DriveFreeSpace() {
   const int64_t bytes = DriveFreeBytes(CurrentDriveLetter());
   return bytes < 0 ? 0.0 : static_cast<double>(bytes);

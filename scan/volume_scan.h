@@ -46,3 +46,6 @@ void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found);
 
 // Test seam: called with a subdirectory's DOS name just before the walk enters it.
 extern std::function<void(const std::string&)> beforeEnterDirectory;
+
+// The scan's run state as the run starts: no path volume, nothing unlisted, no seam.
+void ResetScanRunState();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/masks.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "scan/read_disks_dialog.h"
@@ -16,6 +17,7 @@
 #include "ui/category_window.h"
 #include "ui/failure_boxes.h"
 #include "ui/frame.h"
+#include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
@@ -42,7 +44,15 @@ std::string DosExtension(const std::string& path) {
   return path.substr(dot, 4);
 }
 
+// The run state of every module, then the settings a run starts with.
 void SetRunState() {
+  ResetMenuRunState();
+  ResetScreenRunState();
+  ResetLineEditorRunState();
+  ResetCatalogRunState();
+  ResetMaskRunState();
+  ResetScanRunState();
+  ResetReadDisksRunState();
   settings.titleScreen = true;
   settings.autoSort = false;
   settings.archiveRead = false;
@@ -54,10 +64,7 @@ void SetRunState() {
   settings.catalogFile = builtIn.catalogFile;
   settings.listFile = builtIn.listFile;
   settings.autoDiskName = builtIn.autoDiskName;
-  pathVolume = false;
-  lastVolumeRead = "<None>";
-  // Hook: the browser's removedPending and scratchpad, the line editor's buffers and the shared
-  // message buffer start as their modules define them; reset them here when they offer a way.
+  // Hook: the browser's removedPending and scratchpad are reset here when the browser is built.
 }
 
 // Every menu of the program is built once, in a fixed order.
@@ -106,6 +113,11 @@ void Dispatch(uint16_t key, bool& exitFlag) {
 }
 
 }  // namespace
+
+void ResetShellRunState() {
+  commandLineFiles.clear();
+  savedScreen = SavedScreenState();
+}
 
 void ApplyCommandLineFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files) {

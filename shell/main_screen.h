@@ -8,6 +8,8 @@ extern std::vector<std::string> commandLineFiles;
 // Takes the file arguments: a .DEF name becomes the definitions file name, a .LST/.ASC name or
 // one without extension is ignored, any other becomes the default catalogue; later ones win.
 void ApplyCommandLineFiles(const std::vector<std::string>& files);
+// The shell's own run state as the program begins: no file arguments, no saved screen state.
+void ResetShellRunState();
 
 // Saves the terminal's screen state, sets the run state, reads the definitions, takes the
 // command-line files, makes the empty catalogue, builds every menu and shows the title screen

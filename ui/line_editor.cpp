@@ -40,6 +40,11 @@ void ShowField(int startCol, int startRow, int maxLen) {
 }
 }  // namespace
 
+void ResetLineEditorRunState() {
+  line1.clear();
+  line2.clear();
+}
+
 void EditLine(std::string& text, int maxLen) {
   const int startCol = TheScreen().Cursor().col;
   const int startRow = TheScreen().Cursor().row;

@@ -6,3 +6,5 @@
 // Edits text in place; sets LastEditKey (1 PgUp, 2 PgDn, 13 Enter, 27 Esc). After Esc the
 // text is the single character 27. Leaves the cursor hidden.
 void EditLine(std::string& text, int maxLen);
+// The editor's display lines as the run starts (empty).
+void ResetLineEditorRunState();

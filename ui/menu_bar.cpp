@@ -230,6 +230,13 @@ uint16_t MenuBar::Run() {
   return static_cast<uint16_t>((result & 0xFF00) | UpCaseChar(static_cast<uint8_t>(result & 0xFF)));
 }
 
+void ResetMenuRunState() {
+  HelpShown = false;
+  DrawnMenuId = 0;
+  BarAttr = 0x70;
+  for (uint8_t& bound : ActivePressZone) bound = 0;
+}
+
 void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemSpec> items) {
   if (menu.firstItem != nullptr) return;
   menu.Init(frame.left, frame.top, frame.right, frame.bottom, frame.pressZone[0], frame.pressZone[1],

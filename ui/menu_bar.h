@@ -99,8 +99,14 @@ void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<Menu
 // Blanks the menu rows 22 and 23 (columns 2 to 79) and forgets the drawn menu.
 void ClearMenuRows();
 
+// Puts the menus' run state back as the run starts: no help row, no menu drawn, the default bar
+// colour, no press zone. The numbering of menus (MenuCount) is not touched: the menus live for
+// the whole run and each keeps its number.
+void ResetMenuRunState();
+
 extern bool HelpShown;
 extern uint8_t DrawnMenuId;
+// Menus built so far; the next one built takes the next number.
 extern uint8_t MenuCount;
 extern uint8_t BarAttr;
 // The press zone of the menu that ran last (column from, to, row from, to), for the pick lists.

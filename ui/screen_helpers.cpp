@@ -7,6 +7,12 @@ uint16_t WriteAttr = 7;
 uint8_t LastEditKey = 0;
 uint8_t TextAttr = 7;
 
+void ResetScreenRunState() {
+  WriteAttr = 7;
+  LastEditKey = 0;
+  TextAttr = 7;
+}
+
 void ClearArea(int left, int top, int right, int bottom, int slot) {
   TextAttr = TextOnSlotBackground(TextAttr, slot);
   TheScreen().Fill(left, top, right, bottom, ' ', TextAttr);

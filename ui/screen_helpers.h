@@ -15,6 +15,9 @@ extern uint8_t LastEditKey;
 // The kit's text attribute: ClearArea keeps its foreground and takes a new background.
 extern uint8_t TextAttr;
 
+// WriteAttr, LastEditKey and TextAttr as the run starts.
+void ResetScreenRunState();
+
 // Blanks the rectangle (inclusive) in the background colour of colour slot `slot`; the cursor
 // goes to column 1, row 1.
 void ClearArea(int left, int top, int right, int bottom, int slot);

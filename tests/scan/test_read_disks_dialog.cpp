@@ -19,7 +19,6 @@ class DialogTest : public ::testing::Test {
     BuildYesNoMenu();
     BuildScanMenus();
     NewCatalog();
-    lastVolumeRead = "<None>";
     disk.Write(".DVLABEL", "WORK\n");
     disk.Write("A.TXT", "a");
     disk.Write("B.TXT", "b");

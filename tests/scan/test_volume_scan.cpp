@@ -29,7 +29,6 @@ class ScanTest : public ::testing::Test {
     FreshPlatform();
     NewCatalog();
     MapDrive('A', disk.Path().string());
-    beforeEnterDirectory = nullptr;
   }
   void TearDown() override {
     beforeEnterDirectory = nullptr;

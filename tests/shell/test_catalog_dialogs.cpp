@@ -60,8 +60,6 @@ class CatalogDialogs : public ::testing::Test {
     ChangeDirectory("D:\\");
     BuildYesNoMenu();
     BuildCatalogMenus();
-    DrawnMenuId = 0;
-    LastEditKey = 0;
     settings.catalogFile = "MYCAT.CAT";
     NewCatalog();
   }

@@ -74,11 +74,7 @@ class MainScreenTest : public ::testing::Test {
     SelectDrive('C');
     ChangeDirectory("C:\\");
     IoResult();
-    HelpShown = false;
-    DrawnMenuId = 0;
-    commandLineFiles.clear();
   }
-  void TearDown() override { commandLineFiles.clear(); }
   // Start-up without the title screen.
   void StartQuietly() {
     settings.titleScreen = false;

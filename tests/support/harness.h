@@ -13,8 +13,8 @@ struct KeysExhausted : std::runtime_error {
   KeysExhausted() : std::runtime_error("the screen waited for a key and the script had none left") {}
 };
 
-// Resets screen, keyboard (an empty script), heap budget, settings, pending I/O result and
-// drive map; returns the script to fill.
+// Resets screen, keyboard (an empty script), heap budget, settings, pending I/O result, drive
+// map, and the run state of every layer the test program links; returns the script to fill.
 ScriptKeySource& FreshPlatform(int64_t heapBytes = 67108864);
 ScriptKeySource& Keys();
 

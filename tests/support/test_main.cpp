@@ -14,6 +14,22 @@
 #include "platform/io_result.h"
 #include "platform/settings.h"
 #include "support/harness.h"
+#ifdef DORVANE_HAS_UI
+#include "ui/line_editor.h"
+#include "ui/menu_bar.h"
+#include "ui/screen_helpers.h"
+#endif
+#ifdef DORVANE_HAS_CATALOG
+#include "catalog/catalog.h"
+#include "catalog/masks.h"
+#endif
+#ifdef DORVANE_HAS_SCAN
+#include "scan/read_disks_dialog.h"
+#include "scan/volume_scan.h"
+#endif
+#ifdef DORVANE_HAS_SHELL
+#include "shell/main_screen.h"
+#endif
 
 namespace {
 ScriptKeySource* script = nullptr;
@@ -27,12 +43,27 @@ ScriptKeySource& FreshPlatform(int64_t heapBytes) {
   TheKeyboard().SetSource(std::move(source));
   TheKeyboard().SetExhaustedHook(ThrowExhausted);
   HeapSetBudget(heapBytes);
-  settings = Settings();
-  currentDrive = "A";
-  categoriesChanged = false;
+  ResetSettings();
   IoResult();
   ClearFaults();
   ClearDriveMap();
+  // The run state of each layer this test program links, as the program's start-up resets it.
+#ifdef DORVANE_HAS_UI
+  ResetMenuRunState();
+  ResetScreenRunState();
+  ResetLineEditorRunState();
+#endif
+#ifdef DORVANE_HAS_CATALOG
+  ResetCatalogRunState();
+  ResetMaskRunState();
+#endif
+#ifdef DORVANE_HAS_SCAN
+  ResetScanRunState();
+  ResetReadDisksRunState();
+#endif
+#ifdef DORVANE_HAS_SHELL
+  ResetShellRunState();
+#endif
   return *script;
 }
 

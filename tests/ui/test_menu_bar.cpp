@@ -20,10 +20,8 @@ class MenuBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
     FreshPlatform();
-    HelpShown = false;
-    DrawnMenuId = 0;
+    // These tests number their own menus from 1; no menu of theirs outlives its test.
     MenuCount = 0;
-    BarAttr = 0x70;
   }
 
   // View and Write on row 22, Add on row 23, in that order.
