@@ -133,20 +133,17 @@ void InsertSorted(CatalogNode* node, CatalogNode* parent) {
 void InsertSortedAll(std::vector<CatalogNode*>& nodes, CatalogNode* parent) {
   if (nodes.empty()) return;
   // Inserting one by one places each node before its equal-named siblings, so among equal
-  // names the batch ends up in reverse order, ahead of the nodes already there.
-  std::vector<std::pair<CatalogNode*, size_t>> order;
-  order.reserve(nodes.size());
-  for (size_t i = 0; i < nodes.size(); ++i) order.emplace_back(nodes[i], i);
-  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
-    int c = a.first->name.View().compare(b.first->name.View());
-    return c != 0 ? c < 0 : a.second > b.second;
+  // names the batch ends up in reverse order, ahead of the nodes already there: the batch
+  // reversed and sorted stably, then merged into the chain.
+  std::reverse(nodes.begin(), nodes.end());
+  std::stable_sort(nodes.begin(), nodes.end(), [](const CatalogNode* a, const CatalogNode* b) {
+    return a->name.View() < b->name.View();
   });
   CatalogNode* previous = nullptr;
   CatalogNode* current = parent->child;
-  for (auto& [node, index] : order) {
-    (void)index;
+  for (CatalogNode* node : nodes) {
     node->parent = parent;
-    std::string_view key = node->name.View();
+    const std::string_view key = node->name.View();
     while (current && current->name.View() < key) {
       previous = current;
       current = current->next;

@@ -52,7 +52,8 @@ void NewCatalog();
 void InsertSorted(CatalogNode* node, CatalogNode* parent);
 // Links a whole batch under parent with the result of calling InsertSorted on each node in
 // turn (when parent's children are in name order, as every builder keeps them), in
-// O(n log n) instead of a walk per node: for directories of many thousands of files.
+// O(n log n) instead of a walk per node: for directories of many thousands of files. The
+// batch's order in `nodes` is not kept.
 void InsertSortedAll(std::vector<CatalogNode*>& nodes, CatalogNode* parent);
 void ClearLinks(CatalogNode* node);
 void FreeSubtree(CatalogNode* node);

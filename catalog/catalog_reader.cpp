@@ -352,8 +352,8 @@ int32_t NormaliseStamp(int64_t value) {
   // A value that fits the date word alone is a date without a time.
   if (value >= 0 && value <= 65535) value *= 65536;
   if (value < 0) return static_cast<int32_t>(value);
-  // Unpacking and packing again by the DOS rule: every field fits its bits, so the value
-  // comes back as it was; kept as the rule so the two stay one.
+  // Unpacking into the date and time fields and packing again: every field fits its bits, so
+  // the value comes back as it was; kept as the rule so the two stay one.
   int64_t year = value / (1 << 25) + 1980, month = (value / (1 << 21)) % 16,
           day = (value / (1 << 16)) % 32, hour = (value / (1 << 11)) % 32,
           minute = (value / 32) % 64, second = (value % 32) * 2;

@@ -31,7 +31,7 @@ void DataFile::ResetReadOnlyIn(VolumeReader& reader, VolumeDirectory& dir, const
   int code = 0;
   source_ = reader.OpenFile(dir, entry, code);
   if (!source_) {
-    SetIoResult(code != 0 ? code : 2);
+    SetIoResult(code != 0 ? code : kFileNotFound);
     return;
   }
   position_ = 0;
@@ -67,7 +67,7 @@ void DataFile::Close() {
     return;
   }
   if (fd_ < 0) {
-    if (!IoPending()) SetIoResult(103);
+    if (!IoPending()) SetIoResult(kFileNotOpen);
     return;
   }
   int result = close(fd_);
@@ -80,7 +80,7 @@ void DataFile::Close() {
 bool DataFile::ReadyForUse() {
   if (IoPending()) return false;
   if (fd_ < 0 && !source_) {
-    SetIoResult(103);
+    SetIoResult(kFileNotOpen);
     return false;
   }
   return true;
@@ -112,7 +112,7 @@ size_t DataFile::BlockRead(void* buffer, size_t count) {
 size_t DataFile::BlockWrite(const void* buffer, size_t count) {
   if (!ReadyForUse()) return 0;
   if (readOnly_) {
-    SetIoResult(5);
+    SetIoResult(kAccessDenied);
     return 0;
   }
   if (int fault = TakeWriteFault()) {
@@ -128,7 +128,7 @@ size_t DataFile::BlockWrite(const void* buffer, size_t count) {
       break;
     }
     if (n == 0) {
-      SetIoResult(101);
+      SetIoResult(kDiskWriteError);
       break;
     }
     done += static_cast<size_t>(n);
@@ -144,7 +144,7 @@ void DataFile::Seek(int64_t position) {
     return;
   }
   if (position < 0 || lseek(fd_, position, SEEK_SET) < 0) {
-    SetIoResult(100);
+    SetIoResult(kDiskReadError);
     return;
   }
   position_ = position;
@@ -159,7 +159,7 @@ int64_t DataFile::FileSize() {
   }
   struct stat st {};
   if (fstat(fd_, &st) != 0) {
-    SetIoResult(100);
+    SetIoResult(kDiskReadError);
     return 0;
   }
   return st.st_size;

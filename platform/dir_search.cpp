@@ -8,6 +8,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
 #include "platform/host_entries.h"
+#include "platform/io_result.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ bool DirSearch::FindFirst(const std::string& pattern, uint8_t attrMask, SearchRe
   struct stat rootSt {}, dirSt {};
   if (dirFd < 0 || stat(dir.root.c_str(), &rootSt) != 0 || fstat(dirFd, &dirSt) != 0) {
     if (dirFd >= 0) close(dirFd);
-    dosError_ = 3;
+    dosError_ = kPathNotFound;
     return false;
   }
   std::shared_ptr<const DirectoryNames> table = ReadDirectoryNames(dirFd);
   if (!table) {
     close(dirFd);
-    dosError_ = 3;
+    dosError_ = kPathNotFound;
     return false;
   }
   RememberDirectoryNames(table);
@@ -87,7 +88,7 @@ bool DirSearch::FindFirst(const std::string& pattern, uint8_t attrMask, SearchRe
 
 bool DirSearch::FindNext(SearchRec& rec) {
   if (index_ >= entries_.size()) {
-    if (dosError_ == 0) dosError_ = 18;
+    if (dosError_ == 0) dosError_ = kNoMoreFiles;
     return false;
   }
   rec = entries_[index_++];

@@ -176,13 +176,13 @@ bool ReadDriveLabel(char letter, std::string& label) {
 bool WriteDriveLabel(char letter, const std::string& label) {
   if (IoPending()) return false;
   if (!DriveMapped(letter)) {
-    SetIoResult(15);
+    SetIoResult(kInvalidDrive);
     return false;
   }
   const std::string root = DriveHostRoot(letter);
   struct stat st {};
   if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    SetIoResult(152);
+    SetIoResult(kDriveNotReady);
     return false;
   }
   if (int fault = TakeWriteFault()) {

@@ -190,18 +190,18 @@ ResolvedPath ResolveDosPath(const std::string& dosName) {
   std::vector<PathPart> parts;
   bool namedDrive = false;
   if (!SplitDosName(dosName, out.drive, parts, namedDrive)) {
-    out.code = 15;
+    out.code = kInvalidDrive;
     return out;
   }
   int index = Index(out.drive);
   if (index < 0 || hostRoots[index].empty()) {
-    out.code = 15;
+    out.code = kInvalidDrive;
     return out;
   }
   out.root = hostRoots[index];
   int dirFd = open(out.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) {
-    out.code = 152;
+    out.code = kDriveNotReady;
     return out;
   }
   out.host = out.root;
@@ -212,7 +212,7 @@ ResolvedPath ResolveDosPath(const std::string& dosName) {
     // A part of the current directory is known by its host name already.
     if (part.host.empty() ? !FindPart(dirFd, part.dos, part.host, part.dos) : !Exists(dirFd, part.host)) {
       if (!last || !parts[i].host.empty() || !UsableNewName(part.dos)) {
-        out.code = 3;
+        out.code = kPathNotFound;
         break;
       }
       out.host = JoinHost(out.host, HostFormOf(part.dos));
@@ -225,7 +225,7 @@ ResolvedPath ResolveDosPath(const std::string& dosName) {
     if (last) break;
     int next = openat(dirFd, part.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (next < 0) {
-      out.code = 3;
+      out.code = kPathNotFound;
       break;
     }
     close(dirFd);
@@ -268,8 +268,8 @@ char CurrentDriveLetter() { return currentDrive; }
 
 int SelectDrive(char letter) {
   int i = Index(letter);
-  if (i < 0 || hostRoots[i].empty()) return 15;
-  if (!IsDirectory(hostRoots[i])) return 152;
+  if (i < 0 || hostRoots[i].empty()) return kInvalidDrive;
+  if (!IsDirectory(hostRoots[i])) return kDriveNotReady;
   if (!IsDirectory(CurrentHostDirectory(i))) currentParts[i].clear();  // gone: back to the root
   currentDrive = Upper(letter);
   FollowWithProcess();
@@ -290,7 +290,7 @@ void ChangeDirectory(const std::string& dosPath) {
   std::vector<PathPart> parts;
   bool namedDrive = false;
   if (!SplitDosName(dosPath, drive, parts, namedDrive)) {
-    SetIoResult(15);
+    SetIoResult(kInvalidDrive);
     return;
   }
   ResolvedPath path = ResolveDosPath(dosPath);
@@ -299,7 +299,7 @@ void ChangeDirectory(const std::string& dosPath) {
     return;
   }
   if (!path.exists || !IsDirectory(path.host)) {
-    SetIoResult(3);
+    SetIoResult(kPathNotFound);
     return;
   }
   currentParts[Index(path.drive)] = path.parts;

@@ -20,11 +20,11 @@ void EraseFile(const std::string& dosName) {
   if (!HostFor(dosName, host, &exists)) return;
   struct stat st {};
   if (!exists || lstat(host.c_str(), &st) != 0) {
-    SetIoResult(2);
+    SetIoResult(kFileNotFound);
     return;
   }
   if (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && OwnerReadOnly(st))) {
-    SetIoResult(5);
+    SetIoResult(kAccessDenied);
     return;
   }
   if (unlink(host.c_str()) != 0) SetIoResult(IoCodeForErrno(errno, true));
@@ -38,7 +38,7 @@ void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
     return;
   }
   if (!from.exists) {
-    SetIoResult(2);
+    SetIoResult(kFileNotFound);
     return;
   }
   ResolvedPath to = ResolveDosPath(newDosName);
@@ -47,12 +47,12 @@ void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
     return;
   }
   if (to.drive != from.drive) {
-    SetIoResult(5);  // DOS renames within one drive only
+    SetIoResult(kAccessDenied);  // DOS renames within one drive only
     return;
   }
   struct stat st {};
   if (to.exists && to.host != from.host && lstat(to.host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    SetIoResult(5);
+    SetIoResult(kAccessDenied);
     return;
   }
   if (rename(from.host.c_str(), to.host.c_str()) != 0) SetIoResult(IoCodeForErrno(errno, true));

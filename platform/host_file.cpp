@@ -29,7 +29,7 @@ int OpenHostFile(const std::string& host, int flags, int& code) {
   struct stat st {};
   if (stat(host.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode) || (writes && OwnerReadOnly(st))) {
-      code = 5;
+      code = kAccessDenied;
       return -1;
     }
   } else if (!(flags & O_CREAT) || errno != ENOENT) {
@@ -43,7 +43,7 @@ int OpenHostFile(const std::string& host, int flags, int& code) {
   }
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
-    code = 5;
+    code = kAccessDenied;
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -68,7 +68,7 @@ class HostFile : public VolumeFile {
   }
   int Size(int64_t& bytes) override {
     struct stat st {};
-    if (fstat(fd_, &st) != 0) return 100;
+    if (fstat(fd_, &st) != 0) return kDiskReadError;
     bytes = st.st_size;
     return 0;
   }
@@ -95,14 +95,14 @@ class HostVolumeReader : public VolumeReader {
     int fd = hostcalls::OpenAt(parentFd, entry.key.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
       code = IoCodeForErrno(errno, false);
-      if (code == 2) code = 3;  // a directory gone is a path not found
+      if (code == kFileNotFound) code = kPathNotFound;  // a directory gone is a path not found
       return nullptr;
     }
     auto dir = std::make_unique<HostDirectory>(fd);
     struct stat st {};
     // A directory swapped meanwhile for a mount point is another medium: never entered.
     if (hostcalls::Fstat(fd, &st) != 0 || st.st_dev != rootDev_) {
-      code = 3;
+      code = kPathNotFound;
       return nullptr;
     }
     code = 0;
@@ -150,7 +150,7 @@ class HostVolumeReader : public VolumeReader {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
       close(fd);
-      code = 5;
+      code = kAccessDenied;
       return nullptr;
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -193,11 +193,11 @@ std::unique_ptr<VolumeReader> OpenVolumeAt(const std::string& dosPath, int& code
   if (code != 0) return nullptr;
   struct stat rootSt {}, startSt {};
   if (stat(path.root.c_str(), &rootSt) != 0) {
-    code = 152;
+    code = kDriveNotReady;
     return nullptr;
   }
   if (!path.exists || stat(path.host.c_str(), &startSt) != 0 || !S_ISDIR(startSt.st_mode)) {
-    code = 3;
+    code = kPathNotFound;
     return nullptr;
   }
   return std::make_unique<HostVolumeReader>(path.host, rootSt.st_dev);

@@ -21,12 +21,12 @@ void SetIoResult(int code) {
 
 int IoCodeForErrno(int err, bool writing) {
   switch (err) {
-    case ENOENT: return 2;
+    case ENOENT: return kFileNotFound;
     case ENOTDIR:
     case ELOOP:
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG: return kPathNotFound;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return kTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -34,15 +34,15 @@ int IoCodeForErrno(int err, bool writing) {
     case ENOTEMPTY:
     case EBUSY:
     case ETXTBSY:
-    case EXDEV: return 5;
+    case EXDEV: return kAccessDenied;
     case ENXIO:
     case ENODEV:
-    case ENOMEDIUM: return 152;
+    case ENOMEDIUM: return kDriveNotReady;
     case ENOSPC:
-    case EDQUOT: return 101;
-    case EROFS: return 150;
-    case EIO: return writing ? 101 : 100;
-    default: return writing ? 101 : 100;
+    case EDQUOT: return kDiskWriteError;
+    case EROFS: return kWriteProtected;
+    case EIO: return writing ? kDiskWriteError : kDiskReadError;
+    default: return writing ? kDiskWriteError : kDiskReadError;
   }
 }
 

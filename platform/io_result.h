@@ -14,12 +14,14 @@ enum IoCode : int {
   kDiskReadError = 100,
   kDiskWriteError = 101,
   kFileNotOpen = 103,
+  kFileNotOpenForInput = 104,
+  kFileNotOpenForOutput = 105,
   kBadNumericFormat = 106,
   kWriteProtected = 150,
   kDriveNotReady = 152,
 };
 
-// Takes the pending code (0 when none) and clears it, as Turbo Pascal's IOResult does.
+// Takes the pending code (0 when none) and clears it: the caller now owns the failure.
 int IoResult();
 // Takes the pending code for nothing: where a failure is reported otherwise or not at all,
 // and later file operations must not stay blocked.

@@ -127,7 +127,7 @@ void TextFile::Append() { Open("a"); }
 
 void TextFile::Close() {
   if (!file_) {
-    if (!IoPending()) SetIoResult(103);
+    if (!IoPending()) SetIoResult(kFileNotOpen);
     return;
   }
   // The host file is always let go, also while a code is pending, so nothing written is lost.
@@ -141,7 +141,7 @@ void TextFile::Close() {
 bool TextFile::ReadyForUse() {
   if (IoPending()) return false;
   if (!file_) {
-    SetIoResult(103);
+    SetIoResult(kFileNotOpen);
     return false;
   }
   return true;
@@ -150,7 +150,7 @@ bool TextFile::ReadyForUse() {
 bool TextFile::ReadReady() {
   if (!ReadyForUse()) return false;
   if (writing_) {
-    SetIoResult(104);
+    SetIoResult(kFileNotOpenForInput);
     return false;
   }
   return true;
@@ -159,7 +159,7 @@ bool TextFile::ReadReady() {
 bool TextFile::WriteReady() {
   if (!ReadyForUse()) return false;
   if (!writing_) {
-    SetIoResult(105);
+    SetIoResult(kFileNotOpenForOutput);
     return false;
   }
   return true;
@@ -170,7 +170,7 @@ int TextFile::Get() {
   int c = getc_unlocked(file_);
   if (c == EOF) {
     if (ferror(file_)) {
-      SetIoResult(100);
+      SetIoResult(kDiskReadError);
       clearerr(file_);
     }
     return -1;
@@ -247,7 +247,7 @@ int64_t TextFile::ReadInteger() {
   if (!ReadToken(token)) return 0;
   int64_t value = 0;
   if (token.size() >= 256 || !ParseInteger(token, value)) {
-    SetIoResult(106);
+    SetIoResult(kBadNumericFormat);
     return 0;
   }
   return value;
@@ -259,7 +259,7 @@ double TextFile::ReadReal() {
   if (!ReadToken(token)) return 0;
   double value = 0;
   if (token.size() >= 256 || !ParseReal(token, value)) {
-    SetIoResult(106);
+    SetIoResult(kBadNumericFormat);
     return 0;
   }
   return value;

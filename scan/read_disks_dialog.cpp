@@ -9,10 +9,12 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "scan/scan_progress.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
 #include "ui/category_window.h"
 #include "ui/failure_boxes.h"
+#include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
@@ -39,40 +41,26 @@ constexpr KeyWord kPathKey = CharKey('*');
 constexpr KeyWord kRelabelKey = CharKey('#');
 
 constexpr int kFrameLeft = 10;
-constexpr int kFrameWidth = 59;
+constexpr int kFrameRight = 68;
+constexpr int kFrameInside = kFrameRight - kFrameLeft - 1;
 
 void Write(int col, int row, const std::string& text, uint8_t attr) {
   TheScreen().WriteString(col, row, text, attr);
 }
 
-// One line of the dialog's frame: the borders and the text between them, padded.
-std::string FrameLine(char leftCh, const std::string& inside, char fill, char rightCh) {
-  std::string line(1, leftCh);
-  line += inside;
-  line.resize(kFrameWidth - 1, fill);
-  line += rightCh;
-  return line;
-}
-std::string EmptyFrameLine() { return FrameLine('\xBA', "", ' ', '\xBA'); }
-
-std::string Centred(const std::string& text, int width) {
-  const int before = (width - static_cast<int>(text.size())) / 2;
-  return std::string(before > 0 ? before : 0, ' ') + text;
-}
+// Blanks the inside of one row of the dialog's frame.
+void ClearFrameRow(int row) { Write(kFrameLeft + 1, row, std::string(kFrameInside, ' '), WindowAttr()); }
 
 void DrawDialogFrame() {
   const uint8_t attr = WindowAttr();
-  Write(kFrameLeft, 4, FrameLine('\xC9', "", '\xCD', '\xBB'), attr);
-  Write(kFrameLeft, 5, FrameLine('\xBA', Centred("Read disks into catalog", kFrameWidth - 2), ' ', '\xBA'), attr);
-  Write(kFrameLeft, 6, EmptyFrameLine(), attr);
-  Write(kFrameLeft, 7, FrameLine('\xBA', "  Catalog file  :", ' ', '\xBA'), attr);
-  Write(kFrameLeft, 8, FrameLine('\xBA', "  Last Vol. Read:", ' ', '\xBA'), attr);
-  Write(kFrameLeft, 9, FrameLine('\xBA', "  Source drive  :", ' ', '\xBA'), attr);
-  Write(kFrameLeft, 10, FrameLine('\xC7', "", '\xC4', '\xB6'), attr);
-  Write(kFrameLeft, 11,
-        FrameLine('\xBA', "   To Assign A Number To The Disk Just Begin Typing It.  ", ' ', '\xBA'), attr);
-  for (int row = 12; row <= 19; ++row) Write(kFrameLeft, row, EmptyFrameLine(), attr);
-  Write(kFrameLeft, 20, FrameLine('\xC8', "", '\xCD', '\xBC'), attr);
+  const std::string title = "Read disks into catalog";
+  DrawBox(kFrameLeft, 4, kFrameRight, 20, attr, FrameStyle::Double);
+  Write(kFrameLeft + 1 + (kFrameInside - static_cast<int>(title.size())) / 2, 5, title, attr);
+  Write(kFrameLeft + 1, 7, "  Catalog file  :", attr);
+  Write(kFrameLeft + 1, 8, "  Last Vol. Read:", attr);
+  Write(kFrameLeft + 1, 9, "  Source drive  :", attr);
+  DrawFrameDivider(kFrameLeft, kFrameRight, 10, attr, FrameStyle::Double);
+  Write(kFrameLeft + 1, 11, "   To Assign A Number To The Disk Just Begin Typing It.  ", attr);
   Write(19, 3, "Category: ", ScreenAttr());
   Write(41, 3, "Next Disk #: ", ScreenAttr());
 }
@@ -90,7 +78,8 @@ std::string CategoryName() {
   return settings.categories[index - 1];
 }
 
-// A decimal number as the DOS runtime reads one; 0 when the text is not a number.
+// The number typed in a field: blanks before it, a sign, decimal digits up to 2147483647; 0 for
+// any other text (a stray character, a number too large).
 int32_t DecimalOrZero(const std::string& text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -269,8 +258,7 @@ std::string AddVolume(const std::string& sourceIn) {
   }
   ClearArea(13, 12, 66, 19, kWindowBackground);
   Write(26, 13, "Reading Volume in drive " + source.substr(0, 1) + ":", attr);
-  Write(13, 16, "Volume   : ", attr);
-  Write(13, 15, "Directory: ", attr);
+  ShowScanLabels();
 
   CatalogNode* node = AllocateNode();
   if (!ReadVolume(node, source)) {
@@ -368,7 +356,7 @@ void ReadDisksDialog() {
   for (;;) {
     DrawPass(source);
     uint16_t key = readDisksMenu.Run();
-    Write(kFrameLeft, 11, EmptyFrameLine(), WindowAttr());
+    ClearFrameRow(11);  // the hint goes with the first key
     HideCursor();
     if (key == kPathKey || key == keys::kKeypadStar) {
       source.assign(1, '*');
@@ -412,6 +400,6 @@ void ReadDisksDialog() {
     if (ch == 27 && !TheKeyboard().KeyWaiting()) break;
   }
   ChangeDirectory(savedDirectory);
-  IoResult();  // a directory gone meanwhile must not block later file operations
+  DiscardIoResult();  // a directory gone meanwhile must not block later file operations
   ClearArea(10, 4, 70, 20, kScreenBackground);
 }

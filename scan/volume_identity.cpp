@@ -104,7 +104,7 @@ void WriteVolumeLabel(const std::string& label) {
   std::string present;
   const bool existed = ReadDriveLabel(drive, present);
   if (!WriteDriveLabel(drive, text)) {
-    IoResult();  // the box below is the report; later file operations must not stay blocked
+    DiscardIoResult();  // the box below is the report; later file operations must not stay blocked
     AbortBox(existed ? "Volume relabel process failed" : "Volume label write failed");
   }
   WriteAttr = attr;
@@ -117,8 +117,7 @@ void UpdateVolume(CatalogNode* volume) {
   if (old) {
     if (old->diskNumber != volume->diskNumber) {
       SavedArea saved(10, 10, 70, 20);
-      DrawBox(13, 11, 63, 18, attr, FrameStyle::Single);
-      Write(30, 11, "[ WARNING  ]", attr);
+      DrawBox(13, 11, 63, 18, attr, FrameStyle::Single, "[ WARNING  ]", 0, 16);
       Write(21, 13, "This operation will change disk #" + std::to_string(old->diskNumber), attr);
       Write(21, 14, "                        to disk #" + std::to_string(volume->diskNumber), attr);
       Write(21, 16, "Press <ENTER> to complete ...", attr);

@@ -1,7 +1,6 @@
 #include "scan/volume_scan.h"
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -12,14 +11,13 @@
 #include "platform/heap.h"
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
-#include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/volume_reader.h"
 #include "scan/archive_kind.h"
 #include "scan/archives/archive_reader.h"
+#include "scan/scan_progress.h"
 #include "ui/failure_boxes.h"
-#include "ui/palette.h"
-#include "ui/screen_helpers.h"
+#include "ui/text.h"
 
 bool pathVolume = false;
 std::function<void(const std::string&)> beforeEnterDirectory;
@@ -32,18 +30,6 @@ constexpr size_t kMaxName = 12;
 
 // The path typed for a path volume; FillVolumeNode names the volume after it.
 std::string typedVolumePath;
-
-// The scan reads no keys, so nothing would reach the terminal until it ends; show progress a
-// few times a second instead of after every directory, which would cost more than the scan.
-void FlushProgress(bool force = false) {
-  using Clock = std::chrono::steady_clock;
-  static Clock::time_point last;
-  const Clock::time_point now = Clock::now();
-  if (force || now - last > std::chrono::milliseconds(100)) {
-    last = now;
-    FlushScreen();
-  }
-}
 
 std::string CategoryName(int index) {
   if (index < 1 || index > 24) index = 1;
@@ -102,7 +88,7 @@ bool ReadVolume(CatalogNode* volume, const std::string& source) {
   if (pathVolume) {
     typedVolumePath = source;
     // An empty path names no directory; it must not read whatever directory is current.
-    if (source.empty()) SetIoResult(3);
+    if (source.empty()) SetIoResult(kPathNotFound);
     ChangeDirectory(source);
   } else {
     ChangeDirectory(source.substr(0, 1) + ":\\");
@@ -112,33 +98,14 @@ bool ReadVolume(CatalogNode* volume, const std::string& source) {
   std::string name = volume->Name();
   // A path volume of 12 characters has lost its colon already: nothing more is cut from it.
   if (!name.empty() && name.back() == ':') name.pop_back();
-  TheScreen().WriteString(24, 16, name.empty() ? "<no volume label>" : name, WindowAttr());
+  ShowScanVolume(name);
   ScanDirectory(volume, "");
-  FlushProgress(true);
+  FlushScanProgress(true);
   if (catalog.memoryLow) {
     MemoryLowBox();
     return false;
   }
   return true;
-}
-
-void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found) {
-  if (parent->child != nullptr) {
-    for (CatalogNode* node : found) InsertSorted(node, parent);
-    return;
-  }
-  // Reversing the found order and sorting stably puts equal names newest first.
-  std::reverse(found.begin(), found.end());
-  std::stable_sort(found.begin(), found.end(), [](const CatalogNode* a, const CatalogNode* b) {
-    return a->name.View() < b->name.View();
-  });
-  CatalogNode* previous = nullptr;
-  for (CatalogNode* node : found) {
-    node->parent = parent;
-    node->next = nullptr;
-    if (previous) previous->next = node; else parent->child = node;
-    previous = node;
-  }
 }
 
 namespace {
@@ -210,8 +177,8 @@ void WalkDirectory(Walk& walk, VolumeDirectory& dir, const std::string& path) {
   InsertSorted(listing, walk.volume);
   ++walk.listingsMade;
 
-  TheScreen().WriteString(24, 15, PadRight(path, 43), WindowAttr());
-  FlushProgress();
+  ShowScanDirectory(path);
+  FlushScanProgress();
   std::vector<VolumeEntry> entries;
   std::vector<Listed> listed;
   if (!ListInto(walk, dir, listing, entries, listed) && !path.empty()) {
@@ -265,7 +232,7 @@ void WalkDirectory(Walk& walk, VolumeDirectory& dir, const std::string& path) {
       case kArchiveZoo: ReadZooDirectory(walk.volume, path, entry, archive); break;
       default: break;
     }
-    IoResult();
+    DiscardIoResult();
   }
 }
 

@@ -40,10 +40,6 @@ extern UnlistedDirectories unlistedDirectories;
 // would be longer than kMaxListingPath, and counts it as unlisted.
 void DropUnfitListings(CatalogNode* volume);
 
-// Links nodes found in this order under a parent that has no children yet, in the order one
-// InsertSorted per node would give (equal names: the one found later first), in n log n.
-void LinkSorted(CatalogNode* parent, std::vector<CatalogNode*>& found);
-
 // Test seam: called with a subdirectory's DOS name just before the walk enters it.
 extern std::function<void(const std::string&)> beforeEnterDirectory;
 

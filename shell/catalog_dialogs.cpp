@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "ui/failure_boxes.h"
 #include "ui/file_pick_list.h"
+#include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
@@ -24,8 +25,6 @@ constexpr int kDialogWidth = 46;
 constexpr int kNameFieldWidth = 39;
 constexpr KeyWord kPickListKey = CharKey('*');
 
-constexpr uint8_t kTopLeft = 0xDA, kTopRight = 0xBF, kBottomLeft = 0xC0, kBottomRight = 0xD9;
-constexpr uint8_t kHorizontal = 0xC4, kVertical = 0xB3;
 
 // Characters that start the name field when typed in the dialog's menu.
 bool IsNameCharacter(uint8_t ch) {
@@ -42,21 +41,7 @@ bool IsNameCharacter(uint8_t ch) {
 
 // A box of the dialogs' size with single lines; a title sits after ten lines of the top border.
 void DrawDialogBox(int c, int r, const std::string& title) {
-  Screen& screen = TheScreen();
-  const uint8_t attr = WindowAttr();
-  const int right = c + kDialogWidth - 1;
-  screen.Put(c, r, kTopLeft, attr);
-  for (int col = c + 1; col < right; ++col) screen.Put(col, r, kHorizontal, attr);
-  screen.Put(right, r, kTopRight, attr);
-  if (!title.empty()) screen.WriteString(c + 11, r, title.substr(0, kDialogWidth - 12), attr);
-  for (int row = r + 1; row <= r + 5; ++row) {
-    screen.Put(c, row, kVertical, attr);
-    screen.WriteString(c + 1, row, std::string(kDialogWidth - 2, ' '), attr);
-    screen.Put(right, row, kVertical, attr);
-  }
-  screen.Put(c, r + 6, kBottomLeft, attr);
-  for (int col = c + 1; col < right; ++col) screen.Put(col, r + 6, kHorizontal, attr);
-  screen.Put(right, r + 6, kBottomRight, attr);
+  DrawBox(c, r, c + kDialogWidth - 1, r + 6, WindowAttr(), FrameStyle::Single, title, 0, 10);
 }
 
 void DrawNameDialog(int c, int r, const std::string& title) {

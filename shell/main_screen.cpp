@@ -184,7 +184,7 @@ bool ExitMenu() {
 
 void CatalogTitle() {
   FastWrite("Catalog Title", 7, 33, 7);
-  DrawFrame(19, 8, 59, 12, 15, FrameStyle::DoubleTop, "", 7);
+  DrawFrame(19, 8, 59, 12, 15, FrameStyle::DoubleTop);
   std::string title = catalog.fileName;
   while (title.size() < 36) title = " " + title + " ";
   FastWrite(title, 10, 20, 7);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/screen.h"
+#include "ui/frame.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -39,27 +39,11 @@ uint8_t BoxChar(char placeholder) {
   }
 }
 
-void DrawTitleFrame() {
-  Screen& screen = TheScreen();
-  screen.Put(1, 1, 0xDA, kFrameAttr);
-  screen.Put(80, 1, 0xBF, kFrameAttr);
-  screen.Put(1, 24, 0xC0, kFrameAttr);
-  screen.Put(80, 24, 0xD9, kFrameAttr);
-  for (int col = 2; col <= 79; ++col) {
-    screen.Put(col, 1, 0xC4, kFrameAttr);
-    screen.Put(col, 24, 0xC4, kFrameAttr);
-  }
-  for (int row = 2; row <= 23; ++row) {
-    screen.Put(1, row, 0xB3, kFrameAttr);
-    screen.Put(80, row, 0xB3, kFrameAttr);
-  }
-}
-
 }  // namespace
 
 void TitleScreen() {
   ClearScreen(7);
-  DrawTitleFrame();
+  DrawFrame(1, 1, 80, 24, kFrameAttr, FrameStyle::Single);
   FastWrite("[ ", 1, 30, kBracketAttr);
   FastWrite("Revision 05/02/92", 1, 32, kRevisionAttr);
   FastWrite(" ]", 1, 49, kBracketAttr);

@@ -6,6 +6,7 @@
 #include "platform/dir_search.h"
 #include "platform/drives.h"
 #include "platform/heap.h"
+#include "platform/io_result.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "ui/frame.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr int kCellWidth = 14;  // a blank, twelve characters of name, a blank
-// What the kit would hold a listed name in (its length byte and twelve characters).
+// The heap charge of a listed name: its length byte and twelve characters.
 constexpr int64_t kEntryHeapBytes = 13;
 
 struct Entry {
@@ -69,8 +70,8 @@ int ListDirectory(const std::string& dir, const std::string& pattern, uint8_t at
   bool found = search.FindFirst(JoinPath(dir, "*.*"), searchAttrs, rec);
   if (!found) {
     const int error = search.DosError();
-    if (error == 2 || error == 3) return kPickPathNotFound;
-    if (error != 18 && error != 0) return kPickCriticalError;
+    if (error == kFileNotFound || error == kPathNotFound) return kPickPathNotFound;
+    if (error != kNoMoreFiles && error != 0) return kPickCriticalError;
   }
   const bool listDirectories = (attrSet & attrs::kDirectory) != 0;
   for (; found; found = search.FindNext(rec)) {

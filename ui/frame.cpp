@@ -19,7 +19,7 @@ FrameChars CharsOf(FrameStyle style) {
 }  // namespace
 
 void DrawFrame(int left, int top, int right, int bottom, uint8_t attr, FrameStyle style,
-               const std::string& title, uint8_t titleAttr) {
+               const std::string& title, uint8_t titleAttr, int titleOffset) {
   if (right <= left || bottom <= top) return;
   const FrameChars c = CharsOf(style);
   Screen& screen = TheScreen();
@@ -35,17 +35,30 @@ void DrawFrame(int left, int top, int right, int bottom, uint8_t attr, FrameStyl
   screen.Put(right, top, c.upperRight, attr);
   screen.Put(left, bottom, c.lowerLeft, attr);
   screen.Put(right, bottom, c.lowerRight, attr);
-  if (!title.empty()) {
-    const int inner = right - left - 1;
-    const std::string shown = title.substr(0, static_cast<size_t>(inner));
-    const int col = left + 1 + (inner - static_cast<int>(shown.size())) / 2;
-    screen.WriteString(col, top, shown, titleAttr != 0 ? titleAttr : attr);
-  }
+  const int inner = right - left - 1;
+  if (titleOffset < 0) titleOffset = kCentredTitle;
+  if (title.empty() || titleOffset >= inner) return;
+  const int room = titleOffset == kCentredTitle ? inner : inner - titleOffset;
+  const std::string shown = title.substr(0, static_cast<size_t>(room));
+  const int col = left + 1 +
+                  (titleOffset == kCentredTitle ? (inner - static_cast<int>(shown.size())) / 2 : titleOffset);
+  screen.WriteString(col, top, shown, titleAttr != 0 ? titleAttr : attr);
 }
 
-void DrawBox(int left, int top, int right, int bottom, uint8_t attr, FrameStyle style) {
+void DrawBox(int left, int top, int right, int bottom, uint8_t attr, FrameStyle style,
+             const std::string& title, uint8_t titleAttr, int titleOffset) {
   if (right - left >= 2 && bottom - top >= 2) {
     TheScreen().Fill(left + 1, top + 1, right - 1, bottom - 1, ' ', attr);
   }
-  DrawFrame(left, top, right, bottom, attr, style);
+  DrawFrame(left, top, right, bottom, attr, style, title, titleAttr, titleOffset);
+}
+
+void DrawFrameDivider(int left, int right, int row, uint8_t attr, FrameStyle style) {
+  if (right <= left) return;
+  // Double sides take the tees that join a single line to them.
+  const bool doubleSides = style == FrameStyle::Double || style == FrameStyle::MenuFrame;
+  Screen& screen = TheScreen();
+  screen.Put(left, row, doubleSides ? 0xC7 : 0xC3, attr);
+  for (int col = left + 1; col < right; ++col) screen.Put(col, row, 0xC4, attr);
+  screen.Put(right, row, doubleSides ? 0xB6 : 0xB4, attr);
 }

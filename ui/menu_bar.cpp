@@ -237,11 +237,11 @@ void ResetMenuRunState() {
   for (uint8_t& bound : ActivePressZone) bound = 0;
 }
 
-void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemSpec> items) {
+void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemData> items) {
   if (menu.firstItem != nullptr) return;
   menu.Init(frame.left, frame.top, frame.right, frame.bottom, frame.pressZone[0], frame.pressZone[1],
             frame.pressZone[2], frame.pressZone[3], frame.arrowMode);
-  for (const MenuItemSpec& item : items)
+  for (const MenuItemData& item : items)
     menu.AddItem(item.row, item.col, item.width, item.key, item.label, item.help);
 }
 

@@ -41,7 +41,7 @@ struct MenuFrame {
 
 // One item of a menu as data: where its label stands, the key word that chooses it (and that
 // Run hands back), its label and its help text.
-struct MenuItemSpec {
+struct MenuItemData {
   uint8_t row = 0;
   uint8_t col = 0;
   uint8_t width = 0;
@@ -94,7 +94,7 @@ class MenuBar {
 
 // Builds a menu from its frame and its items, in the order given (the first is current). Menus
 // live for the whole run: a menu that has items already is left as it is.
-void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemSpec> items);
+void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemData> items);
 
 // Blanks the menu rows 22 and 23 (columns 2 to 79) and forgets the drawn menu.
 void ClearMenuRows();

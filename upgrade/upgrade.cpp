@@ -36,6 +36,6 @@ int RunUpgrade(int, char**) {
   Run({"DVCONV.EXE", {}, ""});
   Run({"DVLIST.EXE", {NotesName()}, ""});
   EraseFile("DVINST.EXE");
-  IoResult();  // a failed deletion is not reported
+  DiscardIoResult();  // a failed deletion is not reported
   return 0;
 }

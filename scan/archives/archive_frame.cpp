@@ -7,11 +7,10 @@
 #include "catalog/masks.h"
 #include "platform/heap.h"
 #include "platform/io_result.h"
-#include "platform/screen.h"
 #include "platform/settings.h"
+#include "scan/scan_progress.h"
 #include "ui/failure_boxes.h"
-#include "ui/palette.h"
-#include "ui/screen_helpers.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -22,11 +21,6 @@ constexpr int64_t kMemberReserve = 82;
 // Takes a pending I/O result left by a read, so it neither blocks later file operations nor
 // reaches the scan's error box: a failed read only ends the walk.
 bool TookIoError() { return IoResult() != 0; }
-
-// The archive's path goes where the scan shows the directory it is reading.
-void ShowProgress(const std::string& text) {
-  TheScreen().WriteString(24, 15, PadRight(text, 43), WindowAttr());
-}
 
 }  // namespace
 
@@ -114,7 +108,7 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
 
   if (!format.ReadFirst(walk) || HeapFree() <= kArchiveReserve) {
     walk.file.Close();
-    IoResult();
+    DiscardIoResult();
     return;
   }
 
@@ -124,7 +118,7 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
   listing->SetListingPath(listingPath);
   listing->diskNumber = volume->diskNumber;
   listing->CopyCategory(*volume);
-  ShowProgress(listingPath);
+  ShowScanDirectory(listingPath);  // where the scan shows the directory it is reading
   InsertSorted(listing, volume);
 
   walk.pastEnd = false;
@@ -133,7 +127,7 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
     if (HeapFree() < kMemberReserve) {
       MemoryLowBox();
       walk.file.Close();
-      IoResult();
+      DiscardIoResult();
       return;
     }
     if (PassesMasks(stored)) {
@@ -151,5 +145,5 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
   }
   if (format.Damaged(walk)) entry->SetComment(format.Mark());
   walk.file.Close();
-  IoResult();
+  DiscardIoResult();
 }

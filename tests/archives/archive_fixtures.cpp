@@ -23,7 +23,7 @@ Outcome CatalogueArchive(const std::filesystem::path& dir, const std::string& ho
                          ArchiveReader reader, const std::string& path) {
   MapDrive('D', dir.string());
   ChangeDirectory("D:\\");
-  IoResult();
+  DiscardIoResult();
   CatalogNode* volume = AllocateNode();
   volume->name.Set("VOLUME:");
   volume->attr = kVolumeAttr;

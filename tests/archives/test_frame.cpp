@@ -177,7 +177,7 @@ TEST(ArchiveFrame, TheScanCataloguesArchivesOfEveryKind) {
   settings.archiveRead = true;
   MapDrive('D', dir.Path().string());
   ChangeDirectory("D:\\");
-  IoResult();
+  DiscardIoResult();
   CatalogNode* volume = AllocateNode();
   volume->name.Set("VOL:");
   ScanDirectory(volume, "");

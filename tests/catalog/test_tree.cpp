@@ -328,4 +328,45 @@ TEST_F(TreeTest, NodeListIsRefusedWhenItWouldTakeTheLastOfTheHeap) {
   HeapSetBudget(67108864);
 }
 
+TEST(InsertSortedAll, IntoAnEmptyParentGivesTheOrderOfRepeatedInsertSorted) {
+  FreshPlatform();
+  std::mt19937 random(11);
+  const std::vector<std::string> fixed = {"B.TXT", "A.TXT", "C.TXT", "B.TXT", "AB", "A", "a.txt", "Z.TXT",
+                                          "", "\xE9T\xE9", "B.TXT"};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> names = fixed;
+    for (int i = 0; i < 300; ++i) {
+      std::string n;
+      for (int k = random() % 3 + 1; k > 0; --k) n += static_cast<char>("ABab\x80"[random() % 5]);
+      names.push_back(n);
+    }
+    std::shuffle(names.begin(), names.end(), random);
+    CatalogNode viaInsert, viaLink;
+    std::vector<CatalogNode*> a, b;
+    for (const std::string& n : names) {
+      a.push_back(new CatalogNode);
+      a.back()->name.Set(n);
+      b.push_back(new CatalogNode);
+      b.back()->name.Set(n);
+    }
+    for (CatalogNode* n : a) InsertSorted(n, &viaInsert);
+    std::vector<CatalogNode*> found = b;
+    InsertSortedAll(found, &viaLink);
+    // Same names in the same places, and equal names in the same order of finding.
+    CatalogNode* x = viaInsert.child;
+    CatalogNode* y = viaLink.child;
+    for (size_t i = 0; i < names.size(); ++i, x = x->next, y = y->next) {
+      ASSERT_TRUE(x && y);
+      ASSERT_EQ(x->Name(), y->Name()) << "position " << i;
+      const size_t ix = std::find(a.begin(), a.end(), x) - a.begin();
+      const size_t iy = std::find(b.begin(), b.end(), y) - b.begin();
+      ASSERT_EQ(ix, iy) << "equal names out of order at " << i;
+      EXPECT_EQ(y->parent, &viaLink);
+    }
+    EXPECT_EQ(y, nullptr);
+    for (CatalogNode* n : a) delete n;
+    for (CatalogNode* n : b) delete n;
+  }
+}
+
 }  // namespace

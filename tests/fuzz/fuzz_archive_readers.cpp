@@ -46,7 +46,7 @@ void Catalogue(void (*reader)(CatalogNode*, const std::string&, CatalogNode*, Da
   archive.Assign(entry->Name());
   archive.ResetReadOnly();
   reader(volume, "\\DIR", entry, archive);
-  IoResult();
+  DiscardIoResult();
   size_t members = 0;
   for (CatalogNode* l = volume->child; l != nullptr; l = l->next) {
     if (l->next != nullptr) std::abort();  // one archive, one listing node

@@ -27,11 +27,11 @@ void Setup() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
-  IoResult();
+  DiscardIoResult();
   settings = Settings();
   fuzz::WriteHostFile(hostDir, "IN.DEF", data, size);
   ReadDefinitions("C:\\IN.DEF");
-  IoResult();
+  DiscardIoResult();
   if (settings.currentCategory < 1 || settings.currentCategory > 24) std::abort();
   if (settings.numberingMethod < 1 || settings.numberingMethod > 3) std::abort();
   if (settings.printerSetup[0] > 20) std::abort();

@@ -45,11 +45,11 @@ inline std::string ReadHostFile(const std::string& dir, const std::string& name)
 // Before each input: no pending code, only `letter` mapped (to dir) and current, the heap
 // budget and the built-in settings.
 inline void FreshDrive(char letter, const std::string& dir, int64_t heapBudget) {
-  IoResult();
+  DiscardIoResult();
   ClearDriveMap();
   MapDrive(letter, dir);
   ChangeDirectory(std::string(1, letter) + ":\\");
-  IoResult();
+  DiscardIoResult();
   HeapSetBudget(heapBudget);
   settings = Settings();
 }

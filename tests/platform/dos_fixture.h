@@ -23,7 +23,7 @@ class DosDrive : public ::testing::Test {
   }
   void TearDown() override {
     ClearFaults();
-    IoResult();
+    DiscardIoResult();
     chdir("/");
   }
   std::string Host(const std::string& relative) const { return (dir / relative).string(); }

@@ -41,7 +41,7 @@ bool ListMatching(CatalogNode* listing, const std::string& pattern) {
     search.FindNext(rec);
   }
   if (PendingIoResult() != 0) IoResult();
-  LinkSorted(listing, found);
+  InsertSortedAll(found, listing);
   if (HeapShort()) catalog.memoryLow = true;
   return readable;
 }

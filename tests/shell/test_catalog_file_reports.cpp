@@ -135,7 +135,7 @@ TEST_F(CatalogFileTest, NoScratchFileIsLeftWhileTheErrorBoxWaits) {
     EXPECT_NE(Row22().find(c.message), std::string::npos) << c.what;
     EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.DAT"})) << c.what;
     ClearFaults();
-    IoResult();
+    DiscardIoResult();
   }
 }
 

@@ -291,7 +291,7 @@ TEST_F(DefinitionsFileTest, BadNumberLeaves106PendingAndEveryLaterValueEmpty) {
   EXPECT_EQ(settings.numberingMethod, kNumberingOff);
   EXPECT_EQ(settings.currentCategory, 1);
   EXPECT_EQ(BarAttr, 0);
-  IoResult();
+  DiscardIoResult();
 }
 
 TEST_F(DefinitionsFileTest, ShortFileGivesEmptyValuesWithoutAnError) {
@@ -364,7 +364,7 @@ TEST_F(DefinitionsFileTest, BinaryGarbageNeverBreaksTheSettings) {
     MapDrive('C', dir.Path().string());
     dir.Write("IN.DEF", bytes);
     ReadDefinitions("C:\\IN.DEF");
-    IoResult();
+    DiscardIoResult();
     EXPECT_GE(settings.currentCategory, 1);
     EXPECT_LE(settings.currentCategory, 24);
     EXPECT_LE(settings.printerSetup[0], 20);

@@ -73,7 +73,7 @@ class MainScreenTest : public ::testing::Test {
     MapDrive('C', dir.Path().string());
     SelectDrive('C');
     ChangeDirectory("C:\\");
-    IoResult();
+    DiscardIoResult();
   }
   // Start-up without the title screen.
   void StartQuietly() {

@@ -44,7 +44,7 @@ ScriptKeySource& FreshPlatform(int64_t heapBytes) {
   TheKeyboard().SetExhaustedHook(ThrowExhausted);
   HeapSetBudget(heapBytes);
   ResetSettings();
-  IoResult();
+  DiscardIoResult();
   ClearFaults();
   ClearDriveMap();
   // The run state of each layer this test program links, as the program's start-up resets it.

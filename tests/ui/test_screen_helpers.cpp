@@ -187,6 +187,36 @@ TEST(FrameTest, CentredTitleAndBox) {
   EXPECT_EQ(ScreenText(19, 11, 1), "x");
 }
 
+TEST(FrameTest, TitlesPlacedAfterTheCornerAndDividers) {
+  const struct {
+    const char* what;
+    std::string title;
+    int offset;
+    std::string top;  // the top line of a frame from column 1 to 12
+  } cases[] = {
+      {"at the first cell", "AB", 0, "╔AB════════╗"},
+      {"after three cells", "AB", 3, "╔═══AB═════╗"},
+      {"cut to what is left of the line", "ABCDEFGH", 5, "╔═════ABCDE╗"},
+      {"an offset past the line: no title", "AB", 10, "╔══════════╗"},
+      {"centred", "AB", kCentredTitle, "╔════AB════╗"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreshPlatform();
+    DrawBox(1, 1, 12, 4, 0x1F, FrameStyle::Double, c.title, 0x1E, c.offset);
+    EXPECT_EQ(ScreenText(1, 1, 12), c.top);
+    EXPECT_EQ(ScreenText(1, 2, 12), "║          ║");
+  }
+  FreshPlatform();
+  DrawBox(1, 1, 12, 4, 0x1F, FrameStyle::Double, "AB", 0x1E, 3);
+  EXPECT_EQ(ScreenAttr(5, 1), 0x1E);
+  EXPECT_EQ(ScreenAttr(4, 1), 0x1F);
+  DrawFrameDivider(1, 12, 3, 0x1F, FrameStyle::Double);
+  EXPECT_EQ(ScreenText(1, 3, 12), "╟──────────╢");
+  DrawFrameDivider(1, 12, 3, 0x1F, FrameStyle::Single);
+  EXPECT_EQ(ScreenText(1, 3, 12), "├──────────┤");
+}
+
 }  // namespace
 
 #include "platform/heap.h"
