@@ -15,30 +15,66 @@ void ResetCatalogRunState() { summaryCounters = SummaryCounters(); }
 
 // ---- Comments and node fields ----
 
+namespace {
+
+// Every comment by its number; freed numbers are given out again.
+struct CommentTable {
+  CommentTable() { slots.push_back(nullptr); }  // number 0: none
+  std::vector<Comment*> slots;
+  std::vector<uint32_t> unused;
+};
+
+CommentTable& Comments() {
+  // Never destroyed: nodes may still be live while other globals are torn down at exit.
+  static CommentTable* table = new CommentTable();
+  return *table;
+}
+
+}  // namespace
+
 Comment* Comment::Make(std::string_view text) { return MakeCut(text, kMaxComment); }
 Comment* Comment::MakePath(std::string_view text) { return MakeCut(text, kMaxListingPath); }
 
 Comment* Comment::MakeCut(std::string_view text, size_t limit) {
   size_t length = std::min(text.size(), limit);
-  // Exactly the length and the characters: most nodes have none, listings carry a path.
+  // Exactly the number, the length and the characters: most nodes have none, listings a path.
   void* memory = ::operator new(std::max(sizeof(Comment), offsetof(Comment, text_) + length));
   Comment* comment = static_cast<Comment*>(memory);
   comment->length_ = static_cast<uint16_t>(length);
   if (length) std::memcpy(comment->text_, text.data(), length);
+  CommentTable& table = Comments();
+  if (!table.unused.empty()) {
+    comment->number_ = table.unused.back();
+    table.unused.pop_back();
+    table.slots[comment->number_] = comment;
+  } else {
+    comment->number_ = static_cast<uint32_t>(table.slots.size());
+    table.slots.push_back(comment);
+    comment_storage::slots = table.slots.data();
+  }
   HeapCharge(CommentHeapBytes(length));
   return comment;
 }
 
 void Comment::Free(Comment* comment) {
   if (!comment) return;
+  CommentTable& table = Comments();
+  table.slots[comment->number_] = nullptr;
+  table.unused.push_back(comment->number_);
   HeapRelease(CommentHeapBytes(comment->length_));
   ::operator delete(comment);
 }
 
-void CatalogNode::SetCategory(std::string_view text) {
-  size_t n = std::min<size_t>(text.size(), 10);
-  std::memcpy(category, text.data(), n);
-  std::memset(category + n, ' ', 10 - n);
+bool CatalogNode::SetCategory(std::string_view text) {
+  char padded[10];
+  const size_t n = std::min<size_t>(text.size(), 10);
+  std::memcpy(padded, text.data(), n);
+  std::memset(padded + n, ' ', 10 - n);
+  const uint16_t number = categories::Intern({padded, 10});
+  if (number == 0xFFFF) return false;
+  categories::Release(category_);
+  category_ = number;
+  return true;
 }
 
 void CatalogNode::SetComment(std::string_view text) {

@@ -1,7 +1,11 @@
 #pragma once
 // The catalogue tree: one CatalogNode a root, volume, listing, entry or archive member.
-// The record is compact (name and category inline, the comment a separate exact-size string)
-// because catalogues of a million nodes must fit comfortably in memory.
+// The record is 48 bytes because catalogues of millions of nodes must fit comfortably in
+// memory: the links are 32-bit numbers of nodes in the node pool, the comment a number of a
+// separately allocated exact-size string, the category a number in a table of the few category
+// texts in use. The links and the comment behave as pointers (node->next, p = p->child,
+// if (node->parent), node->comment->View()); only nodes of the pool can be linked to.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,7 +31,7 @@ constexpr size_t kMaxListingPath = 4096;
 constexpr size_t kMaxComment = 80;
 
 // The user's comment (up to 80 characters), or a listing's path (up to kMaxListingPath),
-// allocated at its length.
+// allocated at its length and known by its number.
 class Comment {
  public:
   static Comment* Make(std::string_view text);      // cut to kMaxComment
@@ -35,29 +39,118 @@ class Comment {
   static void Free(Comment* comment);
   std::string_view View() const { return {text_, length_}; }
   std::string Str() const { return std::string(View()); }
+  uint32_t Number() const { return number_; }
 
  private:
   static Comment* MakeCut(std::string_view text, size_t limit);
+  uint32_t number_;
   uint16_t length_;
-  char text_[1];
+  char text_[2];
 };
 
+struct CatalogNode;
+
+namespace node_storage {
+// Nodes live in blocks of this size, aligned to it; a block begins with its own number, so the
+// number of a node follows from its address and the address from its number.
+constexpr size_t kBlockBytes = size_t{4} << 20;
+constexpr size_t kHeaderBytes = 64;
+inline char** blocks = nullptr;  // by block number
+CatalogNode* At(uint32_t number);
+uint32_t NumberOf(const CatalogNode* node);
+}  // namespace node_storage
+
+namespace comment_storage {
+inline Comment** slots = nullptr;  // by comment number (0: none)
+}  // namespace comment_storage
+
+// A link to a node of the pool, held as its number (0: none), used as a CatalogNode*.
+class NodeLink {
+ public:
+  NodeLink() = default;
+  NodeLink(std::nullptr_t) {}
+  NodeLink(CatalogNode* node) : number_(node_storage::NumberOf(node)) {}
+  NodeLink& operator=(CatalogNode* node) {
+    number_ = node_storage::NumberOf(node);
+    return *this;
+  }
+  NodeLink& operator=(std::nullptr_t) {
+    number_ = 0;
+    return *this;
+  }
+  operator CatalogNode*() const { return node_storage::At(number_); }
+  CatalogNode* operator->() const { return node_storage::At(number_); }
+  explicit operator bool() const { return number_ != 0; }
+  bool operator==(const NodeLink& other) const { return number_ == other.number_; }
+  bool operator==(std::nullptr_t) const { return number_ == 0; }
+  bool operator==(CatalogNode* node) const { return node_storage::At(number_) == node; }
+
+ private:
+  uint32_t number_ = 0;
+};
+
+// A node's comment, held as the comment's number (0: none), used as a Comment*.
+class CommentRef {
+ public:
+  CommentRef() = default;
+  CommentRef(std::nullptr_t) {}
+  CommentRef(Comment* comment) : number_(comment ? comment->Number() : 0) {}
+  CommentRef& operator=(Comment* comment) {
+    number_ = comment ? comment->Number() : 0;
+    return *this;
+  }
+  CommentRef& operator=(std::nullptr_t) {
+    number_ = 0;
+    return *this;
+  }
+  operator Comment*() const { return number_ ? comment_storage::slots[number_] : nullptr; }
+  Comment* operator->() const { return comment_storage::slots[number_]; }
+  explicit operator bool() const { return number_ != 0; }
+  bool operator==(std::nullptr_t) const { return number_ == 0; }
+
+ private:
+  uint32_t number_ = 0;
+};
+
+// The category texts in use, each blank-padded to 10 characters, by number; a text is kept
+// while a node carries it. Number 0 is ten blanks and always there.
+namespace categories {
+uint16_t Intern(std::string_view text10);  // 0xFFFF when the table is full
+void Retain(uint16_t number);
+void Release(uint16_t number);
+const char* Text(uint16_t number);          // 10 characters
+bool Full();                                // no room for another text
+size_t InUse();                             // texts with at least one node (blanks aside)
+}  // namespace categories
+
 struct CatalogNode {
-  CatalogNode* next = nullptr;
-  CatalogNode* child = nullptr;
-  CatalogNode* parent = nullptr;
+  CatalogNode() = default;
+  ~CatalogNode() { categories::Release(category_); }
+  CatalogNode(const CatalogNode&) = delete;
+  CatalogNode& operator=(const CatalogNode&) = delete;
+
+  NodeLink next;
+  NodeLink child;
+  NodeLink parent;
+  CommentRef comment;          // none, or a present (possibly empty) string
   double bytes = 0;            // file size, -1 for directories, free space for volumes
-  Comment* comment = nullptr;  // none, or a present (possibly empty) string
   int32_t stamp = 0;           // packed DOS date and time
   int32_t diskNumber = 0;
   ShortString<12> name;
-  char category[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};  // blank-padded
   uint8_t attr = 0;
 
   std::string Name() const { return name.Str(); }
-  std::string Category() const { return std::string(category, 10); }
-  void SetCategory(std::string_view text);  // cut or blank-padded to 10
-  bool HasComment() const { return comment != nullptr; }
+  std::string Category() const { return std::string(categories::Text(category_), 10); }
+  std::string_view CategoryView() const { return {categories::Text(category_), 10}; }
+  // Cut or blank-padded to 10. False (the category unchanged) only when the table of category
+  // texts is full, which takes tens of thousands of different texts.
+  bool SetCategory(std::string_view text);
+  void CopyCategory(const CatalogNode& from) {
+    categories::Retain(from.category_);
+    categories::Release(category_);
+    category_ = from.category_;
+  }
+  bool HasComment() const { return static_cast<bool>(comment); }
   std::string CommentText() const { return comment ? comment->Str() : std::string(); }
   std::string_view CommentView() const { return comment ? comment->View() : std::string_view(); }
   // Replaces the comment (nullptr text view semantics: use ClearComment for none).
@@ -65,7 +158,9 @@ struct CatalogNode {
   // A listing's path as its comment, kept whole up to kMaxListingPath.
   void SetListingPath(std::string_view text);
   void ClearComment();
-  void CopyCategory(const CatalogNode& from) { std::memcpy(category, from.category, sizeof category); }
+
+ private:
+  uint16_t category_ = 0;
 };
 
 constexpr uint8_t kVolumeAttr = 24;
@@ -74,3 +169,22 @@ inline const std::string kDeletedName = "\xAF" "DELETED" "\xAE";
 inline bool IsRemoved(const CatalogNode& node) {
   return node.name.length > 0 && static_cast<uint8_t>(node.name.text[0]) == 0xAF;
 }
+
+namespace node_storage {
+constexpr uint32_t kBlockNodes = static_cast<uint32_t>((kBlockBytes - kHeaderBytes) / sizeof(CatalogNode));
+inline CatalogNode* At(uint32_t number) {
+  if (number == 0) return nullptr;
+  const uint32_t n = number - 1;
+  return reinterpret_cast<CatalogNode*>(blocks[n / kBlockNodes] + kHeaderBytes) + n % kBlockNodes;
+}
+// Only for nodes of the pool (a node on the stack or from new has no number).
+inline uint32_t NumberOf(const CatalogNode* node) {
+  if (!node) return 0;
+  const uintptr_t address = reinterpret_cast<uintptr_t>(node);
+  const char* base = reinterpret_cast<const char*>(address & ~(uintptr_t{kBlockBytes} - 1));
+  uint32_t block;
+  std::memcpy(&block, base, sizeof block);
+  const auto* first = reinterpret_cast<const CatalogNode*>(base + kHeaderBytes);
+  return block * kBlockNodes + static_cast<uint32_t>(node - first) + 1;
+}
+}  // namespace node_storage

@@ -209,6 +209,7 @@ double ParseReal(const std::string& token) {
 
 struct Flags {
   bool comment = false, next = false, children = false;
+  bool categoryKept = true;  // false when the table of category texts had no room for it
 };
 
 // A plain decimal integer within the line, starting after blanks and tabs; false for anything
@@ -246,7 +247,7 @@ bool FastNodeLine(CatalogInput& in, CatalogNode& node, Flags& flags) {
   node.stamp = NormaliseStamp(stamp);
   if (p < end) ++p;  // the separator
   size_t n = std::min<size_t>(static_cast<size_t>(end - p), 10);
-  node.SetCategory({p, n});
+  flags.categoryKept = node.SetCategory({p, n});
   p += n;
   bool* each[] = {&flags.comment, &flags.next, &flags.children};
   for (bool* flag : each) {
@@ -283,8 +284,8 @@ Flags ReadNodeLine(CatalogInput& in, CatalogNode& node, std::string& token) {
   node.stamp = NormaliseStamp(in.Token(token) ? ParseInteger(token, kMin, kMax) : 0);
   if (!in.AtLineEnd()) in.Advance();  // the separator
   char text[12];
-  node.SetCategory({text, in.ReadInLine(text, 10)});
   Flags flags;
+  flags.categoryKept = node.SetCategory({text, in.ReadInLine(text, 10)});
   bool* each[] = {&flags.comment, &flags.next, &flags.children};
   for (bool* flag : each) {
     if (in.AtLineEnd()) break;
@@ -336,6 +337,11 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
     if (previous) previous->next = node; else parent->child = node;
     previous = node;
     if (Stopped(state)) return false;
+    if (!flags.categoryKept) {
+      // Tens of thousands of different categories: a catalogue this program cannot hold.
+      state.result.memoryLow = true;
+      return false;
+    }
     if (flags.comment) {
       // Only listings, the children of volumes, carry paths longer than a user's comment.
       node->comment = ReadCommentLine(state.in, depth == kListingDepth ? kMaxListingPath : kMaxComment);

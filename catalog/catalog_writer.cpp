@@ -34,7 +34,7 @@ class CatalogOutput {
     *p++ = ' ';
     p = std::to_chars(p, end, node.stamp).ptr;
     *p++ = ' ';
-    std::memcpy(p, node.category, 10);
+    std::memcpy(p, node.CategoryView().data(), 10);
     p += 10;
     *p++ = node.comment ? 'T' : 'F';
     *p++ = next ? 'T' : 'F';

@@ -1,51 +1,60 @@
 #include "catalog/node_pool.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
 
-static_assert(sizeof(CatalogNode) == 72, "catalogue nodes are 72-byte records");
+static_assert(sizeof(CatalogNode) == 48, "catalogue nodes are 48-byte records");
 
 NodePool::~NodePool() { ReleaseBlocks(); }
 
 namespace {
-constexpr size_t kBlockAlign = size_t{2} << 20;
+
+// A free node holds the number of the next free one where its record begins.
+uint32_t& NextFree(CatalogNode* node) { return *reinterpret_cast<uint32_t*>(node); }
+
 }  // namespace
 
 void NodePool::Grow() {
-  // Blocks aligned to the large page size and marked for large pages: filling a million
-  // records then takes a few hundred page faults instead of tens of thousands.
-  void* block = std::aligned_alloc(kBlockAlign, kBlockBytes);
-  if (!block) std::abort();  // the host is out of memory: nothing sensible is left to do
+  void* memory = std::aligned_alloc(node_storage::kBlockBytes, node_storage::kBlockBytes);
+  if (!memory) std::abort();  // the host is out of memory: nothing sensible is left to do
+  char* block = static_cast<char*>(memory);
 #ifdef MADV_HUGEPAGE
-  madvise(block, kBlockBytes, MADV_HUGEPAGE);
+  // Large pages make filling millions of records a few hundred page faults instead of tens of
+  // thousands; the first block is spared, so a small catalogue starts without clearing 2 MiB.
+  if (!blocks_.empty()) madvise(block, node_storage::kBlockBytes, MADV_HUGEPAGE);
 #endif
-  blocks_.push_back(static_cast<Slot*>(block));
-  unusedInLast_ = kBlockNodes;
+  const uint32_t number = static_cast<uint32_t>(blocks_.size());
+  std::memcpy(block, &number, sizeof number);
+  blocks_.push_back(block);
+  node_storage::blocks = blocks_.data();
+  unusedInLast_ = node_storage::kBlockNodes;
 }
 
 CatalogNode* NodePool::Take() {
-  Slot* slot;
-  if (freeList_) {
-    slot = freeList_;
-    freeList_ = slot->nextFree;
+  CatalogNode* slot;
+  if (freeList_ != 0) {
+    slot = node_storage::At(freeList_);
+    freeList_ = NextFree(slot);
   } else {
     if (unusedInLast_ == 0) Grow();
-    slot = blocks_.back() + (kBlockNodes - unusedInLast_);
+    const uint32_t first = static_cast<uint32_t>(blocks_.size() - 1) * node_storage::kBlockNodes + 1;
+    slot = node_storage::At(first + (node_storage::kBlockNodes - unusedInLast_));
     --unusedInLast_;
   }
   ++live_;
-  return new (slot->record) CatalogNode();
+  return new (slot) CatalogNode();
 }
 
 void NodePool::Give(CatalogNode* node) {
+  const uint32_t number = node_storage::NumberOf(node);
   node->~CatalogNode();
-  Slot* slot = reinterpret_cast<Slot*>(node);
-  slot->nextFree = freeList_;
-  freeList_ = slot;
+  NextFree(node) = freeList_;
+  freeList_ = number;
   // An empty pool hands its memory back (all but one block, so a lone node taken and given
   // back in a loop does not churn), and discarding a large catalogue shrinks the process.
   if (--live_ == 0) KeepFirstBlock();
@@ -54,14 +63,16 @@ void NodePool::Give(CatalogNode* node) {
 void NodePool::KeepFirstBlock() {
   for (size_t i = 1; i < blocks_.size(); ++i) std::free(blocks_[i]);
   if (blocks_.size() > 1) blocks_.erase(blocks_.begin() + 1, blocks_.end());
-  freeList_ = nullptr;
-  unusedInLast_ = blocks_.empty() ? 0 : kBlockNodes;
+  node_storage::blocks = blocks_.data();
+  freeList_ = 0;
+  unusedInLast_ = blocks_.empty() ? 0 : node_storage::kBlockNodes;
 }
 
 void NodePool::ReleaseBlocks() {
-  for (Slot* block : blocks_) std::free(block);
+  for (char* block : blocks_) std::free(block);
   blocks_.clear();
-  freeList_ = nullptr;
+  node_storage::blocks = nullptr;
+  freeList_ = 0;
   unusedInLast_ = 0;
 }
 

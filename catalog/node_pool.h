@@ -1,7 +1,8 @@
 #pragma once
-// Storage for catalogue nodes: fixed-size records carved from large blocks and recycled through
+// Storage for catalogue nodes: 48-byte records carved from blocks of 4 MiB and recycled through
 // a free list, so a million-node catalogue costs little more than the records themselves and
-// freeing it is one pass with no per-node system allocation.
+// freeing it is one pass with no per-node system allocation. Each node has a number (its place
+// in the pool), which is what the links between nodes hold.
 #include <cstddef>
 #include <vector>
 
@@ -21,19 +22,13 @@ class NodePool {
   size_t Live() const { return live_; }
 
  private:
-  union Slot {
-    Slot* nextFree;
-    alignas(CatalogNode) unsigned char record[sizeof(CatalogNode)];
-  };
-  static constexpr size_t kBlockBytes = size_t{4} << 20;
-  static constexpr size_t kBlockNodes = kBlockBytes / sizeof(Slot);
   void Grow();
   void ReleaseBlocks();
   void KeepFirstBlock();
 
-  std::vector<Slot*> blocks_;
-  Slot* freeList_ = nullptr;
-  size_t unusedInLast_ = 0;  // slots of the newest block never handed out yet
+  std::vector<char*> blocks_;
+  uint32_t freeList_ = 0;    // number of the first free node, 0 when none
+  uint32_t unusedInLast_ = 0;  // nodes of the newest block never handed out yet
   size_t live_ = 0;
 };
 

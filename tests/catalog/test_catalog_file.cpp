@@ -158,6 +158,63 @@ TEST_F(CatalogFileTest, LongCommentIsCutAndTheNextLineStillReads) {
   EXPECT_EQ(catalog.root->child->child->CommentText(), "V:");
 }
 
+TEST_F(CatalogFileTest, ListingPathsOfAnyDepthAreKeptWholeOnTheirLines) {
+  // Listings (the children of volumes) carry paths up to 4096 characters, written whole on
+  // their line and read back whole; a comment anywhere else is still a user's, cut at 80.
+  const std::string deep = "DEEP:" + [] {
+    std::string p;
+    for (int level = 0; level < 100; ++level) p += "\\LEVEL" + std::to_string(level) + "~1.DIR";
+    return p;
+  }();
+  ASSERT_GT(deep.size(), 1000u);
+  const std::string tooLong = "DEEP:\\" + std::string(kMaxListingPath + 20, 'x');
+  ReadText("0 24 0 0 NONE      TFTDEEP:\r\n" + std::string(100, 'v') + "\r\n" +
+           "0 0 0 0 NONE      TTT\r\n" + deep + "\r\n" +
+           "0 32 1 0 NONE      TFFLAST.TXT\r\n" + std::string(100, 'e') + "\r\n" +
+           "0 0 0 0 NONE      TFT\r\n" + tooLong + "\r\n0 32 2 0 NONE      FFFX\r\n");
+  EXPECT_FALSE(catalog.catalogIoError);
+  CatalogNode* volume = catalog.root->child;
+  ASSERT_NE(volume, nullptr);
+  EXPECT_EQ(volume->CommentText(), std::string(80, 'v'));
+  ASSERT_NE(volume->child, nullptr);
+  EXPECT_EQ(volume->child->CommentText(), deep);
+  EXPECT_EQ(volume->child->child->CommentText(), std::string(80, 'e'));
+  ASSERT_NE(volume->child->next, nullptr);
+  EXPECT_EQ(volume->child->next->CommentText(), tooLong.substr(0, kMaxListingPath));
+  EXPECT_EQ(FindByPath(deep), volume->child);
+  EXPECT_EQ(FindByPath(deep.substr(0, 80)), nullptr) << "a cut path names no listing";
+
+  ASSERT_TRUE(WriteCatalogNodes("D:\\OUT.DAT"));
+  const std::string written = dir.Read("OUT.DAT");
+  EXPECT_NE(written.find("\r\n" + deep + "\r\n"), std::string::npos);
+  ReadText(written);
+  EXPECT_EQ(catalog.root->child->child->CommentText(), deep);
+}
+
+TEST_F(CatalogFileTest, AFileOfMoreCategoriesThanCanBeHeldStopsAsShortOfMemory) {
+  // Every node may carry a category of its own; the table holds 65,535 different ones.
+  std::string text = "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      TFTV:\r\nV:\r\n";
+  const int entries = 70000;
+  for (int i = 0; i < entries; ++i) {
+    char category[11];
+    std::snprintf(category, sizeof category, "C%09d", i);
+    text += std::string("0 32 1 0 ") + category + "F" + (i + 1 < entries ? "T" : "F") + "FF" + std::to_string(i) + "\r\n";
+  }
+  dir.Write("CAT.DAT", text);
+  const CatalogReadResult result = ReadCatalogNodes("D:\\CAT.DAT");
+  EXPECT_TRUE(result.memoryLow);
+  EXPECT_EQ(result.ioCode, 0);
+  NewCatalog();
+  EXPECT_EQ(categories::InUse(), 0u) << "discarding the nodes gives every text back";
+  // The same file with a handful of categories reads whole.
+  for (size_t at = text.find(" C0"); at != std::string::npos; at = text.find(" C0", at + 1))
+    text.replace(at + 1, 10, "C" + std::string(8, '0') + text[at + 10]);
+  ReadText(text);
+  EXPECT_FALSE(catalog.memoryLow);
+  EXPECT_EQ(CountNodes(catalog.root), static_cast<size_t>(entries) + 2);
+  EXPECT_EQ(categories::InUse(), 11u) << "NONE and ten others";
+}
+
 TEST_F(CatalogFileTest, LinesLongerThanTheReadBufferAreCutAndSkipped) {
   const std::string huge(700000, 'n');
   ReadText("0 24 0 0 NONE      TFTV" + huge + "\r\n" + huge + "\r\n" +

@@ -341,31 +341,33 @@ TEST(InsertSortedAll, IntoAnEmptyParentGivesTheOrderOfRepeatedInsertSorted) {
       names.push_back(n);
     }
     std::shuffle(names.begin(), names.end(), random);
-    CatalogNode viaInsert, viaLink;
+    // Nodes of the pool: links reach only those.
+    CatalogNode* viaInsert = AllocateNode();
+    CatalogNode* viaLink = AllocateNode();
     std::vector<CatalogNode*> a, b;
     for (const std::string& n : names) {
-      a.push_back(new CatalogNode);
+      a.push_back(AllocateNode());
       a.back()->name.Set(n);
-      b.push_back(new CatalogNode);
+      b.push_back(AllocateNode());
       b.back()->name.Set(n);
     }
-    for (CatalogNode* n : a) InsertSorted(n, &viaInsert);
+    for (CatalogNode* n : a) InsertSorted(n, viaInsert);
     std::vector<CatalogNode*> found = b;
-    InsertSortedAll(found, &viaLink);
+    InsertSortedAll(found, viaLink);
     // Same names in the same places, and equal names in the same order of finding.
-    CatalogNode* x = viaInsert.child;
-    CatalogNode* y = viaLink.child;
+    CatalogNode* x = viaInsert->child;
+    CatalogNode* y = viaLink->child;
     for (size_t i = 0; i < names.size(); ++i, x = x->next, y = y->next) {
       ASSERT_TRUE(x && y);
       ASSERT_EQ(x->Name(), y->Name()) << "position " << i;
       const size_t ix = std::find(a.begin(), a.end(), x) - a.begin();
       const size_t iy = std::find(b.begin(), b.end(), y) - b.begin();
       ASSERT_EQ(ix, iy) << "equal names out of order at " << i;
-      EXPECT_EQ(y->parent, &viaLink);
+      EXPECT_EQ(y->parent, viaLink);
     }
     EXPECT_EQ(y, nullptr);
-    for (CatalogNode* n : a) delete n;
-    for (CatalogNode* n : b) delete n;
+    FreeSubtree(viaInsert);
+    FreeSubtree(viaLink);
   }
 }
 

@@ -32,7 +32,9 @@ size_t CheckShape(const CatalogNode* parent, int depth) {
   size_t n = 0;
   for (const CatalogNode* p = parent->child; p != nullptr; p = p->next) {
     if (p->parent != parent || depth > 3 || p->name.length > 12) std::abort();
-    if (p->comment != nullptr && p->comment->View().size() > 80) std::abort();
+    // Only listings, the children of volumes, carry comments longer than a user's.
+    const size_t longest = depth == 2 ? kMaxListingPath : kMaxComment;
+    if (p->comment != nullptr && p->comment->View().size() > longest) std::abort();
     n += 1 + CheckShape(p, depth + 1);
   }
   return n;

@@ -50,7 +50,7 @@ inline CatalogNode* Append(CatalogNode* parent, const std::string& name, const c
   node->SetCategory("NONE");
   if (comment) node->comment = Comment::Make(comment);
   node->parent = parent;
-  CatalogNode** link = &parent->child;
+  NodeLink* link = &parent->child;
   while (*link) link = &(*link)->next;
   *link = node;
   return node;
