@@ -21,8 +21,12 @@
 #include "ui/screen_helpers.h"
 
 std::string lastVolumeRead = "<None>";
+std::string lastReadUnlisted;
 
-void ResetReadDisksRunState() { lastVolumeRead = "<None>"; }
+void ResetReadDisksRunState() {
+  lastVolumeRead = "<None>";
+  lastReadUnlisted.clear();
+}
 
 namespace {
 
@@ -119,6 +123,8 @@ void DrawPass(const std::string& source) {
   ClearMenuRows();
   ClearArea(13, 12, 66, 19, kWindowBackground);
   Write(17, 13, "Press <ENTER> To Begin Reading Source Diskette", attr);
+  // The row between the prompt and the switches is free: what the last read left out.
+  Write(13, 14, lastReadUnlisted, attr);
   Write(20, 15, "           Method:         ", attr);
   Write(20, 16, "     Disk Numbers:         ", attr);
   Write(20, 17, "     Exclude mask:         ", attr);
@@ -241,6 +247,7 @@ std::string AddVolume(const std::string& sourceIn) {
   std::string source = sourceIn;
   const uint8_t attr = WindowAttr();
   pathVolume = false;
+  lastReadUnlisted.clear();
   ClearArea(12, 12, 67, 19, kWindowBackground);
   if (source == "*") {
     pathVolume = true;
@@ -339,6 +346,8 @@ std::string AddVolume(const std::string& sourceIn) {
   } else {
     FreeSubtree(node);
   }
+  // Told whether the volume entered the catalogue or not: the disk holds more than was read.
+  lastReadUnlisted = UnlistedNotice(result == "<no label>" ? ":" : result, 54);
   ClearMenuRows();
   return result;
 }

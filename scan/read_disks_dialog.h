@@ -5,7 +5,10 @@
 
 // The label of the last volume added, without its colon ("<None>" at start-up).
 extern std::string lastVolumeRead;
-// lastVolumeRead as the run starts.
+// What the last read could not list (how many directories, the first one), shown in the
+// frame's free row until the next read; empty when nothing was left out.
+extern std::string lastReadUnlisted;
+// lastVolumeRead and lastReadUnlisted as the run starts.
 void ResetReadDisksRunState();
 
 // Builds the dialog's menus (read-disks, method and conflict menus) once, at start-up.

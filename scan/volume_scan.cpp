@@ -268,6 +268,18 @@ void ScanDirectory(CatalogNode* volume, const std::string& path) {
   WalkDirectory(walk, *dir, path);
 }
 
+std::string UnlistedNotice(const std::string& volumeName, size_t width) {
+  const uint32_t n = unlistedDirectories.count;
+  if (n == 0) return std::string();
+  const std::string lead = "Not listed: " + std::to_string(n) + (n == 1 ? " directory, " : " directories, first ");
+  const std::string path = volumeName + unlistedDirectories.first;
+  if (lead.size() + path.size() <= width) return lead + path;
+  // A deep path shows where it begins and where it ends, the middle left out.
+  const size_t room = width > lead.size() + 3 ? width - lead.size() - 3 : 0;
+  const size_t head = std::min(path.size(), room / 2);
+  return Cut(lead + path.substr(0, head) + "..." + path.substr(path.size() - (room - head)), width);
+}
+
 void DropUnfitListings(CatalogNode* volume) {
   const size_t nameLength = volume->name.length;
   // Listings stand newest first: the walk met the last one first.

@@ -36,6 +36,10 @@ struct UnlistedDirectories {
 };
 extern UnlistedDirectories unlistedDirectories;
 
+// What the dialog shows of them once the volume's name is settled (empty when nothing was left
+// out): how many, and the listing path of the first, cut to width for the screen only.
+std::string UnlistedNotice(const std::string& volumeName, size_t width);
+
 // Once the volume's name is settled: frees each listing whose path, with the name in front,
 // would be longer than kMaxListingPath, and counts it as unlisted.
 void DropUnfitListings(CatalogNode* volume);

@@ -1,10 +1,16 @@
 // The read-disks dialog driven by scripted keys against a mapped sample disk.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include "catalog/catalog.h"
 #include "platform/drives.h"
 #include "platform/settings.h"
 #include "scan/read_disks_dialog.h"
+#include "scan/volume_scan.h"
 #include "scan_support.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
@@ -349,4 +355,88 @@ TEST_F(DialogTest, HashRelabelsTheDiskOnly) {
   EXPECT_EQ(CurrentDirectory(), "C:\\SUB");
 }
 
+// A chain of directories named D2345678, levels deep below dir: host paths longer than the
+// host's own limit, so it is made and removed one level at a time through handles.
+class DeepChain {
+ public:
+  DeepChain(const std::filesystem::path& dir, int levels) {
+    fds_.push_back(open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int i = 0; i < levels; ++i) {
+      mkdirat(fds_.back(), kName, 0755);
+      fds_.push_back(openat(fds_.back(), kName, O_PATH | O_DIRECTORY | O_CLOEXEC));
+    }
+    int file = openat(fds_.back(), "DEEPEST.TXT", O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    close(file);
+  }
+  ~DeepChain() {
+    unlinkat(fds_.back(), "DEEPEST.TXT", 0);
+    for (size_t i = fds_.size() - 1; i > 0; --i) {
+      close(fds_[i]);
+      unlinkat(fds_[i - 1], kName, AT_REMOVEDIR);
+    }
+    close(fds_[0]);
+  }
+  static std::string Path(int levels) {
+    std::string p;
+    for (int i = 0; i < levels; ++i) p += std::string("\\") + kName;
+    return p;
+  }
+  static constexpr const char* kName = "D2345678";
+
+ private:
+  std::vector<int> fds_;
+};
+
+TEST_F(DialogTest, WhatCouldNotBeListedIsToldInTheFrameUntilTheNextRead) {
+  // A listing path holds 4096 characters, the volume's name included. Level 456 of the chain
+  // (4104 characters below the root) fits behind no name and is never entered; behind WORK:
+  // level 455 (4095) no longer fits either, level 454 (4086) does.
+  DeepChain chain(disk.Path(), 457);
+  Key(keys::kEnter);
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);  // the dialog waits, drawn again
+  CatalogNode* v = FindChild("WORK:", catalog.root);
+  ASSERT_NE(v, nullptr);
+  size_t longest = 0;
+  for (const std::string& p : ListingPaths(v)) longest = std::max(longest, p.size());
+  EXPECT_EQ(longest, 5 + DeepChain::Path(454).size());
+  EXPECT_NE(FindByPath("WORK:" + DeepChain::Path(454)), nullptr);
+  // The path shown is cut in its middle, to fit the row; the listing itself is whole.
+  const std::string told = "Not listed: 2 directories, first WORK:\\D23...\\D2345678";
+  ASSERT_EQ(told.size(), 54u);
+  EXPECT_EQ(lastReadUnlisted, told);
+  EXPECT_EQ(ScreenText(13, 14, 54), told);
+  EXPECT_EQ(ScreenText(17, 13, 46), "Press <ENTER> To Begin Reading Source Diskette") << "nothing else moved";
+
+  // Behind a label of eleven characters level 454 does not fit: the limit is the real name's.
+  FreeSubtree(v);
+  disk.Write(".DVLABEL", "ELEVENCHARS\n");
+  Key(keys::kEnter);
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  ASSERT_NE(FindChild("ELEVENCHARS:", catalog.root), nullptr);
+  EXPECT_NE(FindByPath("ELEVENCHARS:" + DeepChain::Path(453)), nullptr);
+  EXPECT_EQ(FindByPath("ELEVENCHARS:" + DeepChain::Path(454)), nullptr);
+  EXPECT_EQ(lastReadUnlisted, "Not listed: 3 directories, first ELEVENCHA...\\D2345678");
+}
+
+TEST_F(DialogTest, ADirectoryThatCannotBeEnteredIsToldAndTheNextReadClearsIt) {
+  beforeEnterDirectory = [this](const std::string& name) {
+    if (name == "DOCS") std::filesystem::remove_all(disk / "DOCS");
+  };
+  Key(keys::kEnter);
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  beforeEnterDirectory = nullptr;
+  EXPECT_EQ(lastReadUnlisted, "Not listed: 1 directory, WORK:\\DOCS");
+  EXPECT_EQ(ScreenText(13, 14, 35), "Not listed: 1 directory, WORK:\\DOCS");
+  EXPECT_EQ(FindByPath("WORK:\\DOCS"), nullptr);
+
+  disk.Write("DOCS/C.TXT", "c");
+  Key(keys::kEnter);
+  Type("U");  // the volume is there: update it
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(lastReadUnlisted, "");
+  EXPECT_EQ(ScreenText(13, 14, 54), std::string(54, ' '));
+  EXPECT_NE(FindByPath("WORK:\\DOCS"), nullptr);
+}
+
 }  // namespace
+

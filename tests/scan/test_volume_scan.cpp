@@ -265,6 +265,7 @@ uint64_t WalkCalls(const fs::path& dir) {
 
 TEST(WalkCost, EachDirectoryAndEntryCostsTheSameAtEveryDepth) {
   FreshPlatform();
+  NewCatalog();
   TempDir wide, deep;
   // The same 21 directories and 120 entries, side by side and nested 21 deep.
   std::string chain;
