@@ -1,17 +1,9 @@
 #include "catalog/catalog_file.h"
 
-#include <vector>
-
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
 #include "platform/dos_file.h"
 #include "platform/io_result.h"
-
-namespace {
-
-constexpr size_t kBackupBlock = 10000;
-
-}  // namespace
 
 std::string BackupName(const std::string& catalogName) {
   size_t start = FileNameStart(catalogName);
@@ -23,54 +15,11 @@ std::string BackupName(const std::string& catalogName) {
 bool MakeBackup(const std::string& dosName) {
   std::string backup = BackupName(dosName);
   if (SameFile(backup, dosName)) return true;  // copying a file onto itself would empty it
-
-  DataFile source;
-  source.Assign(dosName);
-  source.ResetReadOnly();
-  if (IoPending() || !source.IsOpen()) {
-    DiscardIoResult();
-    return true;
-  }
-  DataFile target;
-  target.Assign(backup);
-  target.Rewrite();
-  if (IoPending() || !target.IsOpen()) {
-    DiscardIoResult();
-    source.Close();
-    DiscardIoResult();
-    return true;
-  }
-  std::vector<char> block(kBackupBlock);
-  bool failed = false;
-  for (;;) {
-    size_t got = source.BlockRead(block.data(), block.size());
-    if (IoPending()) {  // a read failure only ends the copy
-      DiscardIoResult();
-      break;
-    }
-    if (got == 0) break;
-    size_t put = target.BlockWrite(block.data(), got);
-    if (put < got || IoPending()) {
-      failed = true;
-      break;
-    }
-  }
-  if (!failed) {
-    target.Close();
-    failed = IoPending();
-  }
+  // The old file becomes the backup by a hard link where the medium allows one, else by one
+  // copy; either way the backup there stays until the new one is whole.
+  const BackupOutcome outcome = BackupFile(dosName, backup);
   DiscardIoResult();
-  source.Close();
-  DiscardIoResult();
-  if (!failed) {
-    CopyFileMode(dosName, backup);
-    return true;
-  }
-
-  target.Close();
-  DiscardIoResult();
-  EraseFile(backup);
-  DiscardIoResult();
+  if (outcome != BackupOutcome::kFailed) return true;
   catalog.catalogIoError = true;
   return false;
 }

@@ -33,16 +33,18 @@ struct CatalogWriteResult {
   explicit operator bool() const { return written; }
 };
 
-// Writes the tree to dosName. The lines go to a temporary file in the same directory, which
-// is flushed and renamed over dosName only when every line was written; removed entries are
-// left out. When written, `catalog.changed` is cleared. On any failure the scratch file is
+// Writes the tree to dosName. The lines go to a scratch file of a name of its own in the same
+// directory, which is flushed and renamed over dosName only when every line was written (the
+// directory then flushed too); removed entries are left out. When written, `catalog.changed` is cleared. On any failure the scratch file is
 // gone, the old file is left intact, `catalog.catalogIoError` is set and `changed` keeps its
 // value. No backup is made here (see SaveCatalogFile).
 CatalogWriteResult WriteCatalogNodes(const std::string& dosName);
 
-// Copies the existing file dosName byte for byte to BackupName(dosName). False only when the
-// copy could not be written whole: the partial backup is erased and `catalog.catalogIoError`
-// set; the caller must then leave the catalogue file alone. A file that cannot be opened or
+// Makes BackupName(dosName) hold the existing file dosName byte for byte: the file itself under
+// that name by a hard link where the medium allows one, else one copy in large blocks; the old
+// backup stays until the new one is whole. False only when the copy could not be written
+// whole: the partial copy is erased and `catalog.catalogIoError` set; the caller must then
+// leave the catalogue file alone. A file that cannot be opened or
 // read is not reported (true: the catalogue is written anyway). A backup name that is the
 // catalogue file itself (CAT.BAK) makes no copy.
 bool MakeBackup(const std::string& dosName);

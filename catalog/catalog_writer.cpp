@@ -102,14 +102,6 @@ void WriteChildren(CatalogOutput& out, const CatalogNode* parent) {
   }
 }
 
-// A scratch name in the directory of dosName, so the final rename stays on one medium.
-std::string TemporaryNameFor(const std::string& dosName) {
-  std::string directory = dosName.substr(0, FileNameStart(dosName));
-  std::string temp = directory + "DVCAT$$$.TMP";
-  if (SameFile(temp, dosName)) temp = directory + "DVCAT$$$.TM2";
-  return temp;
-}
-
 // The result of a failed write (code), with `catalogIoError` set.
 CatalogWriteResult Failed(int code) {
   catalog.catalogIoError = true;
@@ -140,10 +132,10 @@ CatalogWriteResult WriteCatalogNodes(const std::string& dosName) {
       (found.attr & attrs::kReadOnly)) {
     return Failed(kAccessDenied);
   }
-  std::string temp = TemporaryNameFor(dosName);
+  // A scratch file no other file has the name of, beside the catalogue: a rename then replaces
+  // the catalogue whole, and two runs writing in one directory never share a scratch file.
   DataFile file;
-  file.Assign(temp);
-  file.Rewrite();
+  const std::string temp = file.RewriteScratch(dosName);
   if (IoPending() || !file.IsOpen()) {
     SetIoResult(kDiskWriteError);  // a file not opened without a code of its own
     return FailWrite(file, temp, IoResult());

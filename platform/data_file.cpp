@@ -60,6 +60,26 @@ void DataFile::ResetReadOnly() { Open(O_RDONLY, true); }
 void DataFile::Reset() { Open(O_RDWR, false); }
 void DataFile::Rewrite() { Open(O_RDWR | O_CREAT | O_TRUNC, false); }
 
+std::string DataFile::RewriteScratch(const std::string& besideDosName) {
+  if (IoPending()) return std::string();
+  Assign(std::string());
+  std::string host;
+  if (!HostFor(besideDosName, host)) return std::string();
+  std::string scratch;
+  fd_ = CreateScratchFile(HostDirectoryOf(host), 0666, scratch);
+  if (fd_ < 0) {
+    SetIoResult(IoCodeForErrno(errno, true));
+    return std::string();
+  }
+  hostPath_ = scratch;
+  position_ = 0;
+  readOnly_ = false;
+  // The same directory, by the DOS name the scratch file has as it stands.
+  size_t cut = besideDosName.find_last_of("\\:");
+  dosName_ = (cut == std::string::npos ? std::string() : besideDosName.substr(0, cut + 1)) + scratch.substr(scratch.rfind('/') + 1);
+  return dosName_;
+}
+
 void DataFile::Close() {
   if (source_) {
     source_.reset();

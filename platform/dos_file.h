@@ -77,6 +77,10 @@ class DataFile {
   void ResetReadOnlyIn(VolumeReader& reader, VolumeDirectory& dir, const VolumeEntry& entry);
   void Reset();          // open an existing file for reading and writing
   void Rewrite();        // create or truncate
+  // Creates a new scratch file of a name no file has in the directory of besideDosName (so a
+  // rename over that file stays on one medium) and opens it for writing; its DOS name is
+  // given back ("" when none could be made: the code is pending).
+  std::string RewriteScratch(const std::string& besideDosName);
   void Close();
   bool IsOpen() const { return fd_ >= 0 || source_ != nullptr; }
   // Reads up to count bytes; the number read is returned (less at the end, no error then).
@@ -106,7 +110,21 @@ void RenameFile(const std::string& oldDosName, const std::string& newDosName);
 // Moves a finished file over an existing or new target, keeping what the target was: its
 // permission bits and owner, and, when the target is a link to a file, the link itself (the
 // linked file gets the new content). Used where a file is rewritten through a scratch copy.
+// The directory is flushed after the rename, so the new file is there after a crash.
 void ReplaceFile(const std::string& finishedDosName, const std::string& targetDosName);
+
+// What BackupFile did.
+enum class BackupOutcome {
+  kMade,     // the backup is the file as it was
+  kNotMade,  // the file could not be opened or read, or no backup could be started: none made
+  kFailed,   // the copy could not be written whole: the old backup is as it was
+};
+// Makes backupDosName hold what dosName holds now, and touches neither until the backup is
+// whole: a hard link of the file under a scratch name beside the backup, renamed over it (no
+// byte copied); where the medium allows no hard links, one copy in large blocks to a scratch
+// file, flushed and renamed. A link at the file's name is backed up as the file it names; a
+// link at the backup's name is replaced, never followed. Leaves no code pending.
+BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDosName);
 // Gives target the permission bits of source (keeping it writable by its owner, so it can be
 // replaced next time), so a copy is no more readable than its original;
 // silent when either is missing.

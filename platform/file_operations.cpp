@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <vector>
 
 #include "platform/dos_paths.h"
 #include "platform/host_file.h"
@@ -59,6 +61,15 @@ void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
 }
 
 namespace {
+
+// Flushes a directory's entries to the medium, so a rename in it survives a crash.
+void SyncDirectory(const std::string& hostDir) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 // Copies file `from` to a scratch file beside `target` and renames it over the target, for a link
 // whose target lies on another file system, where a rename from here cannot reach. The target is
 // never truncated in place, so a failed copy leaves it whole. Returns 0 or the errno.
@@ -123,16 +134,90 @@ void ReplaceFile(const std::string& finishedDosName, const std::string& targetDo
       // Only the owner's own group can be kept by an ordinary user; the mode still holds.
     }
   }
-  if (rename(from.host.c_str(), target.c_str()) == 0) return;
+  if (rename(from.host.c_str(), target.c_str()) == 0) {
+    SyncDirectory(HostDirectoryOf(target));
+    return;
+  }
   int err = errno;
   if (err == EXDEV) {
     err = CopyBesideAndRename(from.host, target, mode);
     if (err == 0) {
+      SyncDirectory(HostDirectoryOf(target));
       unlink(from.host.c_str());
       return;
     }
   }
   SetIoResult(IoCodeForErrno(err, true));
+}
+
+BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDosName) {
+  if (IoPending()) return BackupOutcome::kNotMade;
+  ResolvedPath from = ResolveDosPath(dosName);
+  ResolvedPath to = ResolveDosPath(backupDosName);
+  struct stat st {}, there {};
+  if (from.code != 0 || !from.exists || to.code != 0 || stat(from.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    return BackupOutcome::kNotMade;
+  // A directory of the backup's name is not replaced: no backup, as a file of that name could
+  // not be created.
+  if (lstat(to.host.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) return BackupOutcome::kNotMade;
+  const std::string dir = HostDirectoryOf(to.host);
+  std::string scratch;
+
+  // The old file itself becomes the backup: the catalogue written next replaces it by rename.
+  if (!HardLinksRefused()) {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      scratch = JoinHostPath(dir, ScratchName());
+      if (linkat(AT_FDCWD, from.host.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        if (rename(scratch.c_str(), to.host.c_str()) == 0) return BackupOutcome::kMade;
+        unlink(scratch.c_str());
+        return BackupOutcome::kNotMade;
+      }
+      if (errno != EEXIST) break;  // no links here (FAT, another medium): a copy then
+    }
+  }
+
+  int in = open(from.host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return BackupOutcome::kNotMade;
+  // No more readable than the file it copies, and writable by its owner as backups were.
+  int out = CreateScratchFile(dir, (st.st_mode & 07777) | S_IWUSR, scratch);
+  if (out < 0) {
+    close(in);
+    return BackupOutcome::kNotMade;
+  }
+  constexpr size_t kBlock = size_t{1} << 20;
+  std::vector<char> block(kBlock);
+  BackupOutcome outcome = BackupOutcome::kMade;
+  for (;;) {
+    ssize_t got = read(in, block.data(), kBlock);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      // A file that cannot be read whole gives no backup; the one there stays.
+      outcome = BackupOutcome::kNotMade;
+      break;
+    }
+    if (got == 0) break;
+    if (TakeWriteFault() != 0) {
+      outcome = BackupOutcome::kFailed;
+      break;
+    }
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(out, block.data() + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        outcome = BackupOutcome::kFailed;
+        break;
+      }
+      done += put;
+    }
+    if (outcome != BackupOutcome::kMade) break;
+  }
+  close(in);
+  if (outcome == BackupOutcome::kMade && (fchmod(out, (st.st_mode & 07777) | S_IWUSR) != 0 || fsync(out) != 0))
+    outcome = BackupOutcome::kFailed;
+  if (close(out) != 0 && outcome == BackupOutcome::kMade) outcome = BackupOutcome::kFailed;
+  if (outcome == BackupOutcome::kMade && rename(scratch.c_str(), to.host.c_str()) != 0) outcome = BackupOutcome::kFailed;
+  if (outcome != BackupOutcome::kMade) unlink(scratch.c_str());
+  return outcome;
 }
 
 void CopyFileMode(const std::string& sourceDosName, const std::string& targetDosName) {

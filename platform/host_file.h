@@ -13,3 +13,12 @@ bool OwnerReadOnly(const struct stat& st);
 // Opens a regular host file. Directories, devices and FIFOs are refused (a FIFO would hang the
 // open); a file whose owner write bit is off is read-only, as the directory search reports it.
 int OpenHostFile(const std::string& host, int flags, int& code);
+
+std::string JoinHostPath(const std::string& dir, const std::string& name);
+std::string HostDirectoryOf(const std::string& hostPath);
+// A name for a scratch file: "DV", six letters or digits, ".$$$" (a DOS name as it stands, and
+// plainly not the user's), different at every call, in this process and any other.
+std::string ScratchName();
+// Creates and opens for writing a scratch file in hostDir that was not there before (O_EXCL);
+// -1 with errno on failure.
+int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& hostPath);

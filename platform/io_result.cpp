@@ -4,6 +4,7 @@ namespace {
 int pending = 0;
 int writesUntilFault = 0;
 int faultCode = 0;
+bool linksRefused = false;
 }  // namespace
 
 int IoResult() {
@@ -51,7 +52,11 @@ void SetWriteFault(int nthWrite, int code) {
   faultCode = code;
 }
 
+void SetHardLinksRefused(bool refused) { linksRefused = refused; }
+bool HardLinksRefused() { return linksRefused; }
+
 void ClearFaults() {
+  linksRefused = false;
   writesUntilFault = 0;
   faultCode = 0;
 }

@@ -39,6 +39,9 @@ int IoCodeForErrno(int err, bool writing);
 
 // Fault hook for tests: the Nth write from now (1 = the next) fails with code, once.
 void SetWriteFault(int nthWrite, int code);
+// Fault hook for tests: the medium allows no hard links (as FAT does), so a backup is copied.
+void SetHardLinksRefused(bool refused);
+bool HardLinksRefused();
 void ClearFaults();
 // Called by every write of the file services: the code of a fault due now, else 0.
 int TakeWriteFault();

@@ -299,7 +299,12 @@ TEST_F(CatalogFileTest, TheWriteSaysWhatFailedAndShowsNothing) {
                                       std::filesystem::perm_options::remove);
        },
        "D:\\CAT.DAT", false, false, kAccessDenied},
-      {"the backup copy fails", [this] { dir.Write("CAT.DAT", "old"); SetWriteFault(1, kDiskWriteError); },
+      {"the backup copy fails",
+       [this] {
+         dir.Write("CAT.DAT", "old");
+         SetHardLinksRefused(true);  // a medium without links: the backup is a copy
+         SetWriteFault(1, kDiskWriteError);
+       },
        "D:\\CAT.DAT", true, true, 0},
   };
   for (const auto& c : cases) {
@@ -397,21 +402,55 @@ TEST_F(CatalogFileTest, BackupNameReplacesTheExtensionOfTheFileName) {
 
 TEST_F(CatalogFileTest, SaveCopiesTheOldFileToItsBackupFirst) {
   // Several blocks of the copy, and every byte value: the end-of-file mark and line ends are
-  // copied like any other byte.
+  // copied like any other byte. Where the medium allows, the old file itself becomes the backup
+  // (no byte copied); elsewhere it is copied.
   std::string old;
-  for (int i = 0; i < 25000; ++i) old.push_back(static_cast<char>(i * 7 % 256));
-  dir.Write("CAT.DAT", old);
-  dir.Write("CAT.BAK", "an older backup that is replaced");
-  BuildNineLineTree();
-  catalog.changed = true;
-  ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
-  EXPECT_EQ(dir.Read("CAT.BAK"), old);
-  EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
-  EXPECT_FALSE(catalog.changed);
+  for (int i = 0; i < 2500000; ++i) old.push_back(static_cast<char>(i * 7 % 256));
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "hard link" : "copy");
+    SetHardLinksRefused(!links);
+    std::filesystem::remove(dir / "NEW");
+    dir.Write("CAT.DAT", old);
+    dir.Write("CAT.BAK", "an older backup that is replaced");
+    struct stat before {};
+    ASSERT_EQ(stat((dir / "CAT.DAT").c_str(), &before), 0);
+    NewCatalog();
+    BuildNineLineTree();
+    catalog.changed = true;
+    ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
+    EXPECT_EQ(dir.Read("CAT.BAK"), old);
+    EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
+    EXPECT_FALSE(catalog.changed);
+    struct stat backup {}, written {};
+    ASSERT_EQ(stat((dir / "CAT.BAK").c_str(), &backup), 0);
+    ASSERT_EQ(stat((dir / "CAT.DAT").c_str(), &written), 0);
+    EXPECT_EQ(backup.st_ino == before.st_ino, links) << "the backup is the old file itself";
+    EXPECT_EQ(backup.st_nlink, 1u);
+    EXPECT_EQ(written.st_nlink, 1u) << "nothing is shared once the new file is in place";
+    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"})) << "no scratch file left";
 
-  ASSERT_TRUE(SaveCatalogFile("D:\\NEW"));  // no old file: no backup
-  EXPECT_FALSE(std::filesystem::exists(dir / "NEW.BAK"));
-  EXPECT_EQ(dir.Read("NEW"), kNineLines);
+    ASSERT_TRUE(SaveCatalogFile("D:\\NEW"));  // no old file: no backup
+    EXPECT_FALSE(std::filesystem::exists(dir / "NEW.BAK"));
+    EXPECT_EQ(dir.Read("NEW"), kNineLines);
+  }
+}
+
+TEST_F(CatalogFileTest, ALinkInTheBackupsPlaceIsReplacedNeverFollowed) {
+  // Whatever a link at the backup's name points to stays as it was.
+  dir.Write("ELSEWHERE.TXT", "not a backup");
+  std::filesystem::create_symlink(dir / "ELSEWHERE.TXT", dir / "CAT.BAK");
+  for (bool links : {true, false}) {
+    SetHardLinksRefused(!links);
+    dir.Write("CAT.DAT", "the old catalogue\r\n");
+    NewCatalog();
+    BuildNineLineTree();
+    ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
+    EXPECT_EQ(dir.Read("ELSEWHERE.TXT"), "not a backup");
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "CAT.BAK"));
+    EXPECT_EQ(dir.Read("CAT.BAK"), "the old catalogue\r\n");
+    std::filesystem::remove(dir / "CAT.BAK");
+    std::filesystem::create_symlink(dir / "ELSEWHERE.TXT", dir / "CAT.BAK");
+  }
 }
 
 TEST_F(CatalogFileTest, SavingABackupNamedFileDoesNotCopyItOntoItself) {

@@ -24,7 +24,7 @@ wait_row 20 "Main Menu"
 for _ in $(seq 40); do [ -e "$WORK/MYCAT.BAK" ] && break; sleep 0.05; done
 [ -e "$WORK/MYCAT.BAK" ] || fail "writing again did not make MYCAT.BAK"
 cmp -s "$WORK/MYCAT.CAT" "$WORK/MYCAT.BAK" || fail "the backup differs from the catalogue it copied"
-ls "$WORK" | grep -qi 'tmp$' && fail "a temporary file was left behind"
+ls "$WORK" | grep -qiE '(tmp|[$][$][$])$' && fail "a temporary file was left behind"
 send Escape
 wait_for "Confirm ?"
 send y

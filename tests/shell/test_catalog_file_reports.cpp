@@ -66,13 +66,15 @@ TEST_F(CatalogFileTest, LowMemoryStopsTheReadingWithTheAbortBox) {
 }
 
 TEST_F(CatalogFileTest, FailedBackupLeavesEverythingAsItWas) {
-  std::string old(35000, 'x');  // four blocks of the copy
+  // A medium without hard links, where the backup is copied: four blocks of the copy.
+  std::string old(3500000, 'x');
   for (int nth : {1, 2, 4}) {
     dir.Write("CAT.DAT", old);
     std::filesystem::remove(dir / "CAT.BAK");
     NewCatalog();
     std::string tree = BigCatalogue(50);
     catalog.changed = true;
+    SetHardLinksRefused(true);
     SetWriteFault(nth, 101);
     Keys().Add(keys::kEnter);
     EXPECT_FALSE(ReportCatalogWrite(SaveCatalogFile("D:\\CAT.DAT"))) << nth;
