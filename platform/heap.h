@@ -4,7 +4,9 @@
 // rectangle, menu items and their texts), so every low-memory path can be driven with --heap.
 #include <cstdint>
 
-constexpr int64_t kDefaultHeapBytes = 67108864;
+// Enough for a catalogue of ten million entries (55 bytes each), and still a figure of ten digits
+// that fits the Memory Free field.
+constexpr int64_t kDefaultHeapBytes = 1073741824;
 
 // Free bytes of the budget (what the program shows as "Memory Free").
 int64_t HeapFree();

@@ -110,7 +110,7 @@ std::string UsageText(const std::string& programName) {
          "Arguments are file names, as on DOS (a .DEF file names the definitions file).\n"
          "Options:\n"
          "  --drive X=DIR      drive letter X is the host directory DIR (repeatable; default C: = /)\n"
-         "  --heap BYTES       size of the emulated free heap (default 67108864)\n"
+         "  --heap BYTES       size of the emulated free heap (default 1073741824)\n"
          "  --printer TARGET   LPT1: a file or device path, or |command (default |lp)\n"
          "  --keys FILE        headless run: key words read from FILE, no terminal used\n"
          "  --dump-screen FILE with --keys: write the 80x25 screen to FILE when the keys run out\n"

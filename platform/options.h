@@ -5,9 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/heap.h"
+
 struct PlatformOptions {
   std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
-  int64_t heapBytes = 67108864;                       // --heap BYTES
+  int64_t heapBytes = kDefaultHeapBytes;              // --heap BYTES
   std::string printer = "|lp";                        // --printer TARGET
   std::string keysFile;                               // --keys FILE
   std::string dumpScreenFile;                         // --dump-screen FILE

@@ -33,7 +33,7 @@ TEST(Options, DefaultsWithoutArguments) {
   Parsed p = Parse({});
   ASSERT_TRUE(p.ok);
   EXPECT_TRUE(p.options.drives.empty());
-  EXPECT_EQ(p.options.heapBytes, 67108864);
+  EXPECT_EQ(p.options.heapBytes, 1073741824) << "a catalogue of ten million entries";
   EXPECT_EQ(p.options.printer, "|lp");
   EXPECT_TRUE(p.options.keysFile.empty());
   EXPECT_TRUE(p.options.dumpScreenFile.empty());
