@@ -1,0 +1,77 @@
+#include "browser/list_builders.h"
+
+#include "browser/view_filter.h"
+
+namespace {
+
+// Calls visit on every entry of every listing of every volume, in the order the lists hold.
+template <typename Visit>
+void ForEachEntry(Visit&& visit) {
+  if (!catalog.root) return;
+  for (const CatalogNode* volume = catalog.root->child; volume; volume = volume->next)
+    for (const CatalogNode* listing = volume->child; listing; listing = listing->next)
+      for (CatalogNode* entry = listing->child; entry; entry = entry->next) visit(entry);
+}
+
+// Allocates count and fills it with what take hands over, never past count. Should the tree
+// give fewer than counted, the list holds only those.
+template <typename Walk>
+bool Fill(uint32_t count, NodeList& list, Walk&& walk) {
+  if (!list.Allocate(count)) return false;
+  uint32_t filled = 0;
+  walk([&](CatalogNode* node) {
+    if (filled < count) list[++filled] = node;
+  });
+  list.count = filled;
+  return true;
+}
+
+}  // namespace
+
+uint32_t CountListed(const CatalogNode* node) {
+  if (!node) return 0;
+  uint32_t n = 0;
+  for (const CatalogNode* p = node->child; p; p = p->next)
+    if (ShownByView(*p)) ++n;
+  return n;
+}
+
+bool BuildListed(const CatalogNode* node, uint32_t count, NodeList& list) {
+  return Fill(count, list, [node](auto&& take) {
+    if (!node) return;
+    for (CatalogNode* p = node->child; p; p = p->next)
+      if (ShownByView(*p)) take(p);
+  });
+}
+
+uint32_t CountAllListed() {
+  uint32_t n = 0;
+  ForEachEntry([&n](const CatalogNode* entry) {
+    if (ShownByView(*entry)) ++n;
+  });
+  return n;
+}
+
+bool BuildAllListed(uint32_t count, NodeList& list) {
+  return Fill(count, list, [](auto&& take) {
+    ForEachEntry([&take](CatalogNode* entry) {
+      if (ShownByView(*entry)) take(entry);
+    });
+  });
+}
+
+uint32_t CountCategory(std::string_view category) {
+  uint32_t n = 0;
+  ForEachEntry([&](const CatalogNode* entry) {
+    if (SameCategory(*entry, category)) ++n;
+  });
+  return n;
+}
+
+bool BuildCategoryList(uint32_t count, std::string_view category, NodeList& list) {
+  return Fill(count, list, [category](auto&& take) {
+    ForEachEntry([&](CatalogNode* entry) {
+      if (SameCategory(*entry, category)) take(entry);
+    });
+  });
+}

@@ -1,0 +1,96 @@
+#include "browser/search.h"
+
+#include <array>
+#include <cstring>
+
+#include "browser/view_filter.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+constexpr size_t kCommentMax = 80;
+
+// The consonant group digit of a character, upper and lower case alike; 0 for none.
+constexpr std::array<char, 256> MakeDigits() {
+  std::array<char, 256> digits{};
+  const char* groups[] = {"BFPV", "CGJKQSXZ", "DT", "L", "MN", "R"};
+  for (int g = 0; g < 6; ++g) {
+    for (const char* c = groups[g]; *c; ++c) {
+      digits[static_cast<unsigned char>(*c)] = static_cast<char>('1' + g);
+      digits[static_cast<unsigned char>(*c + ('a' - 'A'))] = static_cast<char>('1' + g);
+    }
+  }
+  return digits;
+}
+constexpr std::array<char, 256> kDigits = MakeDigits();
+
+// The sound code written into code[0..3], without building a string: the soundex search
+// codes every name of the list.
+void FillSoundex(std::string_view text, char code[4]) {
+  std::memcpy(code, "0000", 4);
+  if (text.empty()) return;
+  // The first character stays itself, so a following consonant of its own group is still
+  // coded (PF gives P100); letters without a digit do not reset last (ASAS gives A200).
+  char last = static_cast<char>(UpCaseChar(static_cast<uint8_t>(text[0])));
+  code[0] = last;
+  size_t k = 1;
+  for (size_t i = 1; i < text.size() && k < 4; ++i) {
+    const char digit = kDigits[static_cast<unsigned char>(text[i])];
+    if (digit == 0 || digit == last) continue;
+    code[k++] = digit;
+    last = digit;
+  }
+}
+
+// The part of a name up to and including its first ".", empty for a name without one.
+std::string_view UpToDot(std::string_view name) {
+  const size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot + 1);
+}
+
+bool CommentMatches(const CatalogNode& entry, std::string_view pattern) {
+  if (!entry.HasComment()) return false;
+  const std::string_view comment = entry.comment->View();
+  char upper[kCommentMax];
+  const size_t n = std::min(comment.size(), kCommentMax);
+  for (size_t i = 0; i < n; ++i)
+    upper[i] = static_cast<char>(UpCaseChar(static_cast<uint8_t>(comment[i])));
+  return MatchPattern(pattern, std::string_view(upper, n));
+}
+
+}  // namespace
+
+std::string SoundexCode(std::string_view text) {
+  char code[4];
+  FillSoundex(text, code);
+  return std::string(code, 4);
+}
+
+bool IsSearchHit(const CatalogNode& entry, const SearchQuery& query) {
+  switch (query.kind) {
+    case search_kinds::kFilenames:
+      return MatchPattern(query.pattern, entry.name.View());
+    case search_kinds::kSoundex: {
+      if (query.pattern.size() != 4) return false;
+      char code[4];
+      FillSoundex(UpToDot(entry.name.View()), code);
+      return std::memcmp(code, query.pattern.data(), 4) == 0;
+    }
+    case search_kinds::kComments:
+      return CommentMatches(entry, query.pattern);
+    case search_kinds::kFreeSpace:
+      // Volumes carry their free space in bytes and directories -1; files never count.
+      return entry.bytes > query.freeSpaceLimit && (entry.attr & 0x18) != 0;
+    case search_kinds::kCategory:
+      return MatchPattern(query.pattern, entry.Category());
+    default:
+      return false;
+  }
+}
+
+uint32_t FindNextHit(const NodeList& list, uint32_t start, const SearchQuery& query) {
+  if (start >= list.count) return start;
+  for (uint32_t i = start + 1; i <= list.count; ++i)
+    if (list[i] && IsSearchHit(*list[i], query)) return i;
+  return start;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The hit tests of Find and Next and the forward scan of a list for the next hit. The screen
+// around them (the prompts, the Searching line, the not-found messages) lives elsewhere; this
+// part never draws.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "catalog/catalog.h"
+#include "platform/keyboard.h"
+
+// Search kinds, named by the key words of the find menu (soundeX as Run returns it).
+namespace search_kinds {
+constexpr KeyWord kFilenames = 0x2146;
+constexpr KeyWord kComments = 0x2E43;
+constexpr KeyWord kFreeSpace = 0x1F53;
+constexpr KeyWord kSoundex = 0x2D58;
+constexpr KeyWord kCategory = 0x2247;
+}  // namespace search_kinds
+
+// The four-character sound code of a text: its first character (letters upper-cased), then
+// up to three digits of the consonant groups that follow, "0" for the rest.
+std::string SoundexCode(std::string_view text);
+
+// What is searched for: the kind, the pattern (the upper-cased text for file names and
+// comments, the sound code, the category name) and the free-space threshold.
+struct SearchQuery {
+  KeyWord kind = 0;
+  std::string_view pattern;
+  double freeSpaceLimit = 0;
+};
+
+// Whether the entry is a hit of the query. Any other kind finds nothing.
+bool IsSearchHit(const CatalogNode& entry, const SearchQuery& query);
+
+// The index of the first hit after start (start + 1 up to the count), or start when there is
+// none. Removed entries take part like any other.
+uint32_t FindNextHit(const NodeList& list, uint32_t start, const SearchQuery& query);

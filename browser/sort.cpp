@@ -1,0 +1,143 @@
+#include "browser/sort.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browser/sort_keys.h"
+
+namespace {
+
+int Compare(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+template <typename T>
+int CompareNumbers(T a, T b) {
+  return a > b ? 1 : a == b ? 0 : -1;  // neither greater nor equal (NaN) counts as less
+}
+
+std::string_view ExtensionOf(std::string_view name) {
+  const size_t dot = name.find('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot, 4);
+}
+
+// The Shell sort as the user's order is defined, on the list itself, for what compact keys
+// cannot rank: a size that is not a number compares neither less, equal nor greater.
+void ShellSortByEntryAfter(NodeList& list, KeyWord field, KeyWord order) {
+  const uint32_t n = list.count;
+  for (uint32_t gap = n / 2; gap > 0; gap /= 2) {
+    for (uint32_t i = 1; i + gap <= n; ++i) {
+      if (!EntryAfter(list[i], list[i + gap], field, order)) continue;
+      uint32_t j = i;
+      do {
+        std::swap(list[j], list[j + gap]);
+        if (j <= gap) break;
+        j -= gap;
+      } while (EntryAfter(list[j], list[j + gap], field, order));
+    }
+  }
+}
+
+// Less-than on compact keys; the path key goes back to the entries only when its first
+// 24 bytes tie and a side is longer.
+struct KeyLess {
+  const NodeList& list;
+  bool path;
+  int Compare(const CompactKey& a, const CompactKey& b) const {
+    for (int w = 0; w < 3; ++w)
+      if (a.word[w] != b.word[w]) return a.word[w] < b.word[w] ? -1 : 1;
+    if (!path) return 0;
+    if (a.length <= 24 && b.length <= 24) return a.length < b.length ? -1 : a.length > b.length;
+    const CatalogNode& x = *list[a.index + 1];
+    const CatalogNode& y = *list[b.index + 1];
+    return CompareJoined(ListingPathOf(x), x.name.View(), ListingPathOf(y), y.name.View());
+  }
+  bool operator()(const CompactKey& a, const CompactKey& b) const { return Compare(a, b) < 0; }
+};
+
+// Shell sort over rank << 32 | position, comparing ranks alone. The comparisons are the ones
+// EntryAfter would make (a rank is greater exactly when the key is), so the moves are the
+// same; moving the held entry back instead of exchanging at each step ends the same way.
+void ShellSortRanks(std::vector<uint64_t>& a) {
+  const size_t n = a.size();
+  for (size_t gap = n / 2; gap > 0; gap /= 2) {
+    for (size_t i = 0; i + gap < n; ++i) {
+      const uint64_t held = a[i + gap];
+      const uint64_t rank = held >> 32;
+      if ((a[i] >> 32) <= rank) continue;
+      size_t at = i + gap;
+      do {
+        a[at] = a[at - gap];
+        at -= gap;
+      } while (at >= gap && (a[at - gap] >> 32) > rank);
+      a[at] = held;
+    }
+  }
+}
+
+}  // namespace
+
+bool EntryAfter(const CatalogNode* a, const CatalogNode* b, KeyWord field, KeyWord order) {
+  using namespace sort_fields;
+  if (order == sort_orders::kDescending) std::swap(a, b);
+  int c;
+  switch (field) {
+    case kFilename:
+      return Compare(a->name.View(), b->name.View()) > 0;
+    case kPath:
+      return CompareJoined(ListingPathOf(*a), a->name.View(), ListingPathOf(*b), b->name.View()) > 0;
+    case kExtension: c = Compare(ExtensionOf(a->name.View()), ExtensionOf(b->name.View())); break;
+    case kDate: c = CompareNumbers(a->stamp, b->stamp); break;
+    case kSize: c = CompareNumbers(a->bytes, b->bytes); break;
+    case kDiskNumber: c = CompareNumbers(a->diskNumber, b->diskNumber); break;
+    case kCategory: c = Compare(a->Category(), b->Category()); break;
+    default: return false;
+  }
+  return c > 0 || (c == 0 && Compare(a->name.View(), b->name.View()) > 0);
+}
+
+void SortList(NodeList& list, KeyWord field, KeyWord order) {
+  const uint32_t n = list.count;
+  if (n < 2 || !HasCompactKey(field)) return;  // no exchange would happen
+  if (field == sort_fields::kSize) {
+    for (uint32_t i = 1; i <= n; ++i) {
+      if (std::isnan(list[i]->bytes)) {
+        ShellSortByEntryAfter(list, field, order);
+        return;
+      }
+    }
+  }
+
+  // Rank the keys with one library sort: equal keys get equal ranks.
+  std::vector<CompactKey> keys(n);
+  for (uint32_t i = 0; i < n; ++i) keys[i] = MakeCompactKey(*list[i + 1], field, i);
+  const KeyLess less{list, field == sort_fields::kPath};
+  std::sort(keys.begin(), keys.end(), less);
+  std::vector<uint64_t> ranked(n);
+  uint64_t rank = 0;
+  for (uint32_t k = 0; k < n; ++k) {
+    if (k > 0 && less.Compare(keys[k - 1], keys[k]) != 0) ++rank;
+    ranked[keys[k].index] = rank << 32 | keys[k].index;
+  }
+  const bool descending = order == sort_orders::kDescending;
+  const std::vector<CatalogNode*> old = [&] {
+    std::vector<CatalogNode*> v(n);
+    for (uint32_t i = 0; i < n; ++i) v[i] = list[i + 1];
+    return v;
+  }();
+
+  if (rank == n - 1) {
+    // All keys differ: every correct sort gives this one order.
+    for (uint32_t k = 0; k < n; ++k) list[k + 1] = old[keys[descending ? n - 1 - k : k].index];
+    return;
+  }
+  std::vector<CompactKey>().swap(keys);
+  if (descending)
+    for (uint64_t& r : ranked) r = (rank - (r >> 32)) << 32 | (r & 0xFFFFFFFFu);
+  ShellSortRanks(ranked);
+  for (uint32_t i = 0; i < n; ++i) list[i + 1] = old[ranked[i] & 0xFFFFFFFFu];
+}
