@@ -30,33 +30,41 @@ bool Fill(uint32_t count, NodeList& list, Walk&& walk) {
 
 uint32_t CountListed(const CatalogNode* node) {
   if (!node) return 0;
+  ViewFilter filter;
   uint32_t n = 0;
   for (const CatalogNode* p = node->child; p; p = p->next)
-    if (ShownByView(*p)) ++n;
+    if (filter.Shows(*p)) ++n;
+  filter.LeaveLastMask();
   return n;
 }
 
 bool BuildListed(const CatalogNode* node, uint32_t count, NodeList& list) {
   return Fill(count, list, [node](auto&& take) {
     if (!node) return;
+    ViewFilter filter;
     for (CatalogNode* p = node->child; p; p = p->next)
-      if (ShownByView(*p)) take(p);
+      if (filter.Shows(*p)) take(p);
+    filter.LeaveLastMask();
   });
 }
 
 uint32_t CountAllListed() {
+  ViewFilter filter;
   uint32_t n = 0;
-  ForEachEntry([&n](const CatalogNode* entry) {
-    if (ShownByView(*entry)) ++n;
+  ForEachEntry([&](const CatalogNode* entry) {
+    if (filter.Shows(*entry)) ++n;
   });
+  filter.LeaveLastMask();
   return n;
 }
 
 bool BuildAllListed(uint32_t count, NodeList& list) {
   return Fill(count, list, [](auto&& take) {
-    ForEachEntry([&take](CatalogNode* entry) {
-      if (ShownByView(*entry)) take(entry);
+    ViewFilter filter;
+    ForEachEntry([&](CatalogNode* entry) {
+      if (filter.Shows(*entry)) take(entry);
     });
+    filter.LeaveLastMask();
   });
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 
-#include "browser/view_filter.h"
 #include "ui/screen_helpers.h"
 
 namespace {
@@ -48,14 +47,14 @@ std::string_view UpToDot(std::string_view name) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot + 1);
 }
 
-bool CommentMatches(const CatalogNode& entry, std::string_view pattern) {
+bool CommentMatches(const CatalogNode& entry, const CompiledPattern& pattern) {
   if (!entry.HasComment()) return false;
   const std::string_view comment = entry.comment->View();
   char upper[kCommentMax];
   const size_t n = std::min(comment.size(), kCommentMax);
   for (size_t i = 0; i < n; ++i)
     upper[i] = static_cast<char>(UpCaseChar(static_cast<uint8_t>(comment[i])));
-  return MatchPattern(pattern, std::string_view(upper, n));
+  return pattern.Matches(std::string_view(upper, n));
 }
 
 }  // namespace
@@ -66,31 +65,42 @@ std::string SoundexCode(std::string_view text) {
   return std::string(code, 4);
 }
 
-bool IsSearchHit(const CatalogNode& entry, const SearchQuery& query) {
-  switch (query.kind) {
+SearchMatcher::SearchMatcher(const SearchQuery& query) : query_(query), pattern_(query.pattern) {}
+
+bool SearchMatcher::Hit(const CatalogNode& entry) const {
+  switch (query_.kind) {
     case search_kinds::kFilenames:
-      return MatchPattern(query.pattern, entry.name.View());
+      return pattern_.Matches(entry.name.View());
     case search_kinds::kSoundex: {
-      if (query.pattern.size() != 4) return false;
+      if (query_.pattern.size() != 4) return false;
+      const std::string_view coded = UpToDot(entry.name.View());
+      // The first character of the code decides most names before any digit is looked up.
+      const char first = coded.empty() ? '0' : static_cast<char>(UpCaseChar(static_cast<uint8_t>(coded[0])));
+      if (first != query_.pattern[0]) return false;
       char code[4];
-      FillSoundex(UpToDot(entry.name.View()), code);
-      return std::memcmp(code, query.pattern.data(), 4) == 0;
+      FillSoundex(coded, code);
+      return std::memcmp(code, query_.pattern.data(), 4) == 0;
     }
     case search_kinds::kComments:
-      return CommentMatches(entry, query.pattern);
+      return CommentMatches(entry, pattern_);
     case search_kinds::kFreeSpace:
       // Volumes carry their free space in bytes and directories -1; files never count.
-      return entry.bytes > query.freeSpaceLimit && (entry.attr & 0x18) != 0;
+      return entry.bytes > query_.freeSpaceLimit && (entry.attr & 0x18) != 0;
     case search_kinds::kCategory:
-      return MatchPattern(query.pattern, entry.Category());
+      return pattern_.Matches(entry.Category());
     default:
       return false;
   }
 }
 
+bool IsSearchHit(const CatalogNode& entry, const SearchQuery& query) {
+  return SearchMatcher(query).Hit(entry);
+}
+
 uint32_t FindNextHit(const NodeList& list, uint32_t start, const SearchQuery& query) {
   if (start >= list.count) return start;
+  const SearchMatcher matcher(query);
   for (uint32_t i = start + 1; i <= list.count; ++i)
-    if (list[i] && IsSearchHit(*list[i], query)) return i;
+    if (list[i] && matcher.Hit(*list[i])) return i;
   return start;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/pattern.h"
 #include "catalog/catalog.h"
 #include "platform/keyboard.h"
 
@@ -23,14 +24,27 @@ constexpr KeyWord kCategory = 0x2247;
 std::string SoundexCode(std::string_view text);
 
 // What is searched for: the kind, the pattern (the upper-cased text for file names and
-// comments, the sound code, the category name) and the free-space threshold.
+// comments, the sound code, the category name) and the free-space threshold. The pattern
+// must outlive the query.
 struct SearchQuery {
   KeyWord kind = 0;
   std::string_view pattern;
   double freeSpaceLimit = 0;
 };
 
-// Whether the entry is a hit of the query. Any other kind finds nothing.
+// The hit test of one query, made once for a scan through many entries (the pattern is
+// looked at once, not for every entry).
+class SearchMatcher {
+ public:
+  explicit SearchMatcher(const SearchQuery& query);
+  // Whether the entry is a hit. Any other kind finds nothing.
+  bool Hit(const CatalogNode& entry) const;
+
+ private:
+  SearchQuery query_;
+  CompiledPattern pattern_;
+};
+
 bool IsSearchHit(const CatalogNode& entry, const SearchQuery& query);
 
 // The index of the first hit after start (start + 1 up to the count), or start when there is

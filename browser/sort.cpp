@@ -59,22 +59,52 @@ struct KeyLess {
   bool operator()(const CompactKey& a, const CompactKey& b) const { return Compare(a, b) < 0; }
 };
 
+uint64_t RankOf(uint64_t ranked) { return ranked >> 32; }
+
+// Finishes a pass by sorting every chain of the gap (the places i, i + gap, i + 2 gap ...)
+// with a stable library sort.
+void StableSortChains(std::vector<uint64_t>& a, size_t gap) {
+  const auto byRank = [](uint64_t x, uint64_t y) { return RankOf(x) < RankOf(y); };
+  if (gap == 1) {
+    std::stable_sort(a.begin(), a.end(), byRank);
+    return;
+  }
+  std::vector<uint64_t> chain;
+  for (size_t first = 0; first < gap && first < a.size(); ++first) {
+    chain.clear();
+    for (size_t i = first; i < a.size(); i += gap) chain.push_back(a[i]);
+    std::stable_sort(chain.begin(), chain.end(), byRank);
+    for (size_t i = first, k = 0; i < a.size(); i += gap) a[i] = chain[k++];
+  }
+}
+
 // Shell sort over rank << 32 | position, comparing ranks alone. The comparisons are the ones
 // EntryAfter would make (a rank is greater exactly when the key is), so the moves are the
 // same; moving the held entry back instead of exchanging at each step ends the same way.
+// A pass is an insertion sort of each chain of its gap, and insertion sort is stable, so a
+// pass ends exactly as a stable sort of each chain would leave it, from any point on: a pass
+// that has moved more than a few times the list's length (the halved gaps meet inputs that
+// make them quadratic) is finished that way instead.
 void ShellSortRanks(std::vector<uint64_t>& a) {
   const size_t n = a.size();
+  const size_t budget = 16 * n + 1024;
   for (size_t gap = n / 2; gap > 0; gap /= 2) {
+    size_t moves = 0;
     for (size_t i = 0; i + gap < n; ++i) {
       const uint64_t held = a[i + gap];
-      const uint64_t rank = held >> 32;
-      if ((a[i] >> 32) <= rank) continue;
+      const uint64_t rank = RankOf(held);
+      if (RankOf(a[i]) <= rank) continue;
       size_t at = i + gap;
       do {
         a[at] = a[at - gap];
         at -= gap;
-      } while (at >= gap && (a[at - gap] >> 32) > rank);
+        ++moves;
+      } while (at >= gap && RankOf(a[at - gap]) > rank);
       a[at] = held;
+      if (moves > budget) {
+        StableSortChains(a, gap);
+        break;
+      }
     }
   }
 }

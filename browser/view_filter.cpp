@@ -1,83 +1,51 @@
 #include "browser/view_filter.h"
 
-#include <array>
+#include <algorithm>
 #include <string>
 
+#include "browser/pattern.h"
 #include "catalog/masks.h"
 #include "platform/settings.h"
 
 namespace {
 
-constexpr size_t kTextMax = 80;
 constexpr size_t kNameMax = 12;
 constexpr size_t kMaskBufferMax = 80;
 
-bool IsWild(char c) { return c == '*' || c == '?'; }
+// A mask as maskBuffer holds it.
+std::string_view Cut80(const std::string& mask) {
+  return std::string_view(mask).substr(0, std::min(mask.size(), kMaskBufferMax));
+}
 
 }  // namespace
 
-bool MatchPattern(std::string_view m, std::string_view s) {
-  s = s.substr(0, std::min(s.size(), kTextMax));
-  size_t mi = 0, si = 0;  // the next pattern and text characters, from 0
-  bool ok = true;
-  while (mi < m.size() && si < s.size() && ok) {
-    if (m[mi] == '*') {
-      size_t runEnd = mi + 1;
-      while (runEnd < m.size() && !IsWild(m[runEnd])) ++runEnd;
-      const size_t n = runEnd - (mi + 1);
-      const bool tail = runEnd == m.size();
-      const std::string_view run = m.substr(mi + 1, n);
-      size_t at;  // where the run starts in the text, or npos
-      if (n > 0) {
-        at = s.find(run, si);
-        // A run that ends the pattern must end the text: try it at each later place in turn
-        // until it reaches the last character (a failed retry fails the match).
-        while (tail && at != std::string_view::npos && at + n < s.size()) at = s.find(run, at + 1);
-      } else {
-        at = tail ? s.size() : si;  // a final star takes the rest, any other matches nothing
-      }
-      if (at == std::string_view::npos) {
-        ok = false;
-      } else {
-        si = at + n;
-        mi += n + 1;
-      }
-    } else if (m[mi] == '?' || m[mi] == s[si]) {
-      ++mi;
-      ++si;
-    } else {
-      ok = false;
-    }
-  }
-  if (!ok) return false;
-  while (mi < m.size() && IsWild(m[mi])) ++mi;
-  return mi >= m.size() && si >= s.size();
+ViewFilter::ViewFilter() : excludeOn_(settings.excludeOn), includeOn_(settings.includeOn) {
+  for (const std::string& mask : settings.excludeMasks) exclude_.push_back({&mask, CompiledPattern(Cut80(mask))});
+  for (const std::string& mask : settings.includeMasks)
+    if (!mask.empty()) include_.push_back({&mask, CompiledPattern(Cut80(mask))});
 }
 
-bool MatchPattern(std::string_view text) { return MatchPattern(maskBuffer, text); }
-
-bool PassesViewMasks(std::string_view fullName) {
+bool ViewFilter::Passes(std::string_view fullName) {
   const std::string_view name = fullName.substr(0, std::min(fullName.size(), kNameMax));
   bool result = true;
-  if (settings.excludeOn) {
-    // Unlike the scan's rule, every exclude mask up to the first match passes through
-    // maskBuffer, the empty ones too, so an empty ninth mask leaves the buffer empty.
+  if (excludeOn_) {
+    // Unlike the scan's rule, every exclude mask up to the first match counts as tested, the
+    // empty ones too, so an empty ninth mask leaves the buffer empty.
     bool matched = false;
-    for (const std::string& mask : settings.excludeMasks) {
-      maskBuffer.assign(mask, 0, kMaskBufferMax);
-      if (!mask.empty() && MatchPattern(name)) {
+    for (const Mask& mask : exclude_) {
+      last_ = mask.text;
+      if (!mask.text->empty() && mask.pattern.Matches(name)) {
         matched = true;
         break;
       }
     }
     result = !matched;
   }
-  if (settings.includeOn) {
+  if (includeOn_) {
     bool matched = false;
-    for (const std::string& mask : settings.includeMasks) {
-      if (mask.empty()) continue;
-      maskBuffer.assign(mask, 0, kMaskBufferMax);
-      if (MatchPattern(name)) {
+    for (const Mask& mask : include_) {
+      last_ = mask.text;
+      if (mask.pattern.Matches(name)) {
         matched = true;
         break;
       }
@@ -87,8 +55,26 @@ bool PassesViewMasks(std::string_view fullName) {
   return result;
 }
 
+bool ViewFilter::Shows(const CatalogNode& node) {
+  return node.attr == 0x10 || node.attr == kVolumeAttr || Passes(node.name.View());
+}
+
+void ViewFilter::LeaveLastMask() const {
+  if (last_) maskBuffer.assign(*last_, 0, kMaskBufferMax);
+}
+
+bool PassesViewMasks(std::string_view name) {
+  ViewFilter filter;
+  const bool passes = filter.Passes(name);
+  filter.LeaveLastMask();
+  return passes;
+}
+
 bool ShownByView(const CatalogNode& node) {
-  return node.attr == 0x10 || node.attr == kVolumeAttr || PassesViewMasks(node.name.View());
+  ViewFilter filter;
+  const bool shown = filter.Shows(node);
+  filter.LeaveLastMask();
+  return shown;
 }
 
 bool SameCategory(const CatalogNode& node, std::string_view category) {

@@ -1,18 +1,33 @@
 #pragma once
-// Which entries the browser's lists show: the wildcard pattern of the view and the search,
-// the include/exclude rule applied to names, and the category test of Limit.
+// Which entries the browser's lists show: the include/exclude rule applied to names, and the
+// category test of Limit.
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "browser/pattern.h"
 #include "catalog/catalog_node.h"
 
-// Whether text matches pattern, byte for byte without case folding: "?" matches any one
-// character (and a final one also nothing), "*" the shortest run up to the next literal run
-// of the pattern, except that a run ending the pattern is matched at its last possible place,
-// so *A matches ABA. An empty pattern matches only an empty text. Text beyond 80 characters
-// is not looked at.
-bool MatchPattern(std::string_view pattern, std::string_view text);
-// The same with the pattern held in maskBuffer, where the view filter and the search keep it.
-bool MatchPattern(std::string_view text);
+// The include and exclude masks of the settings made once for a walk through many entries.
+// Each mask tested counts as passing through maskBuffer; LeaveLastMask puts the last one
+// tested there, as testing the entries one by one would have left it.
+class ViewFilter {
+ public:
+  ViewFilter();
+  bool Passes(std::string_view name);
+  bool Shows(const CatalogNode& node);
+  void LeaveLastMask() const;
+
+ private:
+  struct Mask {
+    const std::string* text;
+    CompiledPattern pattern;
+  };
+  bool excludeOn_, includeOn_;
+  std::vector<Mask> exclude_;  // all nine, the empty ones too
+  std::vector<Mask> include_;  // the ones that are not empty
+  const std::string* last_ = nullptr;
+};
 
 // Whether the include and exclude masks of the settings let the name into a view. Every mask
 // tested goes through maskBuffer and the last one stays there (the search reads it after).

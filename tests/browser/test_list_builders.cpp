@@ -77,6 +77,26 @@ TEST_F(ListBuildersTest, DirectoryVolumeAndCategoryLists) {
   list.Free();
 }
 
+TEST_F(ListBuildersTest, ABuildLeavesTheMaskTheLastFilteredEntryWasTestedWith) {
+  settings.includeOn = true;
+  settings.includeMasks = {"*.COM", "*.EXE", "", "", "", "", "", "", ""};
+  CatalogNode* listing = Listing(work, "WORK:\\BIN");
+  Entry(listing, "A.COM");
+  Entry(listing, "SUB", 0x10, -1);  // plain directories are never tested
+  NodeList list;
+  maskBuffer = "search";
+  ASSERT_EQ(CountListed(listing), 2u);
+  EXPECT_EQ(maskBuffer, "*.COM");
+  maskBuffer = "search";
+  ASSERT_TRUE(BuildListed(listing, 2, list));
+  EXPECT_EQ(maskBuffer, "*.COM");
+  // A list of volumes tests no mask at all.
+  maskBuffer = "search";
+  ASSERT_TRUE(BuildListed(catalog.root, CountListed(catalog.root), list));
+  EXPECT_EQ(maskBuffer, "search");
+  list.Free();
+}
+
 TEST_F(ListBuildersTest, EmptyCatalogueAndVolumesWithoutEntries) {
   FreeSubtree(work);
   FreeSubtree(games);

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <random>
 
 #include "browser/sort.h"
@@ -216,6 +218,39 @@ TEST_F(SortIdentityTest, DistinctKeysAndSizesThatAreNotNumbers) {
         LiteralShellSort(expected, field, order);
         SortList(actual, field, order);
         EXPECT_EQ(Contents(actual), Contents(expected)) << "field " << std::hex << field << " order " << order;
+      }
+    }
+  }
+}
+
+TEST_F(SortIdentityTest, InputsThatMakeTheHalvedGapsQuadratic) {
+  // With a power of two entries, the places of each chain of a gap meet the other places of
+  // that chain's next smaller gap only in that pass: large keys on one of them and small keys
+  // on the other, that pass moves nearly every entry across half its chain. The first shape
+  // loads the last pass (gap 1), the second the one before it (gap 2, two chains).
+  CatalogNode* listing = Listing(Volume("V:"), "V:\\DIR");
+  const auto lastPass = [](size_t i, size_t n) { return i % 2 == 0 ? n / 2 + i / 2 : i / 2; };
+  const auto passBefore = [](size_t i, size_t n) { return (i % 4 < 2 ? n / 2 : 0) + i / 4 * 2 + i % 2; };
+  for (size_t n : {size_t{1024}, size_t{4096}}) {
+    for (const auto& shape : {std::function<size_t(size_t, size_t)>(lastPass), std::function<size_t(size_t, size_t)>(passBefore)}) {
+      std::vector<CatalogNode*> nodes;
+      for (size_t i = 0; i < n; ++i) {
+        const size_t key = shape(i, n);
+        // Three entries a key, in name and size alike, so the order of equal keys counts too.
+        char name[24];
+        std::snprintf(name, sizeof name, "K%05zu", key / 3);
+        nodes.push_back(Entry(listing, name, 32, static_cast<double>(key / 3)));
+      }
+      for (KeyWord field : {kSize, kFilename}) {
+        for (KeyWord order : {kAscending, kDescending}) {
+          NodeList& expected = ListOf(nodes);
+          NodeList& actual = ListOf(nodes);
+          LiteralShellSort(expected, field, order);
+          SortList(actual, field, order);
+          EXPECT_EQ(Contents(actual), Contents(expected)) << "n " << n << " field " << std::hex << field;
+          expected.Free();
+          actual.Free();
+        }
       }
     }
   }

@@ -1,5 +1,5 @@
-// The view's pattern, the include/exclude rule over names, what maskBuffer is left holding,
-// and the category test of Limit.
+// The include/exclude rule over names, what maskBuffer is left holding, and the category
+// test of Limit.
 #include <gtest/gtest.h>
 
 #include "browser/view_filter.h"
@@ -8,55 +8,6 @@
 #include "platform/settings.h"
 
 namespace {
-
-struct PatternCase {
-  const char* pattern;
-  std::string text;
-  bool matches;
-};
-
-TEST(MatchPattern, FollowsTheTailRetry) {
-  const PatternCase cases[] = {
-      {"*A", "ABA", true},           // the final run is matched at its last place
-      {"*A", "ABAB", false},
-      {"*A", "BA", true},
-      {"*.ZIP", "A.ZIP.ZIP", true},  // the first .ZIP is not the end
-      {"*AB", "ABXAB", true},
-      {"*AA", "AAA", true},          // overlapping places
-      {"*A?", "ABA", false},         // a run followed by ? is not retried
-      {"*.TXT", "READ.TXT", true},
-      {"*.TXT", "READ.TX", false},
-      {"*.TXT", "read.txt", false},  // no case folding
-      {"A?C", "ABC", true},
-      {"A?C", "AC", false},
-      {"AB?", "AB", true},           // a final ? may match nothing
-      {"AB?", "ABCD", false},
-      {"README", "README", true},
-      {"README", "README.TXT", false},
-      {"*.*", "README", false},
-      {"*", "", true},
-      {"?", "", true},
-      {"", "", true},                // an empty pattern matches only an empty text
-      {"", "A", false},
-      {"A*", "", false},
-      {"*?", "X", true},
-      {"*?", "XY", false},           // a star before ? matches nothing
-      {"**B", "AB", true},
-      {"*E*.EXE", "EDIT.EXE", true},
-      {"*GAME*", "A GREAT GAME TO PLAY", true},
-      {"GAME", "A GREAT GAME", false},
-      {"GAMES     ", "GAMES     ", true},  // padded category names are equal texts
-      {"GAMES     ", "GAMESX    ", false},
-      {"*X", std::string(80, 'A') + "X", false},  // nothing past 80 characters is seen
-      {"*A", std::string(80, 'A') + "X", true},
-  };
-  for (const PatternCase& c : cases) {
-    EXPECT_EQ(MatchPattern(c.pattern, c.text), c.matches)
-        << "pattern \"" << c.pattern << "\" text \"" << c.text << "\"";
-    maskBuffer = c.pattern;
-    EXPECT_EQ(MatchPattern(c.text), c.matches) << "through maskBuffer: " << c.pattern;
-  }
-}
 
 struct ViewMaskCase {
   bool excludeOn, includeOn;

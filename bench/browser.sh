@@ -1,0 +1,7 @@
+# The browser on a catalogue of one million entries: the view list against a plain walk,
+# Find against grep -c on the catalogue file, SortList against std::sort of the same keys.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+bin=${BENCH_BIN_DIR:-$here/../build-bench}/browser_bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$bin" "$work" || echo "browser_bench failed"
