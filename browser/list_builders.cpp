@@ -13,8 +13,8 @@ void ForEachEntry(Visit&& visit) {
       for (CatalogNode* entry = listing->child; entry; entry = entry->next) visit(entry);
 }
 
-// Allocates count and fills it with what take hands over, never past count. Should the tree
-// give fewer than counted, the list holds only those.
+// Allocates a list of count entries and fills it with the nodes the walk hands over, never
+// past count; should the tree give fewer than were counted, the list holds only those.
 template <typename Walk>
 bool Fill(uint32_t count, NodeList& list, Walk&& walk) {
   if (!list.Allocate(count)) return false;

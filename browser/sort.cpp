@@ -20,11 +20,6 @@ int CompareNumbers(T a, T b) {
   return a > b ? 1 : a == b ? 0 : -1;  // neither greater nor equal (NaN) counts as less
 }
 
-std::string_view ExtensionOf(std::string_view name) {
-  const size_t dot = name.find('.');
-  return dot == std::string_view::npos ? std::string_view() : name.substr(dot, 4);
-}
-
 // The Shell sort as the user's order is defined, on the list itself, for what compact keys
 // cannot rank: a size that is not a number compares neither less, equal nor greater.
 void ShellSortByEntryAfter(NodeList& list, KeyWord field, KeyWord order) {

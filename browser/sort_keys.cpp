@@ -52,12 +52,12 @@ uint64_t RealOrder(double value) {
   return bits >> 63 ? ~bits : bits | (uint64_t{1} << 63);
 }
 
+}  // namespace
+
 std::string_view ExtensionOf(std::string_view name) {
   const size_t dot = name.find('.');
   return dot == std::string_view::npos ? std::string_view() : name.substr(dot, 4);
 }
-
-}  // namespace
 
 bool HasCompactKey(KeyWord field) {
   using namespace sort_fields;
