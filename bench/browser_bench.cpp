@@ -114,7 +114,7 @@ uint32_t BuildCatalogue() {
     CatalogNode* lastListing = nullptr;
     for (int d = kListingsPerVolume - 1; d >= 0; --d) {  // the newest listing first
       CatalogNode* listing = Link(volume, lastListing, "", 0);
-      listing->comment = Comment::Make(paths[d]);
+      listing->SetListingPath(paths[d]);
       std::set<std::string> files;
       while (files.size() < 5) files.insert(names.Common());
       while (files.size() + subdirectories[d].size() < kEntriesPerListing) files.insert(names.File());

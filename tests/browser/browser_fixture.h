@@ -33,7 +33,7 @@ class BrowserTest : public ::testing::Test {
   // A listing of the volume; path is the whole listing path (WORK:\DOCS).
   static CatalogNode* Listing(CatalogNode* volume, const std::string& path) {
     CatalogNode* listing = Make("", 0, volume->diskNumber, volume->Category());
-    listing->SetComment(path);
+    listing->SetListingPath(path);
     InsertSorted(listing, volume);
     return listing;
   }

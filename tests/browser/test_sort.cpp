@@ -132,15 +132,21 @@ TEST_F(SortTest, ShortListsAndOtherFieldsStayAsTheyAre) {
 
 // Lists whose keys are drawn from small pools, so nearly every key has equals and the order
 // of equal keys decides the result; the listing paths include ones that are prefixes of
-// others, ones longer than the compact part of the key, and pairs whose path and name join
-// to the same text (W:\A + BC and W:\AB + C).
+// others, ones longer than the compact part of the key and than 80 characters, and pairs whose
+// path and name join to the same text (W:\A + BC and W:\AB + C).
 class SortIdentityTest : public SortTest {
  protected:
   std::vector<CatalogNode*> RandomEntries(std::mt19937& rng, size_t count) {
-    static const char* kPaths[] = {
+    // Deep trees keep listing paths far longer than 80 characters.
+    static const std::string kDeep = [] {
+      std::string path = "DEEP:";
+      for (int level = 0; level < 30; ++level) path += "\\LEVEL" + std::to_string(level % 10);
+      return path;
+    }();
+    static const std::string kPaths[] = {
         "W:", "W:\\A", "W:\\AB", "WORK:\\DOCS", "WORK:\\DOCS2", "WORK:\\DOCS\\OLD",
         "ARCHIVE:\\PROJECTS\\2024\\SOURCES", "ARCHIVE:\\PROJECTS\\2024\\SOURCES\\LIB",
-        "ARCHIVE:\\PROJECTS\\2024\\SOURCEX", "C:\\UTIL:\\SUB"};
+        "ARCHIVE:\\PROJECTS\\2024\\SOURCEX", "C:\\UTIL:\\SUB", kDeep, kDeep + "\\A"};
     // A zero byte (a hand-written catalogue file may hold one) must still sort as a character.
     static const std::string kNames[] = {"A", "AB", "BC", "C", "README.TXT", "README", "A.TXT",
                                          "B.TXT", "A.TXTX", "A.B.C", "a.txt", "LIB",
@@ -152,7 +158,7 @@ class SortIdentityTest : public SortTest {
     static const char* kCategories[] = {"NONE", "GAMES", "GAMESX", "C LANG", ""};
     if (listings_.empty()) {
       CatalogNode* volume = Volume("W:");
-      for (const char* path : kPaths) listings_.push_back(Listing(volume, path));
+      for (const std::string& path : kPaths) listings_.push_back(Listing(volume, path));
     }
     auto pick = [&rng](size_t n, size_t skew) {
       // Skewed towards the first values of a pool: long runs of equal keys.
