@@ -49,7 +49,7 @@ CatalogNode* Link(CatalogNode* parent, CatalogNode*& last, const std::string& na
   node->name.Set(name);
   node->attr = attr;
   node->diskNumber = parent->diskNumber;
-  node->SetCategory(parent->Category());
+  node->CopyCategory(*parent);
   node->parent = parent;
   if (last) last->next = node; else parent->child = node;
   last = node;

@@ -87,7 +87,7 @@ bool SearchMatcher::Hit(const CatalogNode& entry) const {
       // Volumes carry their free space in bytes and directories -1; files never count.
       return entry.bytes > query_.freeSpaceLimit && (entry.attr & 0x18) != 0;
     case search_kinds::kCategory:
-      return pattern_.Matches(entry.Category());
+      return pattern_.Matches(entry.CategoryView());
     default:
       return false;
   }

@@ -119,7 +119,7 @@ bool EntryAfter(const CatalogNode* a, const CatalogNode* b, KeyWord field, KeyWo
     case kDate: c = CompareNumbers(a->stamp, b->stamp); break;
     case kSize: c = CompareNumbers(a->bytes, b->bytes); break;
     case kDiskNumber: c = CompareNumbers(a->diskNumber, b->diskNumber); break;
-    case kCategory: c = Compare(a->Category(), b->Category()); break;
+    case kCategory: c = Compare(a->CategoryView(), b->CategoryView()); break;
     default: return false;
   }
   return c > 0 || (c == 0 && Compare(a->name.View(), b->name.View()) > 0);

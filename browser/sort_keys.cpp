@@ -88,7 +88,7 @@ CompactKey MakeCompactKey(const CatalogNode& node, KeyWord field, uint32_t index
     case kDate: bytes.Word32(SignedOrder(node.stamp)); break;
     case kSize: bytes.Word64(RealOrder(node.bytes)); break;
     case kDiskNumber: bytes.Word32(SignedOrder(node.diskNumber)); break;
-    case kCategory: bytes.Text(node.Category(), 10); break;
+    case kCategory: bytes.Text(node.CategoryView(), 10); break;
     default: break;  // the file name is the key itself
   }
   bytes.Text(name, 12);  // the key of Filename, the tie-break of the others

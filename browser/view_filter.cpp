@@ -55,10 +55,6 @@ bool ViewFilter::Passes(std::string_view fullName) {
   return result;
 }
 
-bool ViewFilter::Shows(const CatalogNode& node) {
-  return node.attr == 0x10 || node.attr == kVolumeAttr || Passes(node.name.View());
-}
-
 void ViewFilter::LeaveLastMask() const {
   if (last_) maskBuffer.assign(*last_, 0, kMaskBufferMax);
 }
@@ -78,6 +74,6 @@ bool ShownByView(const CatalogNode& node) {
 }
 
 bool SameCategory(const CatalogNode& node, std::string_view category) {
-  const std::string own = node.Category();
+  const std::string_view own = node.CategoryView();
   return own != "OFF" && own == category;
 }

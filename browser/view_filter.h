@@ -15,7 +15,11 @@ class ViewFilter {
  public:
   ViewFilter();
   bool Passes(std::string_view name);
-  bool Shows(const CatalogNode& node);
+  // Without mask lists everything is shown and no mask is tested.
+  bool Shows(const CatalogNode& node) {
+    return node.attr == 0x10 || node.attr == kVolumeAttr || (!excludeOn_ && !includeOn_) ||
+           Passes(node.name.View());
+  }
   void LeaveLastMask() const;
 
  private:
