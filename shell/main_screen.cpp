@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "browser/browse.h"
+#include "browser/browser_state.h"
 #include "catalog/masks.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -53,6 +55,7 @@ void SetRunState() {
   ResetMaskRunState();
   ResetScanRunState();
   ResetReadDisksRunState();
+  ResetBrowserRunState();
   settings.titleScreen = true;
   settings.autoSort = false;
   settings.archiveRead = false;
@@ -64,7 +67,6 @@ void SetRunState() {
   settings.catalogFile = builtIn.catalogFile;
   settings.listFile = builtIn.listFile;
   settings.autoDiskName = builtIn.autoDiskName;
-  // Hook: the browser's removedPending and scratchpad are reset here when the browser is built.
 }
 
 // Every menu of the program is built once, in a fixed order.
@@ -73,7 +75,8 @@ void BuildAllMenus() {
   BuildCatalogMenus();
   BuildScanMenus();
   BuildCategoryMenus();
-  // Hook: the browser's, the report's and the configuration screens' Build functions go here.
+  BuildBrowserMenus();
+  // Hook: the report's and the configuration screens' Build functions go here.
 }
 
 void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {
@@ -85,7 +88,10 @@ void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {
 
 void Dispatch(uint16_t key, bool& exitFlag) {
   switch (key) {
-    case kViewKey:  // Hook: the browser.
+    case kViewKey:
+      ClearCentre();
+      ViewCatalog();
+      CatalogTitle();
       break;
     case kDeleteVolumesKey:  // Hook: delete volumes.
       break;

@@ -27,6 +27,9 @@
 #include "scan/read_disks_dialog.h"
 #include "scan/volume_scan.h"
 #endif
+#ifdef DORVANE_HAS_BROWSER
+#include "browser/browser_state.h"
+#endif
 #ifdef DORVANE_HAS_SHELL
 #include "shell/main_screen.h"
 #endif
@@ -60,6 +63,9 @@ ScriptKeySource& FreshPlatform(int64_t heapBytes) {
 #ifdef DORVANE_HAS_SCAN
   ResetScanRunState();
   ResetReadDisksRunState();
+#endif
+#ifdef DORVANE_HAS_BROWSER
+  ResetBrowserRunState();
 #endif
 #ifdef DORVANE_HAS_SHELL
   ResetShellRunState();

@@ -1,0 +1,151 @@
+#include "browser/browser_commands.h"
+
+#include <string_view>
+#include <vector>
+
+#include "browser/browse.h"
+#include "browser/browser_state.h"
+#include "browser/category_dialog.h"
+#include "browser/comments.h"
+#include "browser/find_dialog.h"
+#include "browser/info_panel.h"
+#include "browser/list_builders.h"
+#include "browser/sort.h"
+#include "browser/sort_dialog.h"
+#include "platform/heap.h"
+#include "platform/settings.h"
+#include "ui/failure_boxes.h"
+
+namespace {
+
+// Whether a list of n entries fits: one byte more than its own charge must be free.
+bool ListFits(uint32_t n) { return NodeListHeapBytes(n) + 1 < HeapFree(); }
+
+bool MayOpenLevel(const BrowserLevel& level) { return level.col < kDeepestLevelColumn; }
+
+// Browses the list as a level over this one; back here, the page is repainted with the same
+// entry highlighted.
+void OpenLevel(BrowserLevel& level, NodeList& list) {
+  BrowseList(list, level.col + 1, level.row + 1);
+  list.Free();
+  level.position = -level.position;
+}
+
+bool IsArchiveName(std::string_view name) {
+  for (const std::string_view ext : {".ARC", ".ARJ", ".ZIP", ".LZH", ".ZOO", ".PAK"})
+    if (name.find(ext) != std::string_view::npos) return true;
+  return false;
+}
+
+void Dir(BrowserLevel& level, KeyWord&) {
+  const CatalogNode& entry = *HighlightedEntry(level);
+  if (!(entry.attr & 0x10) && !IsArchiveName(entry.name.View())) return;
+  if (!MayOpenLevel(level)) return;
+  const std::string path =
+      (entry.attr & 0x08) || !entry.parent ? entry.Name()
+                                            : std::string(entry.parent->CommentView()) + "\\" + entry.Name();
+  const CatalogNode* listing = FindByPath(path);
+  if (!listing) {
+    NoticeBox("NO FILES CATALOGED HERE");
+    return;
+  }
+  const uint32_t n = CountListed(listing);
+  NodeList list;
+  if (!ListFits(n) || !BuildListed(listing, n, list)) {
+    NoMemoryNotice();
+    return;
+  }
+  OpenLevel(level, list);
+}
+
+void Volumes(BrowserLevel& level, KeyWord&) {
+  if (!MayOpenLevel(level)) return;
+  const uint32_t n = CountListed(catalog.root);
+  NodeList list;
+  if (!ListFits(n) || !BuildListed(catalog.root, n, list)) {
+    NoMemoryNotice();
+    return;
+  }
+  if (settings.autoSort) SortList(list, sort_fields::kDiskNumber, sort_orders::kAscending);
+  OpenLevel(level, list);
+}
+
+void Limit(BrowserLevel& level, KeyWord&) {
+  if (!MayOpenLevel(level)) return;
+  const std::string category = HighlightedEntry(level)->Category();
+  const uint32_t n = CountCategory(category);
+  NodeList list;
+  if (!ListFits(n) || !BuildCategoryList(n, category, list)) return;
+  OpenLevel(level, list);
+}
+
+void Info(BrowserLevel&, KeyWord&) {
+  if (infoOpen) CloseInfoPanel();
+  else OpenInfoPanel();
+}
+
+void FileTime(BrowserLevel&, KeyWord&) { settings.showFileTime = !settings.showFileTime; }
+
+void Find(BrowserLevel& level, KeyWord&) { level.position = FindDialog(level.list, level.position); }
+
+void Next(BrowserLevel& level, KeyWord&) {
+  level.position = SearchList(level.list, level.position, searchState.searchKind);
+}
+
+void Sort(BrowserLevel& level, KeyWord&) {
+  SortDialog(level.list);
+  // The position keeps its number and now shows whatever entry was sorted to it.
+  prevHighlight = kForceRedraw;
+}
+
+void Comments(BrowserLevel& level, KeyWord&) { EditComment(level); }
+void Edit(BrowserLevel& level, KeyWord&) { CategoryDialog(HighlightedEntry(level)); }
+void ToScratchpad(BrowserLevel& level, KeyWord&) { CopyToScratchpad(level); }
+void FromScratchpad(BrowserLevel& level, KeyWord&) { CopyFromScratchpad(level); }
+
+// Kill, Remove, <SPACE>, vieW and O-sys come here as they are built; Print is hooked in by
+// the shell (AddBrowserCommand), as the report is a layer the browser does not see.
+constexpr BrowserCommand kCommands[] = {
+    {browser_keys::kDir, true, Dir},
+    {browser_keys::kVolumes, false, Volumes},
+    {browser_keys::kLimit, true, Limit},
+    {browser_keys::kComments, true, Comments},
+    {browser_keys::kFind, false, Find},
+    {browser_keys::kNext, false, Next},
+    {browser_keys::kSort, false, Sort},
+    {browser_keys::kEdit, true, Edit},
+    {browser_keys::kToScratchpad, true, ToScratchpad},
+    {browser_keys::kToScratchpadComma, true, ToScratchpad},
+    {browser_keys::kFromScratchpad, true, FromScratchpad},
+    {browser_keys::kFromScratchpadPeriod, true, FromScratchpad},
+    {browser_keys::kInfo, false, Info},
+    {browser_keys::kFileTime, false, FileTime},
+};
+
+std::vector<BrowserCommand>& AddedCommands() {
+  static std::vector<BrowserCommand> added;
+  return added;
+}
+
+bool RunFrom(std::span<const BrowserCommand> table, BrowserLevel& level, KeyWord& key) {
+  for (const BrowserCommand& command : table) {
+    if (command.key != key) continue;
+    if (!command.onEntry || HighlightedEntry(level)) command.run(level, key);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::span<const BrowserCommand> BrowserCommands() { return kCommands; }
+
+void AddBrowserCommand(const BrowserCommand& command) {
+  for (const BrowserCommand& added : AddedCommands())
+    if (added.key == command.key && added.run == command.run) return;
+  AddedCommands().push_back(command);
+}
+
+void DispatchBrowserCommand(BrowserLevel& level, KeyWord& key) {
+  if (!RunFrom(kCommands, level, key)) RunFrom(AddedCommands(), level, key);
+}
