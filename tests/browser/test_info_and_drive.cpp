@@ -1,0 +1,169 @@
+// The information window's texts and places for each kind of entry, and the drive prompt.
+#include <gtest/gtest.h>
+
+#include "browser/browser_state.h"
+#include "browser/disk_path.h"
+#include "browser/info_panel.h"
+#include "browser/sort_keys.h"
+#include "browser/target_drive.h"
+#include "browser_screen_fixture.h"
+#include "platform/settings.h"
+#include "ui/ui_checks.h"
+
+namespace {
+
+constexpr int32_t Stamp(int year, int month, int day, int hour, int minute) {
+  return static_cast<int32_t>(static_cast<uint32_t>((year - 1980) * 512 + month * 32 + day) << 16 |
+                              static_cast<uint32_t>(hour * 2048 + minute * 32));
+}
+
+class InfoTest : public BrowserScreenTest {
+ protected:
+  void Show(CatalogNode* node) {
+    NodeList& list = ListOf({node});
+    OpenInfoPanel();
+    ShowEntryInfo(list, 1);
+  }
+};
+
+TEST_F(InfoTest, TheFramesAndLabels) {
+  OpenInfoPanel();
+  EXPECT_TRUE(infoOpen);
+  EXPECT_EQ(CellChars(31, 3, 18), "\xD5\xCD[" + std::string(14, ' ') + "\xCD");
+  EXPECT_EQ(CellChars(80, 3, 1), "\xB8");
+  EXPECT_EQ(ScreenText(31, 4, 50), "\xE2\x94\x82 Path  :" + std::string(40, ' ') + "\xE2\x94\x82");
+  EXPECT_EQ(ScreenText(33, 5, 7), "Volume:");
+  EXPECT_EQ(ScreenText(58, 6, 9), "Disk #  :");
+  EXPECT_EQ(ScreenText(58, 7, 9), "Category:");
+  EXPECT_EQ(CellChars(31, 8, 50), "\xC0" + std::string(48, '\xC4') + "\xD9");
+  EXPECT_EQ(CellChars(31, 10, 3), "\xC9\xCD\xCB");
+  EXPECT_EQ(ScreenText(34, 10, 12), "  Comments  ");
+  EXPECT_EQ(CellChars(76, 10, 5), "\xCB\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(CellChars(31, 11, 3), "\xBA\xB0\xBA");
+  EXPECT_EQ(CellChars(76, 12, 5), "\xBA\xB0\xB0\xB0\xBA");
+  EXPECT_EQ(CellChars(31, 13, 3), "\xC8\xCD\xCA");
+  EXPECT_EQ(AttrPattern(31, 11, 50, {{WindowAttr(), 'w'}}), std::string(50, 'w'));
+  CloseInfoPanel();
+  EXPECT_FALSE(infoOpen);
+  for (int row = 3; row <= 13; ++row) EXPECT_EQ(ScreenText(31, row, 50), std::string(50, ' ')) << row;
+}
+
+TEST_F(InfoTest, WhatEachKindOfEntryShows) {
+  CatalogNode* work = Volume("WORK:", 42, "GAMES");
+  work->bytes = 1234567;
+  work->stamp = Stamp(1993, 12, 31, 23, 59);
+  CatalogNode* docs = Listing(work, "WORK:\\DOCS");
+  CatalogNode* file = Entry(docs, "README.TXT", 0x20, 431, Stamp(1992, 7, 4, 9, 5));
+  CatalogNode* dir = Entry(docs, "OLD", 0x10, -1, Stamp(1992, 7, 4, 9, 5));
+  CatalogNode* tool = Entry(Listing(Volume("C:\\UTIL:", 3), "C:\\UTIL:\\SUB"), "X.COM", 0x21, 12);
+  using Texts = std::vector<std::pair<int, std::string>>;  // column, text
+  const struct {
+    const char* what;
+    CatalogNode* node;
+    bool time;
+    std::vector<std::pair<int, Texts>> rows;  // row, what it shows from column 33 on
+  } cases[] = {
+      {"a file", file, true,
+       {{3, {{34, " README.TXT ]" + std::string(11, '\xCD')}}},
+        {4, {{33, "Path  :"}, {41, "\\DOCS"}}},
+        {5, {{33, "Volume:"}, {41, "WORK"}}},
+        {6, {{33, "Date  : "}, {41, "7/4/1992 09:05"}, {58, "Disk #  :"}, {68, "42"}}},
+        {7, {{33, "Size  : "}, {41, "     431"}, {58, "Category:"}, {68, "GAMES"}}}}},
+      {"a file, time off", file, false, {{6, {{33, "Date  : "}, {41, "7/4/1992"}, {58, "Disk #  :"}, {68, "42"}}}}},
+      {"a directory", dir, true,
+       {{3, {{34, " OLD ]" + std::string(11, '\xCD')}}},
+        {6, {{58, "Disk #  :"}, {68, "42"}}},
+        {7, {{45, "<DIR>"}, {58, "Category:"}, {68, "GAMES"}}}}},
+      {"a volume", work, true,
+       {{4, {{33, "Path  :"}}},
+        {5, {{33, "Volume:"}}},
+        {6, {{33, "Updated: "}, {44, "12/31/1993"}, {58, "Disk #  :"}, {68, "42"}}},
+        {7, {{33, "Free Space: "}, {46, " 1234567"}, {58, "Category:"}, {68, "GAMES"}}}}},
+      {"a file of a path volume", tool, true,
+       {{4, {{33, "Path  :"}, {41, "\\SUB"}}}, {5, {{33, "Volume:"}, {41, "C:\\UTIL"}}}}},
+  };
+  for (const auto& c : cases) {
+    TheScreen() = Screen();
+    settings.showFileTime = c.time;
+    Show(c.node);
+    for (const auto& [row, texts] : c.rows) {
+      std::string wanted = CellChars(33, row, 47);
+      if (row != 3) wanted = std::string(47, ' ');
+      for (const auto& [col, text] : texts) wanted.replace(static_cast<size_t>(col - 33), text.size(), text);
+      EXPECT_EQ(CellChars(33, row, 47), wanted) << c.what << ", row " << row;
+    }
+  }
+}
+
+TEST_F(InfoTest, CommentsFillTwoLinesOfFortyAndLongPathsAreCutOnlyOnScreen) {
+  CatalogNode* work = Volume("WORK:");
+  const std::string deep = "WORK:\\" + std::string(50, 'D') + "\\" + std::string(40, 'E');
+  CatalogNode* entry = Entry(Listing(work, deep), "A.TXT");
+  const std::string comment = std::string(39, 'a') + "B" + std::string(39, 'c') + "D";
+  entry->SetComment(comment);
+  Show(entry);
+  EXPECT_EQ(ScreenText(35, 11, 40), comment.substr(0, 40)) << "the 40th character shows";
+  EXPECT_EQ(ScreenText(35, 12, 40), comment.substr(40, 40));
+  EXPECT_EQ(ScreenText(41, 4, 39), ("\\" + std::string(36, 'D')) + "  ");
+  EXPECT_EQ(ListingPathOf(*entry), deep) << "the path itself stays whole";
+  EXPECT_EQ(DiskFileName("A", *entry), "A:\\" + std::string(50, 'D') + "\\" + std::string(40, 'E') + "\\A.TXT");
+}
+
+TEST(DiskPath, TheFileAnEntryNamesInADrive) {
+  const struct {
+    const char* listing;
+    const char* drive;
+    const char* file;
+  } cases[] = {
+      {"WORK:\\DOCS", "B", "B:\\DOCS\\README.TXT"},
+      {"WORK:", "A", "A:\\README.TXT"},
+      {"C:\\UTIL:\\SUB", "A", "A:\\UTIL\\SUB\\README.TXT"},
+      {"WORK:\\DOCS\\PACK.ZIP", "A", "A:\\DOCS\\PACK.ZIP\\README.TXT"},
+  };
+  FreshPlatform();
+  NewCatalog();
+  for (const auto& c : cases) {
+    CatalogNode* listing = AllocateNode();
+    listing->SetListingPath(c.listing);
+    CatalogNode* entry = AllocateNode();
+    entry->name.Set("README.TXT");
+    entry->parent = listing;
+    EXPECT_EQ(DiskFileName(c.drive, *entry), c.file) << c.listing;
+    ReleaseNode(entry);
+    ReleaseNode(listing);
+  }
+  EXPECT_EQ(VolumeColonOf("C:\\UTIL:\\SUB"), 7u);
+  EXPECT_EQ(VolumeColonOf("WORK:\\DOCS"), 4u);
+}
+
+TEST_F(InfoTest, TheDrivePromptStepsRoundAndTakesATypedLetter) {
+  const struct {
+    std::string start;
+    std::vector<KeyWord> keys;  // before the closing key
+    KeyWord close;
+    std::string letter;
+  } cases[] = {
+      {"Z", {keys::kUp}, keys::kEnter, "A"},
+      {"A", {keys::kDown}, keys::kEnter, "Z"},
+      {"C", {LetterKey('d')}, keys::kEnter, "D"},
+      {"C", {LetterKey('D'), keys::kUp}, keys::kEnter, "D"},  // the arrows go on from C
+      {"B", {keys::kUp}, keys::kEsc, "C"},                    // kept after Esc too
+      {"", {keys::kUp}, keys::kEnter, "B"},                   // no letter: from A
+  };
+  for (const auto& c : cases) {
+    currentDrive = c.start;
+    for (KeyWord key : c.keys) Keys().Add(key);
+    Keys().Add(c.close);
+    EXPECT_EQ(TargetDrivePrompt(kKillDrivePrompt), c.close) << c.start;
+    EXPECT_EQ(settings.targetDrive, c.letter) << c.start;
+    EXPECT_EQ(currentDrive, c.letter) << c.start;
+    EXPECT_EQ(ScreenText(3, 20, 26), "DEFAULT Target Drive is " + c.letter + ":") << c.start;
+    EXPECT_EQ(ScreenAttr(3, 20), ScreenAttr());
+  }
+  Keys().Add(keys::kEnter);
+  TargetDrivePrompt(kToolDrivePrompt);
+  EXPECT_EQ(ScreenText(3, 20, 24), "Default TARGET drive is ");
+  EXPECT_EQ(ScreenText(3, 22, 6), "Accept");
+}
+
+}  // namespace
