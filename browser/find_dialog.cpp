@@ -127,9 +127,13 @@ int64_t FindDialog(const NodeList& list, int64_t position) {
 
 int64_t SearchList(const NodeList& list, int64_t start, KeyWord kind) {
   searchState.searchKind = kind;
-  if (maskBuffer.empty() && searchState.freeSpaceText.empty()) return start;
-  if (maskBuffer == kEscText) return start;
-  if (kind == search_kinds::kFreeSpace) maskBuffer = Cut(searchState.freeSpaceText, 80);
+  if (kind == search_kinds::kFreeSpace) {
+    // A free-space search always has its limit (0 for a figure that was no number): whatever
+    // an earlier text search left in maskBuffer, an Esc there included, does not stop it.
+    maskBuffer = Cut(searchState.freeSpaceText, 80);
+  } else if ((maskBuffer.empty() && searchState.freeSpaceText.empty()) || maskBuffer == kEscText) {
+    return start;
+  }
   const bool byName = kind == search_kinds::kFilenames || kind == search_kinds::kSoundex;
   const std::string& shown = kind == search_kinds::kSoundex ? searchState.soundexTyped : maskBuffer;
   WriteHighlighted(3, 22, std::string(" Searching ") + (byName ? "filenames" : "comments") + " for: " + shown);

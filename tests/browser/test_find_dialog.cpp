@@ -67,10 +67,13 @@ TEST_F(FindTest, EachKindFromTheTopOfTheList) {
        "\xE2\x86\x90 not found"},
       {"a category", {"g", "<DOWN>", "<ENTER>"}, false, 3, ""},
       {"a file name abandoned: nothing searched", {"f", "<ESC>"}, false, 0, ""},
+      {"a free space abandoned: no number, so the limit 0", {"s", "<ESC>", "<ESC>"}, true, 1, ""},
+      {"a category abandoned: nothing searched", {"g", "<ESC>"}, false, 0, ""},
       {"other keys, then the menu left", {"q", "<DOWN>", "<ESC>"}, false, 4, ""},
   };
   for (const auto& c : cases) {
     TheScreen() = Screen();
+    ResetBrowserRunState();
     catalog.changed = false;
     for (const std::string& typed : c.typed) {
       if (typed == "<ESC>") Keys().Add(keys::kEsc);
@@ -120,6 +123,18 @@ TEST_F(FindTest, TheScreensOfTheDialog) {
   Keys().Add(keys::kEnter);
   FindDialog(*files, 2);
   EXPECT_EQ(ScreenText(3, 22, 35), " Searching comments for: GAMES     ");
+}
+
+TEST_F(FindTest, AFreeSpaceSearchRunsWhateverTheTextSearchBeforeLeft) {
+  for (const char* before : {"f\x1B", "c\x1B", "x\x1B"}) {
+    Type(before);
+    if (before[0] == 'x') Keys().Add(keys::kEsc);  // the Esc character's code is not found
+    FindDialog(*files, 3);
+    Type("s999");
+    Keys().Add(keys::kEnter);
+    EXPECT_EQ(FindDialog(*volumes, 2), 1) << "after " << before[0];
+    EXPECT_EQ(SearchList(*volumes, 1, searchState.searchKind), 2) << "Next after " << before[0];
+  }
 }
 
 TEST_F(FindTest, NextGoesOnFromTheHighlightedEntryAndStaysWhenThereIsNoMore) {
