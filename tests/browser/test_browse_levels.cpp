@@ -3,6 +3,8 @@
 // switch, and the lists that cannot be shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "browser/browser_level.h"
 #include "browser/browser_commands.h"
 #include "browser/list_builders.h"
@@ -377,6 +379,42 @@ TEST_F(LevelTest, AutoSortShowsTheViewByName) {
   RunUntilKeysEnd(ViewCatalog);
   EXPECT_EQ(BoxRows()[0], "    1. ALPHA");
   EXPECT_EQ(BoxRows()[2], "    3. ZULU");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EntryRow, TwentyCellsWhateverTheNumber) {
+  FreshPlatform();
+  CatalogNode node;
+  node.name.Set("ABCDEFGH.TXT");
+  const struct {
+    int64_t index;
+    std::string text;
+  } cases[] = {
+      {1, "    1. ABCDEFGH.TXT "},
+      {99999, "99999. ABCDEFGH.TXT "},
+      {123456, "123456.ABCDEFGH.TXT "},  // a longer number takes the blank after ". "
+      {1234567, "1234567.ABCDEFGH.TXT"},
+      {12345678, "12345678.ABCDEFGH.TX"},  // and then the end of the name
+  };
+  for (const auto& c : cases) EXPECT_EQ(EntryRowText(c.index, node), c.text) << c.index;
+}
+
+TEST(CommandTable, EveryBuiltCommandOnceAndTheUnbuiltKeysFree) {
+  using namespace browser_keys;
+  std::vector<KeyWord> keys;
+  for (const BrowserCommand& command : BrowserCommands()) {
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), command.key), 0) << std::hex << command.key;
+    keys.push_back(command.key);
+  }
+  for (KeyWord key : {kDir, kVolumes, kLimit, kComments, kFind, kNext, kSort, kEdit, kToScratchpad,
+                      kToScratchpadComma, kFromScratchpad, kFromScratchpadPeriod, kInfo, kFileTime})
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << std::hex << key;
+  // Hooked in as they are built; until then they do nothing.
+  for (KeyWord key : {kPrint, kView, kOsShell, kKill, kRemove, kListArchive})
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << std::hex << key;
 }
 
 }  // namespace
