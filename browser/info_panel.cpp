@@ -121,7 +121,9 @@ void ShowEntryInfo(const NodeList& list, int64_t index) {
   if (isFile) {
     Write(33, 7, "Size  : ");
     Write(33, 6, "Date  : ");
-    Write(41, 6, EntryDateText(entry.stamp, settings.showFileTime));
+    // The field runs up to the "Disk #" label: a shorter date must wipe a longer one shown
+    // before, or a day or an hour of the previous entry would stay behind its text.
+    Write(41, 6, PadRight(EntryDateText(entry.stamp, settings.showFileTime), 17));
   }
   Write(68, 6, PadRight(std::to_string(entry.diskNumber), 10));
   Write(68, 7, entry.Category());

@@ -95,6 +95,22 @@ TEST_F(InfoTest, WhatEachKindOfEntryShows) {
   }
 }
 
+TEST_F(InfoTest, AShorterDateWipesTheLongerOneShownBefore) {
+  CatalogNode* docs = Listing(Volume("WORK:"), "WORK:\\DOCS");
+  CatalogNode* late = Entry(docs, "LATE.TXT", 0x20, 1, Stamp(1993, 12, 31, 23, 59));
+  CatalogNode* early = Entry(docs, "EARLY.TXT", 0x20, 1, Stamp(1992, 7, 4, 9, 5));
+  for (bool time : {true, false}) {
+    settings.showFileTime = time;
+    NodeList& list = ListOf({late, early});
+    OpenInfoPanel();
+    ShowEntryInfo(list, 1);
+    ShowEntryInfo(list, 2);
+    const std::string shown = time ? "7/4/1992 09:05" : "7/4/1992";
+    EXPECT_EQ(ScreenText(41, 6, 17), shown + std::string(17 - shown.size(), ' ')) << "time " << time;
+    EXPECT_EQ(ScreenText(58, 6, 9), "Disk #  :");
+  }
+}
+
 TEST_F(InfoTest, CommentsFillTwoLinesOfFortyAndLongPathsAreCutOnlyOnScreen) {
   CatalogNode* work = Volume("WORK:");
   const std::string deep = "WORK:\\" + std::string(50, 'D') + "\\" + std::string(40, 'E');
