@@ -1,23 +1,47 @@
-# Writing and reading a catalogue of one million nodes, against cat and cp of the same file
-# in the same run; and the resident memory a node costs after reading.
+# The catalogue file as the user meets it: the program started and a catalogue of 1,000,000
+# nodes read (Read Catalog, Enter), against awk '{n+=$3}' over the same file; written again,
+# against cp followed by sync of the copy; the resident memory a node costs, on catalogues of
+# one million and five million nodes.
+#   read:  the whole run, start to end, against awk's whole run.
+#   write: the run that reads and writes a new file, less the run that only reads, against
+#          cp + sync; the Write command the same with the catalogue written over itself, so the
+#          backup is made too.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
-bin=${BENCH_BIN_DIR:-$here/../build-bench}/catalog_bench
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bin" "$work" >"$work/out" || { echo "catalog_bench failed"; exit 1; }
-grep -v '^catalogue file:' "$work/out"
-file="$work/BENCH.CAT"
-mb=$(sed -n 's/^catalogue file MB: //p' "$work/out")
-read_mbs=$(sed -n 's/^read MB\/s: //p' "$work/out")
-write_mbs=$(sed -n 's/^write MB\/s: //p' "$work/out")
-cat "$file" >/dev/null  # warm the cache
-t_cat=$(best_seconds cat "$file")
-copy() { cp "$file" "$work/COPY.CAT"; }
-t_cp=$(best_seconds copy)
-cat_mbs=$(echo "$mb / $t_cat" | bc -l)
-cp_mbs=$(echo "$mb / $t_cp" | bc -l)
-printf 'cat MB/s: %.0f\n' "$cat_mbs"
-printf 'cp MB/s: %.0f\n' "$cp_mbs"
-echo "write ratio to cp (time): $(ratio "$cp_mbs" "$write_mbs")"
-echo "read ratio to cat (time): $(ratio "$cat_mbs" "$read_mbs")"
+mkdir -p "$work/one" "$work/five" "$work/none"
+"$BENCH_BIN_DIR/catalog_bench" "$work/one/DVLOG.CAT" 100 || { echo "catalog_bench failed"; exit 1; }
+printf '0x3920\n0x1C0D\n' >"$work/read.keys"
+printf '0x3920\n0x1C0D\ntext:W\ntext:NEW.CAT\n0x1C0D\n' >"$work/new.keys"
+printf '0x3920\n0x1C0D\ntext:W\n0x1C0D\n' >"$work/write.keys"
+cd "$work/one"
+mb=$(echo "$(stat -c %s DVLOG.CAT) / 1000000" | bc -l)
+printf 'catalogue of 1,000,100 nodes: %.1f MB\n' "$mb"
+out=$(timeruns "$ROUNDS" -- "$DORVANE_BIN" --keys "$work/read.keys" -- awk '{n+=$3} END {print n}' DVLOG.CAT)
+t_read=$(seconds_of "$out" 1)
+t_awk=$(seconds_of "$out" 2)
+echo "read of 1,000,100 nodes: ${t_read}s, awk ${t_awk}s"
+echo "read ratio to awk: $(ratio "$t_read" "$t_awk")"
+
+out=$(timeruns "$ROUNDS" --before rm -f NEW.CAT NEW.BAK COPY.CAT -- \
+  "$DORVANE_BIN" --keys "$work/read.keys" -- \
+  "$DORVANE_BIN" --keys "$work/new.keys" -- \
+  "$DORVANE_BIN" --keys "$work/write.keys" -- \
+  sh -c 'cp DVLOG.CAT COPY.CAT && sync COPY.CAT')
+t_read=$(seconds_of "$out" 1)
+t_write=$(echo "$(seconds_of "$out" 2) - $t_read" | bc -l)
+t_command=$(echo "$(seconds_of "$out" 3) - $t_read" | bc -l)
+t_cp=$(seconds_of "$out" 4)
+printf 'write: %.6fs, the Write command with its backup: %.6fs, cp + sync: %ss\n' "$t_write" "$t_command" "$t_cp"
+echo "write ratio to cp + sync: $(ratio "$t_write" "$t_cp")"
+echo "Write command ratio to cp + sync: $(ratio "$t_command" "$t_cp")"
+
+"$BENCH_BIN_DIR/catalog_bench" "$work/five/DVLOG.CAT" 500 || { echo "catalog_bench failed"; exit 1; }
+: >"$work/none/DVLOG.CAT"
+peak() { (cd "$1" && timeruns 3 -- "$DORVANE_BIN" --keys "$work/read.keys") | cut -d' ' -f2; }
+p_none=$(peak "$work/none")
+p_one=$(peak "$work/one")
+p_five=$(peak "$work/five")
+echo "resident bytes a node, 1,000,100 nodes: $(echo "($p_one - $p_none) * 1024 / 1000100" | bc -l | xargs printf '%.1f')"
+echo "resident bytes a node, 5,000,500 nodes: $(echo "($p_five - $p_none) * 1024 / 5000500" | bc -l | xargs printf '%.1f')"

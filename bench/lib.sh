@@ -1,15 +1,15 @@
-# Shared helpers for the benchmark scripts: timing a command over several runs (best of N,
-# warm cache) and printing ratios.
-best_seconds() {  # runs "$@" N times (BENCH_RUNS, default 5), prints the best wall time in seconds
-  local runs=${BENCH_RUNS:-5} best="" i t0 t1 dt
-  for ((i = 0; i < runs; i++)); do
-    t0=$(date +%s.%N)
-    "$@" >/dev/null 2>&1
-    t1=$(date +%s.%N)
-    dt=$(echo "$t1 - $t0" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$dt < $best" | bc -l)" = 1 ]; then best=$dt; fi
-  done
-  printf '%.6f\n' "$best"
-}
+# Shared helpers for the benchmark scripts. Every figure is taken with timeruns: whole
+# processes on both sides, started the same way, run in turn round after round, the median of
+# each side's runs compared.
+BENCH_BIN_DIR=${BENCH_BIN_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/build-bench}
+DORVANE_BIN=${DORVANE_BIN:-$BENCH_BIN_DIR/dorvane}
+ROUNDS=${BENCH_ROUNDS:-11}
+
+# timeruns ROUNDS [--before CMD...] -- CMD... -- CMD...: one line a command, "median_s peak_kib".
+timeruns() { "$BENCH_BIN_DIR/timeruns" "$@"; }
+
+# The median seconds of line N (1, 2, ...) of timeruns output, and its peak resident KiB.
+seconds_of() { sed -n "${2}p" <<<"$1" | cut -d' ' -f1; }
+peak_of() { sed -n "${2}p" <<<"$1" | cut -d' ' -f2; }
 
 ratio() { printf '%.2f\n' "$(echo "$1 / $2" | bc -l)"; }

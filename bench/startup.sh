@@ -1,12 +1,24 @@
-# Time from start to the first complete main screen (headless), against `true` as the floor.
+# Start-up to the first complete screen (a headless run without keys ends where it first waits
+# for one: the title screen, written out whole), against /bin/true, a real process started the
+# same way. Once in a plain directory, once below a directory of 200,000 long names, in a
+# directory whose own name needs an alias.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 work=$(mktemp -d)
-printf '0x3920\n0x011B\n' >"$work/keys"
-startup() { (cd "$work" && "$DORVANE_BIN" --keys "$work/keys" --dump-screen "$work/screen.txt"); }
-t_dv=$(best_seconds startup)
-t_true=$(best_seconds true)
-echo "startup to main screen: ${t_dv}s"
-echo "true: ${t_true}s"
-echo "startup ratio to true: $(ratio "$t_dv" "$t_true")"
-rm -rf "$work"
+trap 'rm -rf "$work"' EXIT
+: >"$work/nokeys"
+mkdir -p "$work/plain" "$work/big/A long project directory"
+python3 - "$work/big" <<'PY'
+import os, sys
+for i in range(200000):
+    os.close(os.open(os.path.join(sys.argv[1], "a rather long file name number %06d.text" % i), os.O_CREAT | os.O_WRONLY, 0o644))
+PY
+startup() {  # directory
+  (cd "$1" && timeruns $((ROUNDS * 5)) -- "$DORVANE_BIN" --keys "$work/nokeys" --dump-screen "$work/screen.txt" -- /bin/true)
+}
+out=$(startup "$work/plain")
+echo "start-up to the first screen: $(seconds_of "$out" 1)s, /bin/true $(seconds_of "$out" 2)s"
+echo "start-up ratio to /bin/true: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"
+out=$(startup "$work/big/A long project directory")
+echo "below 200,000 long names: $(seconds_of "$out" 1)s, /bin/true $(seconds_of "$out" 2)s"
+echo "start-up below 200,000 long names, ratio to /bin/true: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"

@@ -61,11 +61,35 @@ DateTime UnpackDateTime(int32_t stamp) {
   return dt;
 }
 
-int32_t PackHostTime(time_t t) {
+namespace {
+
+int32_t PackWholeHostTime(time_t t, bool& clamped) {
   struct tm tm {};
+  clamped = true;
   if (!localtime_r(&t, &tm)) return PackDateTime(t < 0 ? Earliest() : Latest());
   DateTime dt = FromTm(tm);
+  clamped = dt.year < 1980 || dt.year > 2107;
   if (dt.year < 1980) dt = Earliest();
   if (dt.year > 2107) dt = Latest();
   return PackDateTime(dt);
+}
+
+}  // namespace
+
+int32_t PackHostTime(time_t t) {
+  // The local time's offset changes only at a whole minute, and the files of a tree mostly share
+  // their minutes: each minute is worked out once, its seconds added.
+  static time_t cachedMinute = 0;
+  static int32_t cachedStamp = 0;
+  static bool cachedClamped = true;
+  static bool cached = false;
+  const time_t second = ((t % 60) + 60) % 60;
+  const time_t minute = t - second;
+  if (!cached || minute != cachedMinute) {
+    cachedStamp = PackWholeHostTime(minute, cachedClamped);
+    cachedMinute = minute;
+    cached = true;
+  }
+  bool clamped = false;
+  return cachedClamped ? PackWholeHostTime(t, clamped) : cachedStamp + static_cast<int32_t>(second / 2);
 }

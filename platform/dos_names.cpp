@@ -160,7 +160,7 @@ const std::string* DirectoryNames::DosOf(std::string_view host) const {
   return nullptr;
 }
 
-void AssignDosNames(DirectoryNames& table) {
+void AssignDosNamesInOrder(DirectoryNames& table) {
   using Entry = DirectoryNames::Entry;
   auto& entries = table.entries;
   auto& taken = table.byDosName;
@@ -200,6 +200,90 @@ void AssignDosNames(DirectoryNames& table) {
       }
     }
   }
+}
+
+void AssignDosNames(DirectoryNames& table) {
+  using Entry = DirectoryNames::Entry;
+  auto& entries = table.entries;
+  table.byDosName.clear();
+  // The names given out, by name (views of the entries' own dos strings, which stay put).
+  std::unordered_map<std::string_view, size_t> claimed;
+  claimed.reserve(entries.size() * 2);
+  std::vector<size_t> upperCased, aliased;
+  // Names already in DOS form claim themselves first: no other entry can take them away.
+  for (size_t i = 0; i < entries.size(); ++i) {
+    Entry& e = entries[i];
+    if (IsAscii(e.host) && IsDosName(e.host)) {
+      e.dos = e.host;
+      claimed.emplace(e.dos, i);
+    } else if (IsAscii(e.host) && IsDosName(e.dos = DosUpper(e.host))) {
+      upperCased.push_back(i);
+    } else {
+      aliased.push_back(i);
+    }
+  }
+  // Of the names that upper-case alike, the first in byte order takes the upper-cased name,
+  // unless a name in DOS form holds it; the others get aliases.
+  std::unordered_map<std::string_view, size_t> first;
+  first.reserve(upperCased.size() * 2);
+  for (size_t i : upperCased) {
+    Entry& e = entries[i];
+    if (claimed.count(e.dos)) continue;
+    auto it = first.find(e.dos);
+    if (it == first.end()) {
+      first.emplace(e.dos, i);
+    } else if (e.host < entries[it->second].host) {
+      first.erase(it);
+      first.emplace(e.dos, i);
+    }
+  }
+  for (size_t i : upperCased) {
+    Entry& e = entries[i];
+    auto it = first.find(e.dos);
+    if (it != first.end() && it->second == i) continue;
+    e.dos.clear();
+    aliased.push_back(i);
+  }
+  for (const auto& [name, i] : first) claimed.emplace(entries[i].dos, i);
+  first.clear();
+
+  // Aliases: names whose first aliases differ never meet (below ten collisions, where the basis
+  // shortens), so only names that share one are numbered among themselves, in byte order.
+  std::unordered_map<std::string_view, size_t> groupOf;
+  groupOf.reserve(aliased.size() * 2);
+  std::vector<std::vector<size_t>> groups;
+  for (size_t i : aliased) {
+    Entry& e = entries[i];
+    e.dos = DosAliasFor(e.host, 1);
+    auto [it, fresh] = groupOf.emplace(e.dos, groups.size());
+    if (fresh) groups.emplace_back();
+    groups[it->second].push_back(i);
+  }
+  groupOf.clear();
+  for (auto& group : groups) {
+    if (group.size() == 1 && !claimed.count(entries[group[0]].dos)) {
+      claimed.emplace(entries[group[0]].dos, group[0]);
+      continue;
+    }
+    std::sort(group.begin(), group.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
+    for (size_t i : group) {
+      Entry& e = entries[i];
+      int n = 1;
+      while (n < 10 && claimed.count(e.dos = DosAliasFor(e.host, n))) ++n;
+      if (n == 10) {
+        // Ten and more: the long way, every name in byte order.
+        AssignDosNamesInOrder(table);
+        return;
+      }
+      claimed.emplace(e.dos, i);
+    }
+  }
+}
+
+void IndexDosNames(DirectoryNames& table) {
+  table.byDosName.clear();
+  table.byDosName.reserve(table.entries.size() * 2);
+  for (size_t i = 0; i < table.entries.size(); ++i) table.byDosName.emplace(table.entries[i].dos, i);
 }
 
 namespace {
@@ -336,6 +420,7 @@ std::shared_ptr<DirectoryNames> ReadDirectoryNames(int dirFd) {
   }
   closedir(dir);
   AssignDosNames(*table);
+  IndexDosNames(*table);
   return table;
 }
 

@@ -38,8 +38,12 @@ struct DirectoryNames {
 // Gives every host name its DOS name: valid 8.3 names written in upper case keep theirs, other
 // valid 8.3 names are upper-cased unless that name is taken, everything else gets an alias with
 // the lowest free collision number. Ties go in byte order of the host names, so the outcome never
-// depends on the order in which the directory lists them.
+// depends on the order in which the directory lists them. (byDosName is left empty.)
 void AssignDosNames(DirectoryNames& table);
+// The same rule worked through name by name in byte order: what AssignDosNames gives, slowly.
+void AssignDosNamesInOrder(DirectoryNames& table);
+// Fills byDosName from the names given.
+void IndexDosNames(DirectoryNames& table);
 
 // The DOS name one host entry of the directory dirFd is reported under, without naming every
 // other entry: a name in DOS form is its own; a name that only needs upper-casing is checked

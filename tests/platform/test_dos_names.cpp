@@ -13,11 +13,12 @@
 
 namespace {
 
-// The DOS names a directory of these host names reports, by host name.
+// The DOS names a directory of these host names reports, by host name (the rule worked through
+// one name at a time, so what is faster is checked against it).
 std::map<std::string, std::string> NamesOf(std::vector<std::string> hosts) {
   DirectoryNames table;
   for (auto& h : hosts) table.entries.push_back({h, ""});
-  AssignDosNames(table);
+  AssignDosNamesInOrder(table);
   std::map<std::string, std::string> out;
   for (auto& e : table.entries) out[e.host] = e.dos;
   return out;
@@ -211,4 +212,36 @@ TEST(DosNames, OneEntryIsNamedAsTheWholeDirectoryNamesIt) {
   EXPECT_GT(checked, 100u);
   EXPECT_EQ(whole.at("pushed far away.txt"), DosAliasFor("pushed far away.txt", 10));
   EXPECT_EQ(DosNameIn(host.fd, "not there.txt"), DosNameFor("not there.txt"));
+}
+
+TEST(DosNames, NamesGivenAtOnceAreTheNamesGivenOneByOneInByteOrder) {
+  std::mt19937 random(5);
+  // Small alphabets, so that names clash in every way: case twins, names in DOS form that look
+  // like aliases, aliases that meet, and a name pushed past nine collisions.
+  const std::vector<std::string> pieces = {"a", "A", "b", "B", "~1", "~2", ".txt", ".TXT", " ", "\xC3\xA9", "."};
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> hosts;
+    const int count = 1 + static_cast<int>(random() % 60);
+    for (int i = 0; i < count; ++i) {
+      std::string h;
+      for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) h += pieces[random() % pieces.size()];
+      if (random() % 5 == 0) h = DosAliasFor("collide-" + std::to_string(random() % 40) + ".txt", 1 + random() % 3);
+      if (random() % 7 == 0) h = "collide-" + std::to_string(random() % 40) + ".txt";
+      hosts.push_back(h);
+    }
+    if (round % 50 == 0)
+      for (int n = 1; n <= 9; ++n) hosts.push_back(DosAliasFor("pushed far away.txt", n));
+    if (round % 50 == 0) hosts.push_back("pushed far away.txt");
+    std::sort(hosts.begin(), hosts.end());
+    hosts.erase(std::unique(hosts.begin(), hosts.end()), hosts.end());
+    std::shuffle(hosts.begin(), hosts.end(), random);
+    DirectoryNames fast, slow;
+    for (const std::string& h : hosts) {
+      fast.entries.push_back({h, ""});
+      slow.entries.push_back({h, ""});
+    }
+    AssignDosNames(fast);
+    AssignDosNamesInOrder(slow);
+    for (size_t i = 0; i < hosts.size(); ++i) ASSERT_EQ(fast.entries[i].dos, slow.entries[i].dos) << hosts[i];
+  }
 }

@@ -1,5 +1,6 @@
 // Drives: the map, one current directory per drive, DOS paths, labels and free space.
 #include <climits>
+#include <random>
 
 #include "dos_fixture.h"
 #include "platform/clock.h"
@@ -203,6 +204,33 @@ TEST(Clock, PackedDatesAndTimes) {
   DateTime now = Now();
   EXPECT_GE(now.year, 2024);
   EXPECT_EQ(PackHostTime(-100000000000LL), 0x00210000);
+}
+
+TEST(Clock, HostTimesPackAsTheirLocalTimeWhateverWasAskedBefore) {
+  // Each minute is worked out once: times in any order, around the ends of the DOS range and
+  // on both sides of changes of the local offset (by an hour, by half an hour) pack as their
+  // own local time says.
+  std::mt19937_64 random(3);
+  std::vector<time_t> times = {0, 315532799, 315532800, 315532801, 4354819199, 4354819200, -1, 59, 60, 61};
+  for (int i = 0; i < 20000; ++i) {
+    times.push_back(static_cast<time_t>(random() % 4600000000ULL));
+    times.push_back(times.back() + static_cast<time_t>(random() % 3));  // the same minute, mostly
+  }
+  times.push_back(1234567890);  // ends on a minute the next zone does not start on
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  for (const char* zone : {"", "Europe/Paris", "Australia/Lord_Howe"}) {
+    if (*zone) setenv("TZ", zone, 1);
+    tzset();
+    for (time_t t : times) {
+      struct tm tm {};
+      ASSERT_NE(localtime_r(&t, &tm), nullptr);
+      DateTime dt{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+      ASSERT_EQ(PackHostTime(t), PackDateTime(dt)) << zone << " " << t;
+    }
+  }
+  if (before) setenv("TZ", saved.c_str(), 1); else unsetenv("TZ");
+  tzset();
 }
 
 TEST(FileSystemLabel, TheLabelOfTheDeviceMountedAtTheRoot) {
