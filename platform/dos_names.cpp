@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <unordered_set>
@@ -37,9 +38,10 @@ uint32_t NameHash(std::string_view s) {
 
 // Alias characters from a part of a host name: blanks and dots dropped, ASCII kept upper-cased
 // when DOS accepts it, anything else (control, refused, non-ASCII characters) one "_" each.
-std::string AliasChars(std::string_view part, size_t limit) {
-  std::string out;
-  for (size_t i = 0; i < part.size() && out.size() < limit;) {
+// Writes at most limit characters to out; gives how many.
+size_t PutAliasChars(std::string_view part, size_t limit, char* out) {
+  size_t n = 0;
+  for (size_t i = 0; i < part.size() && n < limit;) {
     unsigned char ch = static_cast<unsigned char>(part[i]);
     size_t len = 1;
     if (ch >= 0x80) {
@@ -48,16 +50,21 @@ std::string AliasChars(std::string_view part, size_t limit) {
       size_t j = 1;
       while (j < want && i + j < part.size() && (static_cast<unsigned char>(part[i + j]) & 0xC0) == 0x80) ++j;
       len = j == want ? want : 1;
-      out += '_';
+      out[n++] = '_';
     } else if (ch == ' ' || ch == '.') {
       // dropped, as VFAT does
     } else {
       if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
-      out += IsDosNameChar(ch) ? static_cast<char>(ch) : '_';
+      out[n++] = IsDosNameChar(ch) ? static_cast<char>(ch) : '_';
     }
     i += len;
   }
-  return out;
+  return n;
+}
+
+std::string AliasChars(std::string_view part, size_t limit) {
+  char out[16];
+  return std::string(out, PutAliasChars(part, std::min<size_t>(limit, sizeof out), out));
 }
 
 // Expands a name or mask part to its fixed-width field, "*" filling the rest with "?".
@@ -110,21 +117,35 @@ std::string DosAliasFor(std::string_view hostName, int collision) {
   std::string_view base = dot == std::string_view::npos ? rest : rest.substr(0, dot);
   std::string_view ext = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
 
-  std::string tail = "~" + std::to_string(collision < 1 ? 1 : collision);
-  size_t room = tail.size() < 8 ? 8 - tail.size() : 0;
+  char tail[16];
+  int tailLength = 0;
+  {
+    char digits[12];
+    int d = 0;
+    for (unsigned v = static_cast<unsigned>(collision < 1 ? 1 : collision); v > 0; v /= 10) digits[d++] = static_cast<char>('0' + v % 10);
+    tail[tailLength++] = '~';
+    while (d > 0) tail[tailLength++] = digits[--d];
+  }
+  size_t room = tailLength < 8 ? 8 - static_cast<size_t>(tailLength) : 0;
   size_t hexDigits = std::min<size_t>(4, room);
   size_t basis = std::min<size_t>(2, room - hexDigits);
 
   uint32_t h = NameHash(hostName);
   uint16_t h16 = static_cast<uint16_t>((h >> 16) ^ (h & 0xFFFF));
   static const char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (int shift = 12; shift >= 0; shift -= 4) hex += kHex[(h16 >> shift) & 0xF];
-
-  std::string alias = AliasChars(base, basis) + hex.substr(0, hexDigits) + tail;
-  std::string extension = AliasChars(ext, 3);
-  if (!extension.empty()) alias += "." + extension;
-  return alias;
+  char alias[32];
+  size_t n = PutAliasChars(base, basis, alias);
+  for (size_t d = 0; d < hexDigits; ++d) alias[n++] = kHex[(h16 >> (12 - 4 * d)) & 0xF];
+  std::memcpy(alias + n, tail, static_cast<size_t>(tailLength));
+  n += static_cast<size_t>(tailLength);
+  char extension[4];
+  const size_t extLength = PutAliasChars(ext, 3, extension);
+  if (extLength > 0) {
+    alias[n++] = '.';
+    std::memcpy(alias + n, extension, extLength);
+    n += extLength;
+  }
+  return std::string(alias, n);
 }
 
 std::string DosNameFor(const std::string& hostName, int collision) {
@@ -202,20 +223,64 @@ void AssignDosNamesInOrder(DirectoryNames& table) {
   }
 }
 
+namespace {
+
+// Names with a number each, found by hashing (open addressing, one allocation): the names are
+// views of strings that stay where they are while the index is used.
+class NameIndex {
+ public:
+  static constexpr uint32_t kNone = 0xFFFFFFFF;
+  explicit NameIndex(size_t expected) {
+    size_t capacity = 16;
+    while (capacity < expected * 2) capacity *= 2;
+    slots_.resize(capacity);
+    mask_ = capacity - 1;
+  }
+  uint32_t Find(std::string_view name) const {
+    for (size_t at = Hash(name) & mask_;; at = (at + 1) & mask_) {
+      const Slot& slot = slots_[at];
+      if (slot.number == kNone) return kNone;
+      if (slot.name == name) return slot.number;
+    }
+  }
+  // The name with its number; an existing name keeps its place and takes the new number.
+  void Set(std::string_view name, uint32_t number) {
+    for (size_t at = Hash(name) & mask_;; at = (at + 1) & mask_) {
+      Slot& slot = slots_[at];
+      if (slot.number == kNone || slot.name == name) {
+        slot.name = name;
+        slot.number = number;
+        return;
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string_view name;
+    uint32_t number = kNone;
+  };
+  static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+};
+
+}  // namespace
+
 void AssignDosNames(DirectoryNames& table) {
   using Entry = DirectoryNames::Entry;
   auto& entries = table.entries;
   table.byDosName.clear();
+  const uint32_t count = static_cast<uint32_t>(entries.size());
   // The names given out, by name (views of the entries' own dos strings, which stay put).
-  std::unordered_map<std::string_view, size_t> claimed;
-  claimed.reserve(entries.size() * 2);
-  std::vector<size_t> upperCased, aliased;
+  NameIndex claimed(count);
+  std::vector<uint32_t> upperCased, aliased;
   // Names already in DOS form claim themselves first: no other entry can take them away.
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (uint32_t i = 0; i < count; ++i) {
     Entry& e = entries[i];
     if (IsAscii(e.host) && IsDosName(e.host)) {
       e.dos = e.host;
-      claimed.emplace(e.dos, i);
+      claimed.Set(e.dos, i);
     } else if (IsAscii(e.host) && IsDosName(e.dos = DosUpper(e.host))) {
       upperCased.push_back(i);
     } else {
@@ -224,59 +289,57 @@ void AssignDosNames(DirectoryNames& table) {
   }
   // Of the names that upper-case alike, the first in byte order takes the upper-cased name,
   // unless a name in DOS form holds it; the others get aliases.
-  std::unordered_map<std::string_view, size_t> first;
-  first.reserve(upperCased.size() * 2);
-  for (size_t i : upperCased) {
-    Entry& e = entries[i];
-    if (claimed.count(e.dos)) continue;
-    auto it = first.find(e.dos);
-    if (it == first.end()) {
-      first.emplace(e.dos, i);
-    } else if (e.host < entries[it->second].host) {
-      first.erase(it);
-      first.emplace(e.dos, i);
+  NameIndex first(upperCased.size());
+  for (uint32_t i : upperCased) {
+    const Entry& e = entries[i];
+    if (claimed.Find(e.dos) != NameIndex::kNone) continue;
+    const uint32_t best = first.Find(e.dos);
+    if (best == NameIndex::kNone || e.host < entries[best].host) first.Set(e.dos, i);
+  }
+  std::vector<bool> takesUpper(count, false);
+  for (uint32_t i : upperCased) takesUpper[i] = first.Find(entries[i].dos) == i;
+  for (uint32_t i : upperCased) {
+    if (takesUpper[i]) {
+      claimed.Set(entries[i].dos, i);
+    } else {
+      entries[i].dos.clear();
+      aliased.push_back(i);
     }
   }
-  for (size_t i : upperCased) {
-    Entry& e = entries[i];
-    auto it = first.find(e.dos);
-    if (it != first.end() && it->second == i) continue;
-    e.dos.clear();
-    aliased.push_back(i);
-  }
-  for (const auto& [name, i] : first) claimed.emplace(entries[i].dos, i);
-  first.clear();
 
   // Aliases: names whose first aliases differ never meet (below ten collisions, where the basis
   // shortens), so only names that share one are numbered among themselves, in byte order.
-  std::unordered_map<std::string_view, size_t> groupOf;
-  groupOf.reserve(aliased.size() * 2);
-  std::vector<std::vector<size_t>> groups;
-  for (size_t i : aliased) {
-    Entry& e = entries[i];
-    e.dos = DosAliasFor(e.host, 1);
-    auto [it, fresh] = groupOf.emplace(e.dos, groups.size());
-    if (fresh) groups.emplace_back();
-    groups[it->second].push_back(i);
+  for (uint32_t i : aliased) entries[i].dos = DosAliasFor(entries[i].host, 1);
+  NameIndex firstAlias(aliased.size());
+  std::vector<uint32_t> sharing(count, 0);  // for the first name of each first alias: how many
+  for (uint32_t i : aliased) {
+    const uint32_t holder = firstAlias.Find(entries[i].dos);
+    if (holder == NameIndex::kNone) firstAlias.Set(entries[i].dos, i);
+    ++sharing[holder == NameIndex::kNone ? i : holder];
   }
-  groupOf.clear();
-  for (auto& group : groups) {
-    if (group.size() == 1 && !claimed.count(entries[group[0]].dos)) {
-      claimed.emplace(entries[group[0]].dos, group[0]);
-      continue;
+  std::vector<std::pair<uint32_t, uint32_t>> crowded;  // (first name of the alias, name)
+  for (uint32_t i : aliased) {
+    const uint32_t holder = firstAlias.Find(entries[i].dos);
+    if (sharing[holder] == 1 && claimed.Find(entries[i].dos) == NameIndex::kNone) continue;
+    crowded.emplace_back(holder, i);
+  }
+  std::sort(crowded.begin(), crowded.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : entries[a.second].host < entries[b.second].host;
+  });
+  for (uint32_t i : aliased) {
+    const uint32_t holder = firstAlias.Find(entries[i].dos);
+    if (sharing[holder] == 1 && claimed.Find(entries[i].dos) == NameIndex::kNone) claimed.Set(entries[i].dos, i);
+  }
+  for (const auto& [holder, i] : crowded) {
+    Entry& e = entries[i];
+    int n = 1;
+    while (n < 10 && claimed.Find(e.dos = DosAliasFor(e.host, n)) != NameIndex::kNone) ++n;
+    if (n == 10) {
+      // Ten and more: the long way, every name in byte order.
+      AssignDosNamesInOrder(table);
+      return;
     }
-    std::sort(group.begin(), group.end(), [&](size_t a, size_t b) { return entries[a].host < entries[b].host; });
-    for (size_t i : group) {
-      Entry& e = entries[i];
-      int n = 1;
-      while (n < 10 && claimed.count(e.dos = DosAliasFor(e.host, n))) ++n;
-      if (n == 10) {
-        // Ten and more: the long way, every name in byte order.
-        AssignDosNamesInOrder(table);
-        return;
-      }
-      claimed.emplace(e.dos, i);
-    }
+    claimed.Set(e.dos, i);
   }
 }
 
