@@ -214,15 +214,18 @@ struct Flags {
 
 // A plain decimal integer within the line, starting after blanks and tabs; false for anything
 // else (the careful road then decides).
-bool FastInteger(const char*& p, const char* end, int64_t& value) {
+bool FastInteger(const char*& position, const char* end, int64_t& value) {
+  const char* p = position;  // a local: the loop keeps it in a register
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
   bool negative = p < end && *p == '-';
   if (negative) ++p;
   const char* digits = p;
+  const char* last = end - p > 10 ? p + 10 : end;
   int64_t v = 0;
-  while (p < end && IsDigit(*p) && p - digits < 10) v = v * 10 + (*p++ - '0');
+  while (p < last && IsDigit(*p)) v = v * 10 + (*p++ - '0');
   if (p == digits || (p < end && static_cast<uint8_t>(*p) > ' ')) return false;
   value = negative ? -v : v;
+  position = p;
   return true;
 }
 

@@ -13,19 +13,22 @@
 
 namespace {
 
-constexpr size_t kWriteBlock = 64 * 1024;
+// Blocks of half a megabyte: few calls, and the medium starts on each while the next is made.
+constexpr size_t kWriteBlock = 512 * 1024;
+// Room past a block for the longest line: a node line, or a listing path and its line end.
+constexpr size_t kLongestLine = 512 + kMaxListingPath;
 
-// Lines collected in a buffer and written in blocks; the first failure ends the writing.
+// Lines put straight into a block and written in blocks behind the making of the next; the
+// first failure ends the writing.
 class CatalogOutput {
  public:
-  explicit CatalogOutput(DataFile& file) : file_(file) { buffer_.reserve(kWriteBlock + 512); }
+  explicit CatalogOutput(DataFile& file) : file_(file), block_(kWriteBlock + kLongestLine) {}
   bool Failed() const { return failed_; }
 
   void NodeLine(const CatalogNode& node, bool next, bool children) {
     // The numbers take at most 11 + 3 + 310 + 11 characters; the fixed part follows.
-    char line[512];
-    char* p = line;
-    char* end = line + 400;
+    char* p = block_.data.get() + block_.used;
+    char* end = p + 400;
     p = std::to_chars(p, end, node.diskNumber).ptr;
     *p++ = ' ';
     p = std::to_chars(p, end, static_cast<unsigned>(node.attr)).ptr;
@@ -43,20 +46,23 @@ class CatalogOutput {
     p += node.name.length;
     *p++ = '\r';
     *p++ = '\n';
-    buffer_.append(line, p);
+    block_.used = static_cast<size_t>(p - block_.data.get());
   }
   void Line(std::string_view text) {
-    buffer_.append(text);
-    buffer_.append("\r\n", 2);
+    char* p = block_.data.get() + block_.used;
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '\r';
+    *p++ = '\n';
+    block_.used = static_cast<size_t>(p - block_.data.get());
   }
   void FlushIfFull() {
-    if (buffer_.size() >= kWriteBlock) Flush();
+    if (block_.used >= kWriteBlock) Flush();
   }
   void Flush() {
-    if (failed_ || buffer_.empty()) return;
-    size_t written = file_.BlockWrite(buffer_.data(), buffer_.size());
-    if (written < buffer_.size()) SetIoResult(kDiskWriteError);
-    buffer_.clear();
+    if (failed_ || block_.used == 0) return;
+    // Written (and its flush to the medium started) while the next block is made.
+    file_.BlockWriteBehind(block_);
     Check();
   }
   // Takes a pending failure (the first one is kept for the box); true when there was one.
@@ -79,7 +85,7 @@ class CatalogOutput {
   }
 
   DataFile& file_;
-  std::string buffer_;
+  WriteBlock block_;
   bool failed_ = false;
   int code_ = 0;
 };

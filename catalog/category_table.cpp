@@ -44,8 +44,16 @@ namespace categories {
 
 uint16_t Intern(std::string_view text10) {
   Table& t = TheTable();
-  if (std::memcmp(t.texts[t.last].text, text10.data(), 10) == 0) {
-    Retain(t.last);
+  // Ten bytes compared as two words: consecutive nodes mostly carry the same text.
+  const char* last = t.texts[t.last].text;
+  uint64_t a8, b8;
+  uint16_t a2, b2;
+  std::memcpy(&a8, last, 8);
+  std::memcpy(&b8, text10.data(), 8);
+  std::memcpy(&a2, last + 8, 2);
+  std::memcpy(&b2, text10.data() + 8, 2);
+  if (a8 == b8 && a2 == b2) {
+    if (t.last != 0 && t.texts[t.last].nodes++ == 0) ++t.inUse;
     return t.last;
   }
   std::string key(text10);

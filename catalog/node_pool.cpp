@@ -42,8 +42,9 @@ CatalogNode* NodePool::Take() {
     freeList_ = NextFree(slot);
   } else {
     if (unusedInLast_ == 0) Grow();
-    const uint32_t first = static_cast<uint32_t>(blocks_.size() - 1) * node_storage::kBlockNodes + 1;
-    slot = node_storage::At(first + (node_storage::kBlockNodes - unusedInLast_));
+    // The newest block is handed out in order.
+    slot = reinterpret_cast<CatalogNode*>(blocks_.back() + node_storage::kHeaderBytes) +
+           (node_storage::kBlockNodes - unusedInLast_);
     --unusedInLast_;
   }
   ++live_;

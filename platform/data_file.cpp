@@ -4,7 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/host_file.h"
 #include "platform/io_result.h"
@@ -12,11 +19,118 @@
 
 // ---- DataFile ----
 
+// The second thread of BlockWriteBehind: blocks queued in order, written one after the other.
+struct DataFile::Behind {
+  explicit Behind(int fd) : fd(fd) {
+    // The thread takes no signals: the program's handlers run where they always have.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    worker = std::thread([this] { Work(); });
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  }
+  ~Behind() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    worker.join();
+  }
+
+  void Work() {
+    std::unique_lock<std::mutex> lock(mutex);
+    int64_t written = 0;
+    for (;;) {
+      changed.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (queue.empty()) return;
+      WriteBlock& block = queue.front();
+      lock.unlock();
+      int failure = 0;
+      for (size_t done = 0; done < block.used && failure == 0;) {
+        ssize_t n = write(fd, block.data.get() + done, block.used - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failure = n < 0 ? IoCodeForErrno(errno, true) : kDiskWriteError;
+        else done += static_cast<size_t>(n);
+      }
+      if (failure == 0) {
+        // Only a hint to the kernel: a medium that cannot do it is flushed by Flush all the same.
+        sync_file_range(fd, written, static_cast<off_t>(block.used), SYNC_FILE_RANGE_WRITE);
+        written += static_cast<int64_t>(block.used);
+      }
+      lock.lock();
+      if (failure != 0 && code == 0) code = failure;
+      block.used = 0;
+      spare.push_back(std::move(block));
+      queue.pop_front();
+      if (code != 0) {  // nothing after a failure is written
+        for (WriteBlock& rest : queue) spare.push_back(std::move(rest));
+        queue.clear();
+      }
+      changed.notify_all();
+    }
+  }
+
+  int fd;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<WriteBlock> queue;
+  std::vector<WriteBlock> spare;
+  int code = 0;
+  bool stopping = false;
+  std::thread worker;
+};
+
+DataFile::DataFile() = default;
+
 DataFile::~DataFile() {
+  behind_.reset();
   if (fd_ >= 0) close(fd_);
 }
 
+void DataFile::StopBehind() { behind_.reset(); }
+
+void DataFile::CatchUp() {
+  if (!behind_) return;
+  std::unique_lock<std::mutex> lock(behind_->mutex);
+  behind_->changed.wait(lock, [this] { return behind_->queue.empty(); });
+  if (behind_->code != 0) SetIoResult(behind_->code);
+}
+
+void DataFile::BlockWriteBehind(WriteBlock& block) {
+  const size_t count = block.used;
+  block.used = 0;
+  if (!ReadyForUse()) return;
+  if (readOnly_ || source_) {
+    SetIoResult(kAccessDenied);
+    return;
+  }
+  if (int fault = TakeWriteFault()) {
+    SetIoResult(fault);
+    return;
+  }
+  if (!behind_) behind_ = std::make_unique<Behind>(fd_);
+  std::unique_lock<std::mutex> lock(behind_->mutex);
+  // One block written, one waiting: the caller never runs further ahead than that.
+  behind_->changed.wait(lock, [this] { return behind_->queue.size() < 2 || behind_->code != 0; });
+  if (behind_->code != 0) {
+    SetIoResult(behind_->code);
+    return;
+  }
+  WriteBlock next = behind_->spare.empty() ? WriteBlock(block.capacity) : std::move(behind_->spare.back());
+  if (!behind_->spare.empty()) behind_->spare.pop_back();
+  if (next.capacity < block.capacity) next = WriteBlock(block.capacity);
+  block.used = count;
+  behind_->queue.push_back(std::move(block));
+  block = std::move(next);
+  block.used = 0;
+  position_ += static_cast<int64_t>(count);
+  lock.unlock();
+  behind_->changed.notify_all();
+}
+
 void DataFile::Assign(const std::string& dosName) {
+  StopBehind();
   if (fd_ >= 0) {
     close(fd_);
     fd_ = -1;
@@ -40,6 +154,7 @@ void DataFile::ResetReadOnlyIn(VolumeReader& reader, VolumeDirectory& dir, const
 
 void DataFile::Open(int flags, bool readOnly) {
   if (IoPending()) return;
+  StopBehind();
   if (fd_ >= 0) {
     close(fd_);
     fd_ = -1;
@@ -81,6 +196,8 @@ std::string DataFile::RewriteScratch(const std::string& besideDosName) {
 }
 
 void DataFile::Close() {
+  CatchUp();
+  StopBehind();
   if (source_) {
     source_.reset();
     position_ = 0;
@@ -187,5 +304,7 @@ int64_t DataFile::FileSize() {
 
 void DataFile::Flush() {
   if (!ReadyForUse()) return;
+  CatchUp();
+  if (IoPending()) return;
   if (!readOnly_ && fd_ >= 0 && fsync(fd_) != 0) SetIoResult(IoCodeForErrno(errno, true));
 }

@@ -10,6 +10,14 @@
 
 #include "platform/volume_reader.h"
 
+// A block of bytes for DataFile::BlockWriteBehind: room for capacity bytes, used of them filled.
+struct WriteBlock {
+  explicit WriteBlock(size_t room = 0) : data(room ? new char[room] : nullptr), capacity(room) {}
+  std::unique_ptr<char[]> data;
+  size_t capacity = 0;
+  size_t used = 0;
+};
+
 // A text file read and written the DOS way: lines end in CR LF when written; reading accepts
 // CR LF, LF or CR, and stops at the end-of-file mark 0x1A.
 class TextFile {
@@ -65,7 +73,7 @@ class TextFile {
 // An untyped file of bytes.
 class DataFile {
  public:
-  DataFile() = default;
+  DataFile();
   ~DataFile();
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
@@ -91,8 +99,17 @@ class DataFile {
   int64_t FileSize();
   // Flushes to the medium (fsync), so a rename after it never exposes a half-written file.
   void Flush();
+  // Writes a block behind the caller: a second thread writes it (and starts its flush) while
+  // the caller fills the next. The block's bytes are taken; block comes back empty, with the
+  // same room. A failure is left pending at a later BlockWriteBehind, at Flush or at Close; a
+  // write fault of the tests is taken here, in the order of the calls.
+  void BlockWriteBehind(WriteBlock& block);
 
  private:
+  struct Behind;
+  // Waits until every block handed behind is written; the first failure is left pending.
+  void CatchUp();
+  void StopBehind();
   // False while a code is pending, or when the file is not open (103 is then left pending).
   bool ReadyForUse();
   void Open(int flags, bool readOnly);
@@ -102,6 +119,7 @@ class DataFile {
   std::unique_ptr<VolumeFile> source_;  // a file of a volume reader, in place of fd_
   int64_t position_ = 0;
   bool readOnly_ = false;
+  std::unique_ptr<Behind> behind_;
 };
 
 // Erases a file; renames a file (an existing target is replaced).

@@ -461,17 +461,25 @@ TEST_F(CatalogFileTest, SavingABackupNamedFileDoesNotCopyItOntoItself) {
 }
 
 TEST_F(CatalogFileTest, FailedWriteAfterTheBackupKeepsTheOldFileAndTheBackup) {
-  dir.Write("CAT.DAT", kNineLines);
-  NewCatalog();
-  BigCatalogue(6000);
-  catalog.changed = true;
-  SetWriteFault(2, 101);  // the backup is one write; the second is the catalogue's first block
-  Keys().Add(keys::kEnter);
-  EXPECT_FALSE(SaveCatalogFile("D:\\CAT.DAT"));
-  EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
-  EXPECT_EQ(dir.Read("CAT.BAK"), kNineLines);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"}));
-  EXPECT_TRUE(catalog.changed);
+  for (bool links : {true, false}) {
+    SCOPED_TRACE(links ? "hard link" : "copy");
+    std::filesystem::remove(dir / "CAT.BAK");
+    dir.Write("CAT.DAT", kNineLines);
+    NewCatalog();
+    BigCatalogue(60000);  // several blocks of the write
+    catalog.changed = true;
+    SetHardLinksRefused(!links);
+    // The backup is no write (a link) or one (a copy of one block); the catalogue's own second
+    // block fails.
+    SetWriteFault(links ? 2 : 3, 101);
+    Keys().Add(keys::kEnter);
+    EXPECT_FALSE(SaveCatalogFile("D:\\CAT.DAT"));
+    EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
+    EXPECT_EQ(dir.Read("CAT.BAK"), kNineLines);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"}));
+    EXPECT_TRUE(catalog.changed);
+    ClearFaults();
+  }
 }
 
 TEST_F(CatalogFileTest, RewritingKeepsTheFileModeAndALinkToTheFile) {

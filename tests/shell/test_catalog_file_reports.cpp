@@ -90,11 +90,11 @@ TEST_F(CatalogFileTest, FailedBackupLeavesEverythingAsItWas) {
 }
 
 TEST_F(CatalogFileTest, FailedWriteLeavesTheOldFileIntactAndChangedSet) {
-  // About 230 KB of lines: several blocks, so the fault can hit the first, a middle or the last.
+  // About 3 MB of lines: several blocks, so the fault can hit the first, a middle or the last.
   for (int nth : {1, 2, 4}) {
     dir.Write("CAT.DAT", kNineLines);
     NewCatalog();
-    std::string tree = BigCatalogue(6000);
+    std::string tree = BigCatalogue(60000);
     catalog.changed = true;
     SetWriteFault(nth, 101);
     Keys().Add(keys::kEnter);
@@ -131,7 +131,7 @@ TEST_F(CatalogFileTest, NoScratchFileIsLeftWhileTheErrorBoxWaits) {
     else
       dir.Write("CAT.DAT", kNineLines);
     NewCatalog();
-    BigCatalogue(6000);
+    BigCatalogue(60000);
     if (c.faultAt) SetWriteFault(c.faultAt, 101);
     EXPECT_THROW(ReportCatalogWrite(WriteCatalogNodes("D:\\CAT.DAT")), KeysExhausted) << c.what;
     EXPECT_NE(Row22().find(c.message), std::string::npos) << c.what;
