@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_file.h"
 #include "platform/clock.h"
 #include "platform/dir_search.h"
 #include "platform/drives.h"
@@ -15,6 +16,7 @@
 #include "platform/io_result.h"
 #include "platform/settings.h"
 #include "platform/volume_reader.h"
+#include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
 #include "scan_support.h"
 #include "support/harness.h"
@@ -171,6 +173,32 @@ TEST_F(ScanTest, DeepTreesAreCataloguedWhole) {
   EXPECT_EQ(paths.front().size(), 30u * 9) << paths.front();
   EXPECT_EQ(EntryNames(ListingOf(v, paths.front())), std::vector<std::string>{DosNameFor("The deepest file.txt")});
   EXPECT_EQ(unlistedDirectories.count, 0u);
+
+  // Catalogued, written and read back: the same tree, every listing found by its whole path.
+  v->name.Set("DEEP:");
+  PrefixListingPaths(v);
+  InsertSorted(v, catalog.root);
+  scanned.pop_back();
+  TempDir out;
+  MapDrive('O', out.Path().string());
+  ASSERT_TRUE(WriteCatalogNodes("O:\\DEEP.CAT"));
+  const std::string written = out.Read("DEEP.CAT");
+  std::vector<std::string> before;
+  for (CatalogNode* l = v->child; l; l = l->next)
+    for (CatalogNode* e = l->child; e; e = e->next) before.push_back(l->CommentText() + "|" + e->Name());
+  NewCatalog();
+  ASSERT_TRUE(ReadCatalogNodes("O:\\DEEP.CAT"));
+  ASSERT_FALSE(catalog.catalogIoError);
+  CatalogNode* back = FindChild("DEEP:", catalog.root);
+  ASSERT_NE(back, nullptr);
+  std::vector<std::string> after;
+  for (CatalogNode* l = back->child; l; l = l->next) {
+    EXPECT_EQ(FindByPath(l->CommentText()), l);
+    for (CatalogNode* e = l->child; e; e = e->next) after.push_back(l->CommentText() + "|" + e->Name());
+  }
+  EXPECT_EQ(after, before);
+  ASSERT_TRUE(WriteCatalogNodes("O:\\AGAIN.CAT"));
+  EXPECT_EQ(out.Read("AGAIN.CAT"), written) << "written back byte for byte";
 }
 
 TEST_F(ScanTest, LinksAreNeverFollowedIntoALoop) {
