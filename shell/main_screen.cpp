@@ -10,6 +10,8 @@
 #include "catalog/masks.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
+#include "report/configuration.h"
+#include "report/report_state.h"
 #include "scan/read_disks_dialog.h"
 #include "scan/volume_scan.h"
 #include "shell/catalog_dialogs.h"
@@ -56,6 +58,7 @@ void SetRunState() {
   ResetScanRunState();
   ResetReadDisksRunState();
   ResetBrowserRunState();
+  ResetReportRunState();
   settings.titleScreen = true;
   settings.autoSort = false;
   settings.archiveRead = false;
@@ -76,7 +79,7 @@ void BuildAllMenus() {
   BuildScanMenus();
   BuildCategoryMenus();
   BuildBrowserMenus();
-  // Hook: the report's and the configuration screens' Build functions go here.
+  BuildReportMenus();
 }
 
 void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {
@@ -104,7 +107,8 @@ void Dispatch(uint16_t key, bool& exitFlag) {
     case kWriteKey:
       WriteCatalog(17, 8);
       break;
-    case kSetDefaultsKey:  // Hook: the configuration menu.
+    case kSetDefaultsKey:
+      ConfigurationMenu({ReadDefinitions, WriteDefinitions});
       break;
     case kFindDuplicatesKey:
       ClearArea(1, 1, 80, 20, kScreenBackground);

@@ -30,6 +30,9 @@
 #ifdef DORVANE_HAS_BROWSER
 #include "browser/browser_state.h"
 #endif
+#ifdef DORVANE_HAS_REPORT
+#include "report/report_state.h"
+#endif
 #ifdef DORVANE_HAS_SHELL
 #include "shell/main_screen.h"
 #endif
@@ -66,6 +69,9 @@ ScriptKeySource& FreshPlatform(int64_t heapBytes) {
 #endif
 #ifdef DORVANE_HAS_BROWSER
   ResetBrowserRunState();
+#endif
+#ifdef DORVANE_HAS_REPORT
+  ResetReportRunState();
 #endif
 #ifdef DORVANE_HAS_SHELL
   ResetShellRunState();

@@ -1,0 +1,127 @@
+#include "report/catalog_report.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "report/printer_output.h"
+#include "report/report_lines.h"
+#include "ui/failure_boxes.h"
+#include "ui/menu_bar.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+constexpr std::string_view kFormFeed = "\f";
+// Lines a summary takes before its end: with fewer left on the page it starts on a new one.
+constexpr int kSummaryRoom = 13;
+
+// The line width of the report being written, for its page headers.
+int reportWidth = 0;
+
+bool PrintRule(int width) {
+  for (int i = 0; i < width; ++i) {
+    if (!PrintText("-")) return false;
+  }
+  return PrintLine("");
+}
+
+// The lines of a long comment past its field, each indented to the field's column.
+bool PrintContinuations(const CatalogNode& node, const PrintField& comment, int& lines) {
+  bool ok = true;
+  ForEachContinuation(node.CommentView(), comment.printWidth, [&](std::string_view piece) {
+    if (!ok) return;
+    for (int i = 1; ok && i < comment.printColumn; ++i) ok = PrintText(" ");
+    if (!ok) return;
+    ReportLine line(comment.printWidth);
+    line.Put(1, comment.printWidth, piece, false);
+    ok = PrintLine(line.View());
+    ++lines;
+  });
+  return ok;
+}
+
+bool PrintSummary(const NodeList& list, int lines, int linesPerPage) {
+  SummaryCounts(list);
+  if (lines + kSummaryRoom > linesPerPage && !PrintLine(kFormFeed)) return false;
+  const SummaryCounters& c = summaryCounters;
+  return PrintLine("") && PrintLine(std::string(static_cast<size_t>(reportWidth), '-')) && PrintLine("") &&
+         PrintLine(SummaryTitle(catalog.fileName)) && PrintLine("") &&
+         PrintLine(SummaryCount("     Total files: ", c.files)) &&
+         PrintLine(SummaryCount("     Directories: ", c.directories)) && PrintLine("") &&
+         PrintLine(SummaryCount("       ZIP files: ", c.zip)) &&
+         PrintLine(SummaryCount("       ARC files: ", c.arc)) &&
+         PrintLine(SummaryCount("       LZH files: ", c.lzh)) &&
+         PrintLine(SummaryCount("       PAK files: ", c.pak)) &&
+         PrintLine(SummaryCount("       ZOO files: ", c.zoo)) &&
+         PrintLine(SummaryCount("       ARJ files: ", c.arj));
+}
+
+bool SendPrinterSetup() {
+  const auto& setup = settings.printerSetup;
+  for (int i = 1; i <= setup[0]; ++i) {
+    if (!PrintText(std::string_view(reinterpret_cast<const char*>(&setup[static_cast<size_t>(i)]), 1))) return false;
+  }
+  return true;
+}
+
+// The body of the report, from the first page on; false when the output said stop.
+bool PrintEntries(const NodeList& list) {
+  PrintLayout& layout = settings.printLayout;
+  CutFieldWidths(layout);
+  reportWidth = LineWidth(layout);
+  const int linesPerPage = LayoutEntry(layout, kLinesPerPageEntry).printWidth;
+  const PrintField& comment = LayoutEntry(layout, kCommentField);
+  // So that the first entry starts a page.
+  int lines = linesPerPage + 1;
+  int page = 0;
+  ReportLine line(reportWidth);
+  for (uint32_t i = 1; i <= list.count; ++i) {
+    const CatalogNode& node = *list[i];
+    if (lines >= linesPerPage) {
+      if (page > 0 && !PrintLine(kFormFeed)) return false;
+      ++page;
+      if (!PrintPageHeader(page, node)) return false;
+      lines = 4;
+    }
+    BuildEntryLine(line, layout, node);
+    if (!PrintLine(line.View())) return false;
+    ++lines;
+    if (Printed(comment) && !PrintContinuations(node, comment, lines)) return false;
+  }
+  return !settings.printSummary || PrintSummary(list, lines, linesPerPage);
+}
+
+}  // namespace
+
+bool PrintPageHeader(int page, const CatalogNode& first) {
+  const PrintLayout& layout = settings.printLayout;
+  ReportLine headings(reportWidth);
+  BuildHeadingLine(headings, layout, VolumeOrDirectory(first));
+  return PrintLine(TitleLine(catalog.fileName, Now(), page, reportWidth)) && PrintLine(" ") &&
+         PrintLine(headings.View()) && PrintRule(reportWidth);
+}
+
+void PrintReport(const NodeList& list) {
+  if (!ReportToFile && !SendPrinterSetup()) {
+    printerStream.EndReport();
+    return;
+  }
+  ClearMenuRows();
+  WriteHighlighted(26, 23, "press <ESC> to abort printing");
+  if (ReportToFile) {
+    if (!listFileStream.Open(settings.listFile)) {
+      IoErrorBox();
+      ReportToFile = false;
+      return;
+    }
+    PrintEntries(list);
+    // What was written stays when Esc ended the report; a write failure leaves nothing.
+    if (!listFileStream.Close()) IoErrorBox();
+    ReportToFile = false;
+    return;
+  }
+  const bool completed = PrintEntries(list) && PrintText(kFormFeed);
+  // The job itself can fail at its end (the print command refused it): the user is told.
+  if (!printerStream.EndReport() && completed) ShowPrinterNotReady();
+}

@@ -1,0 +1,158 @@
+#include "report/printer_output.h"
+
+#include "platform/io_result.h"
+#include "platform/keyboard.h"
+#include "platform/printer.h"
+#include "ui/failure_boxes.h"
+#include "ui/menu_bar.h"
+#include "ui/screen_helpers.h"
+
+bool ReportToFile = false;
+PrinterStream printerStream;
+ListFileStream listFileStream;
+
+namespace {
+// Blocks of the size cp writes: the list file goes out at the rate of a plain copy.
+constexpr size_t kListFileBlock = 128 * 1024;
+constexpr const char* kLineEnd = "\r\n";
+
+// Shows the two lines and waits for a key (mouse buttons count as Enter and Esc).
+KeyWord NotReadyMessage() {
+  ClearMenuRows();
+  WriteHighlighted(18, 22, "          PRINTER NOT READY                  ");
+  WriteHighlighted(18, 23, "... please fix and press any key to continue.");
+  return WaitKey();
+}
+
+// Text, with a line end when lineEnd: the list file takes both in its buffer, the printer
+// gets them in one write.
+bool PrintRaw(std::string_view text, bool lineEnd) {
+  if (ReportToFile) {
+    if (!listFileStream.Write(text) || (lineEnd && !listFileStream.Write(kLineEnd))) {
+      IoErrorBox();
+      return false;
+    }
+    return !CheckEscape();
+  }
+  std::string bytes(text);
+  if (lineEnd) bytes += kLineEnd;
+  // A write the printer did not take makes its status show the error, so the loop shows the
+  // message and, once the user has fixed the printer, sends the same text again.
+  for (;;) {
+    if (!PrinterReady()) {
+      DiscardIoResult();
+      return false;
+    }
+    if (printerStream.Write(bytes)) return true;
+  }
+}
+}  // namespace
+
+bool PrinterStream::Write(std::string_view bytes) { return PrinterWrite(std::string(bytes)); }
+
+bool PrinterStream::EndReport() { return PrinterEndReport(); }
+
+ListFileStream::~ListFileStream() { Discard(); }
+
+bool ListFileStream::Open(const std::string& dosName) {
+  Discard();
+  failed_ = false;
+  dosName_ = dosName;
+  buffer_.clear();
+  buffer_.reserve(kListFileBlock + 512);
+  scratchName_ = file_.RewriteScratch(dosName);
+  if (IoPending() || !file_.IsOpen()) {
+    // A file not opened without a code of its own is still a file that cannot be created.
+    if (!IoPending()) SetIoResult(kDiskWriteError);
+    Discard();
+    return false;
+  }
+  return true;
+}
+
+bool ListFileStream::Flush() {
+  if (failed_) return false;
+  if (buffer_.empty()) return true;
+  const size_t written = file_.BlockWrite(buffer_.data(), buffer_.size());
+  if (written < buffer_.size() && !IoPending()) SetIoResult(kDiskWriteError);
+  buffer_.clear();
+  if (IoPending()) failed_ = true;
+  return !failed_;
+}
+
+bool ListFileStream::Write(std::string_view text) {
+  if (failed_ || !file_.IsOpen()) return false;
+  buffer_.append(text);
+  return buffer_.size() < kListFileBlock || Flush();
+}
+
+bool ListFileStream::Close() {
+  if (!file_.IsOpen()) return false;
+  // A stream that failed was reported when it failed: what it holds is only dropped.
+  if (failed_ || !Flush()) {
+    Discard();
+    return false;
+  }
+  file_.Close();
+  if (!IoPending()) ReplaceFile(scratchName_, dosName_);
+  if (IoPending()) {
+    Discard();
+    return false;
+  }
+  scratchName_.clear();
+  return true;
+}
+
+void ListFileStream::Discard() {
+  // The pending code of the failure that led here belongs to the caller: it is kept aside.
+  const int pending = IoResult();
+  if (file_.IsOpen()) file_.Close();
+  DiscardIoResult();
+  if (!scratchName_.empty()) EraseFile(scratchName_);
+  DiscardIoResult();
+  scratchName_.clear();
+  buffer_.clear();
+  buffer_.shrink_to_fit();
+  if (pending != 0) SetIoResult(pending);
+}
+
+bool CheckEscape() {
+  Keyboard& keyboard = TheKeyboard();
+  if (!keyboard.KeyWaiting()) return false;
+  return (keyboard.ReadKey() & 0xFF) == 27;
+}
+
+bool PrinterReady() {
+  bool result = false;
+  bool notReady = false;
+  bool shown = false;
+  KeyWord key = 0;
+  do {
+    notReady = (PrinterStatus() & kPrinterIoError) != 0;
+    if (notReady) {
+      result = false;
+      shown = true;
+      key = NotReadyMessage();
+    } else {
+      result = !CheckEscape();
+    }
+  } while (notReady && (key & 0xFF) != 27);
+  // Only the message is taken off the menu rows; a printer that was ready leaves them alone.
+  if (shown) ClearMenuRows();
+  return result;
+}
+
+bool PrintText(std::string_view s) { return PrintRaw(s, false); }
+
+bool PrintLine(std::string_view s) { return PrintRaw(s, true); }
+
+void ShowPrinterNotReady() {
+  NotReadyMessage();
+  ClearMenuRows();
+}
+
+void ResetPrinterOutputRunState() {
+  ReportToFile = false;
+  listFileStream.Discard();
+  PrinterEndReport();
+}

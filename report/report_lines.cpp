@@ -1,0 +1,197 @@
+#include "report/report_lines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kFieldMaxima[kReportFields] = {14, 10, 10, 80, 14, 65, 5, 10};
+
+// A number as the report writes it, in a buffer of the caller's.
+std::string_view Decimal(char* buffer, size_t size, double value) {
+  char* end = buffer + size;
+  char* p;
+  if (!std::isfinite(value)) {
+    p = std::to_chars(buffer, end, 0).ptr;
+  } else if (std::fabs(value) < 9.0e15) {
+    p = std::to_chars(buffer, end, std::llround(value)).ptr;
+  } else {
+    int n = std::snprintf(buffer, size, "%.0f", std::round(value));
+    p = buffer + std::clamp(n, 0, static_cast<int>(size) - 1);
+  }
+  return {buffer, static_cast<size_t>(p - buffer)};
+}
+
+bool IsDirectoryEntry(const CatalogNode& node) { return (node.attr & 0x10) && !(node.attr & 0x08); }
+
+// The size column: a file's size; a volume's free space followed by its words. A directory
+// entry has no size (its figure is -1): it shows "<DIR>" as the browser does.
+std::string_view SizeText(char* buffer, size_t size, const CatalogNode& node, bool& rightAligned) {
+  rightAligned = !VolumeOrDirectory(node);
+  if (IsDirectoryEntry(node)) return "   <DIR>";
+  char digits[48];
+  std::string_view number = Decimal(digits, sizeof digits, node.bytes);
+  if (rightAligned) {
+    std::memcpy(buffer, number.data(), number.size());
+    return {buffer, number.size()};
+  }
+  // Right-aligned in eight, then the words; the whole is left-aligned in the column.
+  size_t n = 0;
+  for (size_t pad = number.size(); pad < 8; ++pad) buffer[n++] = ' ';
+  std::memcpy(buffer + n, number.data(), number.size());
+  n += number.size();
+  static constexpr std::string_view kWords = "  bytes of Free Space";
+  std::memcpy(buffer + n, kWords.data(), kWords.size());
+  n += kWords.size();
+  return {buffer, std::min(n, size)};
+}
+
+void TwoDigits(char* p, int value) {
+  value = ((value % 100) + 100) % 100;
+  p[0] = static_cast<char>('0' + value / 10);
+  p[1] = static_cast<char>('0' + value % 10);
+}
+
+// mm/dd/yy from a packed stamp.
+std::string_view DateText(char* buffer, int32_t stamp) {
+  const DateTime dt = UnpackDateTime(stamp);
+  TwoDigits(buffer, dt.month);
+  buffer[2] = '/';
+  TwoDigits(buffer + 3, dt.day);
+  buffer[5] = '/';
+  TwoDigits(buffer + 6, dt.year);
+  return {buffer, 8};
+}
+
+std::string_view ListingPath(const CatalogNode& node) {
+  const CatalogNode* listing = node.parent;
+  return listing ? listing->CommentView() : std::string_view();
+}
+
+// The volume an entry is on: the name of its listing's volume without the colon that ends it.
+// (A path volume's name holds colons of its own, C:\UTIL:, so the path cannot be cut at its
+// first one.) Entries outside a volume take the path up to its first colon.
+std::string_view VolumeText(const CatalogNode& node) {
+  const CatalogNode* listing = node.parent;
+  const CatalogNode* volume = listing ? static_cast<CatalogNode*>(listing->parent) : nullptr;
+  if (volume && volume->attr == kVolumeAttr) {
+    std::string_view name = volume->name.View();
+    if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+    return name;
+  }
+  std::string_view path = ListingPath(node);
+  return path.substr(0, std::min(path.find(':'), path.size()));
+}
+
+}  // namespace
+
+int FieldMaximum(int field) { return field >= 1 && field <= kReportFields ? kFieldMaxima[field - 1] : 0; }
+
+void CutFieldWidths(PrintLayout& layout) {
+  for (int n = 1; n <= kReportFields; ++n) {
+    PrintField& field = LayoutEntry(layout, n);
+    if (Printed(field)) field.printWidth = static_cast<int16_t>(std::min<int>(field.printWidth, FieldMaximum(n)));
+  }
+}
+
+int LineWidth(const PrintLayout& layout) {
+  int width = 0;
+  for (int n = 1; n <= kReportFields; ++n) {
+    const PrintField& field = LayoutEntry(layout, n);
+    if (Printed(field)) width = std::max(width, field.printColumn + field.printWidth);
+  }
+  return std::min(width, kMaxLineWidth);
+}
+
+ReportLine::ReportLine(int width) : width_(std::clamp(width, 0, kMaxLineWidth)) { Clear(); }
+
+void ReportLine::Clear() { std::memset(cells_, ' ', sizeof cells_); }
+
+void ReportLine::Put(int column, int width, std::string_view text, bool rightAligned) {
+  if (width <= 0) return;
+  const size_t w = static_cast<size_t>(width);
+  const size_t shown = std::min(text.size(), w);
+  const size_t blanks = w - shown;
+  int col = column;
+  if (rightAligned) {
+    for (size_t i = 0; i < blanks; ++i) PutChar(col++, ' ');
+    for (size_t i = 0; i < shown; ++i) PutChar(col++, text[i]);
+  } else {
+    for (size_t i = 0; i < shown; ++i) PutChar(col++, text[i]);
+    for (size_t i = 0; i < blanks; ++i) PutChar(col++, ' ');
+  }
+}
+
+bool VolumeOrDirectory(const CatalogNode& node) { return (node.attr & 0x18) != 0; }
+
+void BuildEntryLine(ReportLine& line, const PrintLayout& layout, const CatalogNode& node) {
+  line.Clear();
+  char buffer[64];
+  for (int n = 1; n <= kReportFields; ++n) {
+    const PrintField& field = LayoutEntry(layout, n);
+    if (!Printed(field)) continue;
+    bool right = false;
+    std::string_view text;
+    switch (n) {
+      case kNameField: text = node.name.View(); break;
+      case kSizeField: text = SizeText(buffer, sizeof buffer, node, right); break;
+      case kDateField: text = DateText(buffer, node.stamp); right = true; break;
+      case kCommentField: text = node.CommentView(); break;
+      case kVolumeField: text = VolumeText(node); break;
+      case kPathField: text = ListingPath(node); break;
+      case kDiskNumberField:
+        text = std::string_view(buffer, static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, node.diskNumber).ptr - buffer));
+        right = true;
+        break;
+      case kCategoryField: text = node.CategoryView(); right = true; break;
+    }
+    line.Put(field.printColumn, field.printWidth, text, right);
+  }
+}
+
+void BuildHeadingLine(ReportLine& line, const PrintLayout& layout, bool volumeHeadings) {
+  struct Heading {
+    std::string_view text;
+    bool right;
+  };
+  const Heading headings[kReportFields] = {
+      {volumeHeadings ? "Volume" : "Filename", false},
+      {volumeHeadings ? "Free Space" : "Size", true},
+      {"Date", true},
+      {"  Comments", false},
+      {"Volume", false},
+      {"Path", false},
+      {"#", false},
+      {"Category", false},
+  };
+  line.Clear();
+  for (int n = 1; n <= kReportFields; ++n) {
+    const PrintField& field = LayoutEntry(layout, n);
+    if (Printed(field)) line.Put(field.printColumn, field.printWidth, headings[n - 1].text, headings[n - 1].right);
+  }
+}
+
+std::string TitleLine(const std::string& catalogName, const DateTime& today, int page, int width) {
+  width = std::clamp(width, 0, kMaxLineWidth);
+  std::string line = "CATALOG LIST of " + catalogName + "         " + " DATE: " + std::to_string(today.month) +
+                     "/" + std::to_string(today.day) + "/" + std::to_string(today.year);
+  line.resize(static_cast<size_t>(width), ' ');
+  std::string number = std::to_string(page);
+  if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
+  std::string label = "Page " + number;
+  // On a line narrower than the label the label keeps its end, so the page number shows.
+  if (label.size() > line.size()) label.erase(0, label.size() - line.size());
+  line.replace(line.size() - label.size(), label.size(), label);
+  return line;
+}
+
+std::string SummaryTitle(const std::string& catalogName) { return "  Summary of catalogue name: " + catalogName; }
+
+std::string SummaryCount(const char* label, uint32_t count) {
+  std::string number = std::to_string(count);
+  if (number.size() < 6) number.insert(0, 6 - number.size(), ' ');
+  return label + number;
+}
