@@ -277,8 +277,25 @@ CatalogNode* FindVolume(int32_t& diskNumber, const std::string& name, CatalogNod
   }
 }
 
+namespace {
+// The archive kind a file name counts as: the first of .ZIP, .ARC, .LZH, .PAK, .ZOO and .ARJ (in
+// that order) the name holds anywhere; -1 for none. One pass over the name's dots.
+int ArchiveKindOf(std::string_view name) {
+  static constexpr std::string_view kKinds[] = {"ZIP", "ARC", "LZH", "PAK", "ZOO", "ARJ"};
+  unsigned found = 0;
+  for (size_t dot = name.find('.'); dot != std::string_view::npos && dot + 3 < name.size();
+       dot = name.find('.', dot + 1)) {
+    const char* after = name.data() + dot + 1;
+    for (size_t k = 0; k < 6; ++k)
+      if (after[0] == kKinds[k][0] && after[1] == kKinds[k][1] && after[2] == kKinds[k][2]) found |= 1u << k;
+  }
+  for (int k = 0; k < 6; ++k)
+    if (found & (1u << k)) return k;
+  return -1;
+}
+}  // namespace
+
 void SummaryCounts(const NodeList& list) {
-  static constexpr std::string_view kKinds[] = {".ZIP", ".ARC", ".LZH", ".PAK", ".ZOO", ".ARJ"};
   uint32_t* counters[] = {&summaryCounters.zip, &summaryCounters.arc, &summaryCounters.lzh,
                           &summaryCounters.pak, &summaryCounters.zoo, &summaryCounters.arj};
   for (uint32_t i = 1; i <= list.count; ++i) {
@@ -294,13 +311,8 @@ void SummaryCounts(const NodeList& list) {
       case 0:
       case 32: {
         ++summaryCounters.files;
-        std::string_view name = node->name.View();
-        for (size_t k = 0; k < 6; ++k) {
-          if (name.find(kKinds[k]) != std::string_view::npos) {
-            ++*counters[k];
-            break;
-          }
-        }
+        const int kind = ArchiveKindOf(node->name.View());
+        if (kind >= 0) ++*counters[kind];
         break;
       }
       default:

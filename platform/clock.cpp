@@ -93,3 +93,9 @@ int32_t PackHostTime(time_t t) {
   bool clamped = false;
   return cachedClamped ? PackWholeHostTime(t, clamped) : cachedStamp + static_cast<int32_t>(second / 2);
 }
+
+CoarseClock::time_point CoarseClock::now() noexcept {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+}

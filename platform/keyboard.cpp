@@ -121,7 +121,7 @@ bool Keyboard::KeyWaiting() {
   if (!buffer_.empty()) return true;
   // Long walks ask for every file whether a key is waiting; comparing and sending the whole
   // screen each time would cost more than the walk, so the check shows it every few milliseconds.
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = CoarseClock::now();
   if (now - lastFlush_ >= checkFlushInterval_) {
     FlushScreen();
     lastFlush_ = now;
@@ -141,7 +141,7 @@ KeyWord Keyboard::Next() {
     return key;
   }
   FlushScreen();
-  lastFlush_ = std::chrono::steady_clock::now();
+  lastFlush_ = CoarseClock::now();
   KeyWord key = 0;
   if (!source_ || !source_->Wait(key)) {
     if (exhausted_) exhausted_();

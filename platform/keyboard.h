@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 using KeyWord = uint16_t;
 
 namespace keys {
@@ -151,7 +153,7 @@ class Keyboard {
   std::deque<KeyWord> buffer_;
   ExhaustedHook exhausted_ = nullptr;
   std::chrono::milliseconds checkFlushInterval_{10};
-  std::chrono::steady_clock::time_point lastFlush_{};
+  CoarseClock::time_point lastFlush_{};
 };
 
 // The one keyboard of the program. Before a key is read the screen is brought up to date

@@ -59,7 +59,7 @@ class TerminalKeySource : public KeySource {
   std::deque<MouseEvent> mouseEvents_;
   InputQueue queue_;
   std::chrono::steady_clock::time_point frontArrival_;
-  std::chrono::steady_clock::time_point lastRead_;
+  CoarseClock::time_point lastRead_;
   int clickCol_ = 0;
   int clickRow_ = 0;
   bool leftDown_ = false;

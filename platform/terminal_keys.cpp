@@ -127,7 +127,7 @@ bool TerminalKeySource::Poll(KeyWord& key) {
   if (DecodeNext(key)) return true;
   // Long walks ask "is a key waiting" for every file; the terminal is read at most every few
   // milliseconds, which no typist notices.
-  auto now = std::chrono::steady_clock::now();
+  auto now = CoarseClock::now();
   if (queue_.Empty() && now - lastRead_ < std::chrono::milliseconds(kPollIntervalMs)) return false;
   lastRead_ = now;
   ReadInput(0);

@@ -1,5 +1,6 @@
 #include "report/catalog_report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/clock.h"
@@ -19,20 +20,17 @@ constexpr int kSummaryRoom = 13;
 // The line width of the report being written, for its page headers.
 int reportWidth = 0;
 
-bool PrintRule(int width) {
-  for (int i = 0; i < width; ++i) {
-    if (!PrintText("-")) return false;
-  }
-  return PrintLine("");
-}
+// The rule under the headings: its dashes, then the line end (one write each, so a printer
+// is asked for its status twice, not once a character).
+bool PrintRule(int width) { return PrintText(std::string(static_cast<size_t>(std::max(width, 0)), '-')) && PrintLine(""); }
 
 // The lines of a long comment past its field, each indented to the field's column.
-bool PrintContinuations(const CatalogNode& node, const PrintField& comment, int& lines) {
+bool PrintContinuations(const CatalogNode& node, const PrintField& comment, const std::string& indent, int& lines) {
   bool ok = true;
   ForEachContinuation(node.CommentView(), comment.printWidth, [&](std::string_view piece) {
     if (!ok) return;
-    for (int i = 1; ok && i < comment.printColumn; ++i) ok = PrintText(" ");
-    if (!ok) return;
+    // The indentation goes out in one write, as the rule does.
+    if (!indent.empty() && !(ok = PrintText(indent))) return;
     ReportLine line(comment.printWidth);
     line.Put(1, comment.printWidth, piece, false);
     ok = PrintLine(line.View());
@@ -72,6 +70,7 @@ bool PrintEntries(const NodeList& list) {
   reportWidth = LineWidth(layout);
   const int linesPerPage = LayoutEntry(layout, kLinesPerPageEntry).printWidth;
   const PrintField& comment = LayoutEntry(layout, kCommentField);
+  const std::string indent(static_cast<size_t>(std::max(comment.printColumn - 1, 0)), ' ');
   // So that the first entry starts a page.
   int lines = linesPerPage + 1;
   int page = 0;
@@ -87,7 +86,7 @@ bool PrintEntries(const NodeList& list) {
     BuildEntryLine(line, layout, node);
     if (!PrintLine(line.View())) return false;
     ++lines;
-    if (Printed(comment) && !PrintContinuations(node, comment, lines)) return false;
+    if (Printed(comment) && !PrintContinuations(node, comment, indent, lines)) return false;
   }
   return !settings.printSummary || PrintSummary(list, lines, linesPerPage);
 }

@@ -1,5 +1,8 @@
 #include "report/printer_output.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/io_result.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
@@ -58,8 +61,8 @@ bool ListFileStream::Open(const std::string& dosName) {
   Discard();
   failed_ = false;
   dosName_ = dosName;
-  buffer_.clear();
-  buffer_.reserve(kListFileBlock + 512);
+  buffer_.resize(kListFileBlock);
+  filled_ = 0;
   scratchName_ = file_.RewriteScratch(dosName);
   if (IoPending() || !file_.IsOpen()) {
     // A file not opened without a code of its own is still a file that cannot be created.
@@ -72,18 +75,25 @@ bool ListFileStream::Open(const std::string& dosName) {
 
 bool ListFileStream::Flush() {
   if (failed_) return false;
-  if (buffer_.empty()) return true;
-  const size_t written = file_.BlockWrite(buffer_.data(), buffer_.size());
-  if (written < buffer_.size() && !IoPending()) SetIoResult(kDiskWriteError);
-  buffer_.clear();
+  if (filled_ == 0) return true;
+  const size_t written = file_.BlockWrite(buffer_.data(), filled_);
+  if (written < filled_ && !IoPending()) SetIoResult(kDiskWriteError);
+  filled_ = 0;
   if (IoPending()) failed_ = true;
   return !failed_;
 }
 
 bool ListFileStream::Write(std::string_view text) {
   if (failed_ || !file_.IsOpen()) return false;
-  buffer_.append(text);
-  return buffer_.size() < kListFileBlock || Flush();
+  while (!text.empty()) {
+    const size_t room = buffer_.size() - filled_;
+    const size_t part = std::min(room, text.size());
+    std::memcpy(buffer_.data() + filled_, text.data(), part);
+    filled_ += part;
+    text.remove_prefix(part);
+    if (filled_ == buffer_.size() && !Flush()) return false;
+  }
+  return true;
 }
 
 bool ListFileStream::Close() {
@@ -111,8 +121,8 @@ void ListFileStream::Discard() {
   if (!scratchName_.empty()) EraseFile(scratchName_);
   DiscardIoResult();
   scratchName_.clear();
-  buffer_.clear();
-  buffer_.shrink_to_fit();
+  filled_ = 0;
+  buffer_ = std::vector<char>();
   if (pending != 0) SetIoResult(pending);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/dos_file.h"
 
@@ -48,7 +49,8 @@ class ListFileStream {
   DataFile file_;
   std::string dosName_;
   std::string scratchName_;
-  std::string buffer_;
+  std::vector<char> buffer_;  // the block being filled, of its full size while the file is open
+  size_t filled_ = 0;
   bool failed_ = false;
 };
 

@@ -49,10 +49,15 @@ std::string_view SizeText(char* buffer, size_t size, const CatalogNode& node, bo
   return {buffer, std::min(n, size)};
 }
 
+// The last two digits of a date part (0 to 127 as a packed date holds them).
 void TwoDigits(char* p, int value) {
-  value = ((value % 100) + 100) % 100;
-  p[0] = static_cast<char>('0' + value / 10);
-  p[1] = static_cast<char>('0' + value % 10);
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const int pair = value >= 0 && value < 100 ? value : ((value % 100) + 100) % 100;
+  p[0] = kPairs[2 * pair];
+  p[1] = kPairs[2 * pair + 1];
 }
 
 // mm/dd/yy from a packed stamp.
@@ -108,21 +113,24 @@ int LineWidth(const PrintLayout& layout) {
 
 ReportLine::ReportLine(int width) : width_(std::clamp(width, 0, kMaxLineWidth)) { Clear(); }
 
-void ReportLine::Clear() { std::memset(cells_, ' ', sizeof cells_); }
+void ReportLine::Clear() { std::memset(cells_, ' ', static_cast<size_t>(width_)); }
 
 void ReportLine::Put(int column, int width, std::string_view text, bool rightAligned) {
   if (width <= 0) return;
-  const size_t w = static_cast<size_t>(width);
-  const size_t shown = std::min(text.size(), w);
-  const size_t blanks = w - shown;
-  int col = column;
-  if (rightAligned) {
-    for (size_t i = 0; i < blanks; ++i) PutChar(col++, ' ');
-    for (size_t i = 0; i < shown; ++i) PutChar(col++, text[i]);
-  } else {
-    for (size_t i = 0; i < shown; ++i) PutChar(col++, text[i]);
-    for (size_t i = 0; i < blanks; ++i) PutChar(col++, ' ');
-  }
+  const int shown = static_cast<int>(std::min(text.size(), static_cast<size_t>(width)));
+  const int blanks = width - shown;
+  const int textColumn = rightAligned ? column + blanks : column;
+  const int blankColumn = rightAligned ? column : column + shown;
+  // Only the part that falls on columns 1 to the line width is kept.
+  auto place = [&](int from, int count, const char* source) {
+    const int first = std::max(from, 1);
+    const int last = std::min(from + count - 1, width_);
+    if (first > last) return;
+    if (source) std::memcpy(cells_ + first - 1, source + (first - from), static_cast<size_t>(last - first + 1));
+    else std::memset(cells_ + first - 1, ' ', static_cast<size_t>(last - first + 1));
+  };
+  place(textColumn, shown, text.data());
+  place(blankColumn, blanks, nullptr);
 }
 
 bool VolumeOrDirectory(const CatalogNode& node) { return (node.attr & 0x18) != 0; }

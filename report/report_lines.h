@@ -53,9 +53,6 @@ class ReportLine {
   std::string_view View() const { return {cells_, static_cast<size_t>(width_)}; }
 
  private:
-  void PutChar(int column, char ch) {
-    if (column >= 1 && column <= width_) cells_[column - 1] = ch;
-  }
   char cells_[kMaxLineWidth];
   int width_;
 };

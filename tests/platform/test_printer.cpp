@@ -57,3 +57,33 @@ TEST_F(PrinterTest, UnusableTargetsReportAnIoError) {
   EXPECT_FALSE(PrinterWrite(big));
   EXPECT_EQ(PrinterStatus(), kPrinterIoError);
 }
+
+TEST_F(PrinterTest, AJobThatFailsAtItsEndIsReportedByTheEndOfTheReport) {
+  struct Case {
+    const char* body;
+    bool ok;
+  };
+  for (const Case& c : {Case{"cat >/dev/null", true}, Case{"cat >/dev/null; exit 2", false},
+                        Case{"cat >/dev/null; kill -9 $$", false}}) {
+    Script("job", c.body);
+    SetPrinterTarget("|" + (dir_ / "job").string());
+    EXPECT_TRUE(PrinterWrite("a small job\r\n")) << c.body;
+    EXPECT_EQ(PrinterEndReport(), c.ok) << c.body;
+  }
+  // A report that never wrote anything has no job to fail.
+  EXPECT_TRUE(PrinterEndReport());
+}
+
+TEST_F(PrinterTest, ACommandThatTakesNoInputStallsTheWriteOnlyForTheTimeOut) {
+  SetPrinterStallTimeout(100);
+  Script("stuck", "sleep 2");
+  SetPrinterTarget("|" + (dir_ / "stuck").string());
+  EXPECT_FALSE(PrinterWrite(std::string(1 << 20, 'x')));
+  EXPECT_EQ(PrinterStatus(), kPrinterIoError);
+  // A command that took its job but does not end is left to finish; the report ends anyway.
+  Script("slow", "cat >/dev/null; sleep 2");
+  SetPrinterTarget("|" + (dir_ / "slow").string());
+  EXPECT_TRUE(PrinterWrite("job"));
+  EXPECT_TRUE(PrinterEndReport());
+  SetPrinterStallTimeout(20000);
+}
