@@ -6,11 +6,14 @@
 
 #include "catalog/catalog.h"
 #include "browser/browse.h"
+#include "browser/browser_commands.h"
 #include "browser/browser_state.h"
 #include "catalog/masks.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "report/configuration.h"
+#include "report/print_dialog.h"
 #include "report/report_state.h"
 #include "scan/read_disks_dialog.h"
 #include "scan/volume_scan.h"
@@ -72,6 +75,14 @@ void SetRunState() {
   settings.autoDiskName = builtIn.autoDiskName;
 }
 
+// The browser's Print: the report over the level's list, unless a key is already waiting (a
+// key held down must not open the dialog again and again).
+void PrintLevel(BrowserLevel& level, KeyWord&) {
+  if (TheKeyboard().KeyWaiting()) return;
+  summaryCounters = {};
+  PrintCatalog(level.list, 40, 15);
+}
+
 // Every menu of the program is built once, in a fixed order.
 void BuildAllMenus() {
   BuildShellMenus();
@@ -80,6 +91,8 @@ void BuildAllMenus() {
   BuildCategoryMenus();
   BuildBrowserMenus();
   BuildReportMenus();
+  // The report is a layer the browser does not see: its command is handed in here.
+  AddBrowserCommand({browser_keys::kPrint, false, PrintLevel});
 }
 
 void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {
