@@ -50,25 +50,25 @@ std::string_view SizeText(char* buffer, size_t size, const CatalogNode& node, bo
   return {buffer, std::min(n, size)};
 }
 
-// The last two digits of a date part (0 to 127 as a packed date holds them).
+// A date part of two digits (0 to 99; a packed month or day never holds more).
 void TwoDigits(char* p, int value) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  const int pair = value >= 0 && value < 100 ? value : ((value % 100) + 100) % 100;
+  const int pair = value >= 0 && value < 100 ? value : 0;
   p[0] = kPairs[2 * pair];
   p[1] = kPairs[2 * pair + 1];
 }
 
-// mm/dd/yy from a packed stamp.
+// mm/dd/yy from a packed stamp (its date word: year - 1980, month and day in bit fields).
 std::string_view DateText(char* buffer, int32_t stamp) {
-  const DateTime dt = UnpackDateTime(stamp);
-  TwoDigits(buffer, dt.month);
+  const uint32_t date = static_cast<uint32_t>(stamp) >> 16;
+  TwoDigits(buffer, static_cast<int>((date >> 5) & 15));
   buffer[2] = '/';
-  TwoDigits(buffer + 3, dt.day);
+  TwoDigits(buffer + 3, static_cast<int>(date & 31));
   buffer[5] = '/';
-  TwoDigits(buffer + 6, dt.year);
+  TwoDigits(buffer + 6, static_cast<int>((1980 + (date >> 9)) % 100));
   return {buffer, 8};
 }
 
