@@ -25,14 +25,10 @@ std::string_view Decimal(char* buffer, size_t size, double value) {
   return {buffer, static_cast<size_t>(p - buffer)};
 }
 
-bool IsDirectoryEntry(const CatalogNode& node) { return (node.attr & 0x10) && !(node.attr & 0x08); }
-
-// The size column: a file's size; a volume's free space followed by its words. A directory
-// entry has no size (its figure is -1): it shows "<DIR>" as the browser does, in line with
-// the sizes.
+// The size column: a file's size; for a volume or a directory entry its figure (the free
+// space, or -1) followed by the words, as every list file of this layout has it.
 std::string_view SizeText(char* buffer, size_t size, const CatalogNode& node, bool& rightAligned) {
-  rightAligned = !VolumeOrDirectory(node) || IsDirectoryEntry(node);
-  if (IsDirectoryEntry(node)) return "<DIR>";
+  rightAligned = !VolumeOrDirectory(node);
   char digits[48];
   std::string_view number = Decimal(digits, sizeof digits, node.bytes);
   if (rightAligned) {

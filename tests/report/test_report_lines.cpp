@@ -66,7 +66,7 @@ TEST_F(ReportLines, EachFieldTakesItsTextAndAlignment) {
       {"size, right", Only({{2, 1, 10}}), letter, "      2048"},
       {"size narrower than eight keeps its digits", Only({{2, 1, 5}}), letter, " 2048"},
       {"free space of a volume, left and cut", Only({{2, 1, 10}}), work_, "  362496  "},
-      {"a directory has no size", Only({{2, 1, 10}}), dir, "     <DIR>"},
+      {"a directory entry, like a volume: its figure and the words, cut", Only({{2, 1, 10}}), dir, "      -1  "},
       {"date, two digits each", Only({{3, 1, 10}}), letter, "  12/31/05"},
       {"comment, left", Only({{4, 1, 10}}), letter, "to Ann    "},
       {"volume of an entry", Only({{5, 1, 14}}), letter, "WORK          "},
