@@ -124,6 +124,13 @@ class DataFile {
 
 // Erases a file; renames a file (an existing target is replaced).
 void EraseFile(const std::string& dosName);
+// Erases the one directory entry a user named by its full path, as DOS erases it: each
+// directory on the way is entered as the directory it is, never through a link into another
+// place (3 when one is a link, or no directory); a link at the name is removed itself and never
+// followed; a directory (and the drive's root) is refused (5), as is a file the owner may not
+// write; a name with a "." or ".." part is refused (3), so the file erased is always the one
+// the name spells.
+void EraseNamedFile(const std::string& dosName);
 void RenameFile(const std::string& oldDosName, const std::string& newDosName);
 // Moves a finished file over an existing or new target, keeping what the target was: its
 // permission bits and owner, and, when the target is a link to a file, the link itself (the

@@ -23,6 +23,7 @@ extern char** environ;
 namespace {
 TerminalHandOver suspendHook = nullptr;
 TerminalHandOver resumeHook = nullptr;
+TerminalHandOver clearHook = nullptr;
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
@@ -92,14 +93,17 @@ std::string ResolveProgram(const std::string& program) {
   return FindProgram(program);
 }
 
-// Arguments that are full DOS paths of a mapped drive ("A:\DOCS\PACK.ZIP") reach the Linux
-// program as host paths; every other argument is passed exactly as given.
+// A DOS path as the Linux program takes it: the host path it names, or the text as given when
+// it names none (a drive not mapped).
 std::string HostArgument(const std::string& arg) {
-  if (!IsDosPath(arg) || !DriveMapped(static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])))))
-    return arg;
   int code = 0;
   std::string host = HostPathOf(arg, code);
   return code == 0 && !host.empty() ? host : arg;
+}
+
+// Whether an argument is a full DOS path of a mapped drive.
+bool IsMappedDosPath(const std::string& arg) {
+  return IsDosPath(arg) && DriveMapped(static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0]))));
 }
 
 int StatusForExecErrno(int err) {
@@ -113,9 +117,11 @@ int StatusForExecErrno(int err) {
   }
 }
 
-// The terminal's own screen comes back when the renderer hands it over; the lines the program
-// wrote for the shell (its "type EXIT" notice) are shown there as plain text above the prompt.
+// The terminal's own screen comes back when the renderer hands it over; it is cleared, as the
+// program cleared its screen for the shell, and the lines the program wrote there (its "type
+// EXIT" notice) are shown as plain text above the prompt.
 void ShowScreenText() {
+  if (clearHook) clearHook();
   const Screen& screen = TheScreen();
   int last = 0;
   for (int row = 1; row <= kScreenRows; ++row)
@@ -254,12 +260,25 @@ void SetTerminalHandOverHooks(TerminalHandOver suspend, TerminalHandOver resume)
   resumeHook = resume;
 }
 
+void SetTerminalClearHook(TerminalHandOver clear) { clearHook = clear; }
+
 int RunCommand(const CommandLine& command) {
-  CommandLine run = command;
+  std::vector<bool> dosPaths;
+  for (const std::string& arg : command.args) dosPaths.push_back(IsMappedDosPath(arg));
+  return RunCommand(command, dosPaths);
+}
+
+int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths) {
+  // The DOS paths become host paths before a stand-in tool rearranges the words, so the marks
+  // still point at the caller's own arguments.
+  CommandLine given = command;
+  for (size_t i = 0; i < given.args.size() && i < dosPaths.size(); ++i)
+    if (dosPaths[i]) given.args[i] = HostArgument(given.args[i]);
+  CommandLine run = given;
   std::string path = ResolveProgram(command.program);
   if (path.empty()) {
     // A configured DOS utility that is not there: the Linux tool that does the same job.
-    for (const CommandLine& alternative : UtilityFallbacks(BaseName(command.program), command)) {
+    for (const CommandLine& alternative : UtilityFallbacks(BaseName(command.program), given)) {
       path = ResolveProgram(alternative.program);
       if (!path.empty()) {
         run = alternative;
@@ -268,17 +287,26 @@ int RunCommand(const CommandLine& command) {
     }
   }
   if (path.empty()) return 2;
-  std::vector<std::string> args;
-  for (const auto& a : run.args) args.push_back(HostArgument(a));
   int outputFd = -1;
   if (!run.outputFile.empty()) {
     int status = 0;
     outputFd = OpenOutput(run.outputFile, status);
     if (outputFd < 0) return status;
   }
-  int status = RunProgram(path, args, environ, outputFd);
+  int status = RunProgram(path, run.args, environ, outputFd);
   if (outputFd >= 0) close(outputFd);
   return status;
+}
+
+std::string EnvironmentValue(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
+}
+
+int64_t EnvironmentBytes() {
+  int64_t bytes = 1;
+  for (char** e = environ; *e; ++e) bytes += static_cast<int64_t>(std::strlen(*e)) + 1;
+  return bytes;
 }
 
 int RunInteractiveShell(const std::string& prompt) {

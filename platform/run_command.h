@@ -2,6 +2,7 @@
 // Running other programs. The screen is handed back to the terminal for the child and repainted
 // from the cell array afterwards. No shell ever interprets a command built from outside data:
 // the argument vector is built by the caller, and each word stays one argument.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,23 @@ struct CommandLine {
 };
 
 // Status as the DOS command runner gives it: 0 the program ran (its own exit code is not looked
-// at), 2 not found, 8 not enough memory, other negative or DOS codes for other failures.
+// at), 2 not found, 8 not enough memory, other negative or DOS codes for other failures. Every
+// argument that is a full DOS path of a mapped drive ("A:\DOCS\PACK.ZIP") reaches the program
+// as the host path it names.
 int RunCommand(const CommandLine& command);
+// The same with the DOS paths among the arguments marked by the caller (by index; one not
+// marked counts as false): only those are handed over as host paths. Every other argument
+// reaches the program exactly as given, also a name out of an archive that only looks like a
+// DOS path.
+int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths);
 // Starts the interactive shell (COMSPEC, else SHELL, else /bin/sh) with the given prompt marks.
 int RunInteractiveShell(const std::string& promptPrefixVariable);
+
+// The value of a variable of the program's environment; empty when it is not set.
+std::string EnvironmentValue(const std::string& name);
+// The bytes the program's environment takes as DOS keeps it: each "NAME=value" string and its
+// zero byte, and the zero byte that ends the block.
+int64_t EnvironmentBytes();
 
 // Finds the host path of a program named without a path: the current directory first, then PATH,
 // names matched without regard to case. Empty when not found.
@@ -25,3 +39,6 @@ std::string FindProgram(const std::string& name);
 // repainted afterwards; no-ops headless.
 using TerminalHandOver = void (*)();
 void SetTerminalHandOverHooks(TerminalHandOver suspend, TerminalHandOver resume);
+// The hook that clears the terminal's own screen once it is handed over, so the shell starts
+// on a clear screen with the program's notice at the top; a no-op headless.
+void SetTerminalClearHook(TerminalHandOver clear);

@@ -228,6 +228,18 @@ void ApplyResize() {
 
 void FlushHook() { TerminalFlush(); }
 void SuspendHook() { TerminalSuspend(); }
+// The terminal's own screen cleared for a child that starts on a clear screen (the shell).
+void ClearHook() {
+  if (!active || !suspended) return;
+  const char* clear = tigetstr(const_cast<char*>("clear"));
+  if (clear == nullptr || clear == reinterpret_cast<char*>(-1)) return;
+  std::fflush(stdout);
+  for (size_t done = 0, length = std::strlen(clear); done < length;) {
+    const ssize_t put = write(ttyFd, clear + done, length - done);
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+}
 void ResumeHook() { TerminalResume(); }
 }  // namespace
 
@@ -296,6 +308,7 @@ bool TerminalStartOn(FILE* in, FILE* out, std::string& error) {
   TheKeyboard().SetSource(std::move(source));
   SetScreenFlushHook(FlushHook);
   SetTerminalHandOverHooks(SuspendHook, ResumeHook);
+  SetTerminalClearHook(ClearHook);
   sentValid = false;
   lastCursorMode = -1;
   TerminalFlush();
@@ -310,6 +323,7 @@ void TerminalRestore() {
   active = false;
   SetScreenFlushHook(nullptr);
   SetTerminalHandOverHooks(nullptr, nullptr);
+  SetTerminalClearHook(nullptr);
   if (!suspended) {
     mousemask(0, nullptr);
     curs_set(1);

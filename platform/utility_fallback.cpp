@@ -102,7 +102,13 @@ std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const Comm
     return {Tool("unzip", UnzipExtractWords(args), command)};
   }
   if (Same(dosName, "LHARC.EXE")) return {Tool("lha", args, command)};
-  if (Same(dosName, "ARJ.EXE")) return {Tool("arj", args, command)};
+  if (Same(dosName, "ARJ.EXE")) {
+    // arj takes a word that begins with "-" as a switch wherever it stands (a member "-gX"
+    // would be a password, "-wDIR" a work directory): "--" after the command ends them.
+    auto a = args;
+    if (!a.empty()) a.insert(a.begin() + 1, "--");
+    return {Tool("arj", a, command)};
+  }
   if (Same(dosName, "ZOO.EXE")) {
     // The DOS list switch -l is the command l for Unix zoo.
     auto a = args;

@@ -3,7 +3,7 @@
 # what is missing; otherwise it prints the exact apt-get line and fails.
 set -euo pipefail
 
-PACKAGES=(build-essential cmake ccache libncurses-dev libgtest-dev tmux zip unzip arc clang libclang-rt-dev strace)
+PACKAGES=(build-essential cmake ccache libncurses-dev libgtest-dev tmux zip unzip arc lhasa arj nomarch less clang libclang-rt-dev strace)
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

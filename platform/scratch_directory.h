@@ -1,0 +1,29 @@
+#pragma once
+// A directory of the program's own inside the scratch directory the user named, where other
+// programs leave what they make for the program (an extracted member, an archive listing).
+// It is made new and empty, so a tool run in it overwrites nothing of the user's and finds no
+// link planted there, and it goes again with everything in it, never following a link out.
+#include <string>
+
+class ScratchDirectory {
+ public:
+  ScratchDirectory() = default;
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  // Makes the directory, under a name no entry has there, inside the DOS directory dosDir
+  // (relative names from the current directory). False with the code pending when it cannot
+  // be made (and, doing nothing, while a code is pending).
+  bool Create(const std::string& dosDir);
+  // Its full DOS path ("C:\WORK\DV4K2Q9Z.$$$"); empty before Create.
+  const std::string& DosPath() const { return dosPath_; }
+  // Removes it and all it holds (links themselves, never what they point at); then nothing
+  // more. Also done when the object goes. Leaves no code pending.
+  void Remove();
+
+ private:
+  int parentFd_ = -1;
+  std::string hostName_;
+  std::string dosPath_;
+};
