@@ -3,6 +3,7 @@
 #include "browser/browser_commands.h"
 #include "browser/browser_level.h"
 #include "browser/browser_state.h"
+#include "browser/delete_volumes.h"
 #include "browser/find_dialog.h"
 #include "browser/info_panel.h"
 #include "browser/list_builders.h"
@@ -77,6 +78,7 @@ void BuildBrowserMenus() {
   BuildDriveMenu();
   BuildFindMenu();
   BuildSortMenus();
+  BuildDeleteVolumesMenu();
 }
 
 void BrowseList(NodeList& list, int col, int row) {

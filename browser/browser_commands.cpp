@@ -7,11 +7,14 @@
 #include "browser/browser_state.h"
 #include "browser/category_dialog.h"
 #include "browser/comments.h"
+#include "browser/external_tools.h"
 #include "browser/find_dialog.h"
 #include "browser/info_panel.h"
 #include "browser/list_builders.h"
+#include "browser/removal.h"
 #include "browser/sort.h"
 #include "browser/sort_dialog.h"
+#include "browser/tool_commands.h"
 #include "platform/heap.h"
 #include "platform/settings.h"
 #include "ui/failure_boxes.h"
@@ -31,15 +34,9 @@ void OpenLevel(BrowserLevel& level, NodeList& list) {
   level.position = -level.position;
 }
 
-bool IsArchiveName(std::string_view name) {
-  for (const std::string_view ext : {".ARC", ".ARJ", ".ZIP", ".LZH", ".ZOO", ".PAK"})
-    if (name.find(ext) != std::string_view::npos) return true;
-  return false;
-}
-
 void Dir(BrowserLevel& level, KeyWord&) {
   const CatalogNode& entry = *HighlightedEntry(level);
-  if (!(entry.attr & 0x10) && !IsArchiveName(entry.name.View())) return;
+  if (!(entry.attr & 0x10) && !HoldsArchiveExtension(entry.name.View())) return;
   if (!MayOpenLevel(level)) return;
   const std::string path =
       (entry.attr & 0x08) || !entry.parent ? entry.Name()
@@ -102,9 +99,10 @@ void Comments(BrowserLevel& level, KeyWord&) { EditComment(level); }
 void Edit(BrowserLevel& level, KeyWord&) { CategoryDialog(HighlightedEntry(level)); }
 void ToScratchpad(BrowserLevel& level, KeyWord&) { CopyToScratchpad(level); }
 void FromScratchpad(BrowserLevel& level, KeyWord&) { CopyFromScratchpad(level); }
+void OsShell(BrowserLevel&, KeyWord&) { DosShell(); }
 
-// Kill, Remove, <SPACE>, vieW and O-sys come here as they are built; Print is hooked in by
-// the shell (AddBrowserCommand), as the report is a layer the browser does not see.
+// Print is hooked in by the shell (AddBrowserCommand), as the report is a layer the browser
+// does not see.
 constexpr BrowserCommand kCommands[] = {
     {browser_keys::kDir, true, Dir},
     {browser_keys::kVolumes, false, Volumes},
@@ -120,6 +118,11 @@ constexpr BrowserCommand kCommands[] = {
     {browser_keys::kFromScratchpadPeriod, true, FromScratchpad},
     {browser_keys::kInfo, false, Info},
     {browser_keys::kFileTime, false, FileTime},
+    {browser_keys::kView, true, ViewCommand},
+    {browser_keys::kListArchive, true, ListArchiveCommand},
+    {browser_keys::kOsShell, false, OsShell},
+    {browser_keys::kKill, true, KillEntry},
+    {browser_keys::kRemove, true, RemoveCommand},
 };
 
 std::vector<BrowserCommand>& AddedCommands() {

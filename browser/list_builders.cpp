@@ -68,6 +68,16 @@ bool BuildAllListed(uint32_t count, NodeList& list) {
   });
 }
 
+uint32_t CountEveryEntry() {
+  uint32_t n = 0;
+  ForEachEntry([&](const CatalogNode*) { ++n; });
+  return n;
+}
+
+bool BuildEveryEntry(uint32_t count, NodeList& list) {
+  return Fill(count, list, [](auto&& take) { ForEachEntry(take); });
+}
+
 uint32_t CountCategory(std::string_view category) {
   uint32_t n = 0;
   ForEachEntry([&](const CatalogNode* entry) {

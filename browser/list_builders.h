@@ -18,6 +18,11 @@ bool BuildListed(const CatalogNode* node, uint32_t count, NodeList& list);
 uint32_t CountAllListed();
 bool BuildAllListed(uint32_t count, NodeList& list);
 
+// Every entry of every listing of every volume, with no mask and removed entries included, in
+// the same order (the duplicate finder's list).
+uint32_t CountEveryEntry();
+bool BuildEveryEntry(uint32_t count, NodeList& list);
+
 // Every entry of every listing of every volume that is of the category; no mask applies.
 uint32_t CountCategory(std::string_view category);
 bool BuildCategoryList(uint32_t count, std::string_view category, NodeList& list);

@@ -8,6 +8,8 @@
 #include "browser/browse.h"
 #include "browser/browser_commands.h"
 #include "browser/browser_state.h"
+#include "browser/delete_volumes.h"
+#include "browser/duplicates.h"
 #include "catalog/masks.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -109,7 +111,9 @@ void Dispatch(uint16_t key, bool& exitFlag) {
       ViewCatalog();
       CatalogTitle();
       break;
-    case kDeleteVolumesKey:  // Hook: delete volumes.
+    case kDeleteVolumesKey:
+      ClearCentre();
+      DeleteVolumes();
       break;
     case kUpdateKey:
       ReadDisksDialog();
@@ -125,7 +129,7 @@ void Dispatch(uint16_t key, bool& exitFlag) {
       break;
     case kFindDuplicatesKey:
       ClearArea(1, 1, 80, 20, kScreenBackground);
-      // Hook: the duplicate finder.
+      FindDuplicates();
       break;
     case kExitKey:
       exitFlag = ExitMenu();

@@ -1,0 +1,206 @@
+#include "browser/external_tools.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "browser/disk_path.h"
+#include "browser/scratch_visit.h"
+#include "browser/target_drive.h"
+#include "browser/tool_commands.h"
+#include "platform/dos_file.h"
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "platform/keyboard.h"
+#include "platform/run_command.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "ui/failure_boxes.h"
+#include "ui/palette.h"
+#include "ui/saved_area.h"
+#include "ui/screen_helpers.h"
+
+namespace {
+
+constexpr uint8_t kWhiteOnBlack = 15;
+constexpr uint8_t kLightRedOnBlack = 0x0C;
+// The environment copy a shell is given, beyond the environment itself: room to align it.
+constexpr int64_t kEnvironmentSlack = 31;
+constexpr size_t kMaxPrompt = 255;
+
+bool ScreenSaveFits() { return HeapFree() > SavedArea::HeapBytes(1, 1, kScreenCols, kScreenRows); }
+
+// The kit's clear in the text colour on a black background, which the tools' own output is
+// written over.
+void ClearOnBlack(int top, int bottom) {
+  TextAttr = static_cast<uint8_t>(TextAttr & 0x8F);
+  TheScreen().Fill(1, top, kScreenCols, bottom, ' ', TextAttr);
+  TheScreen().GotoXY(1, 1);
+}
+
+void BlankPromptLine(int width) { TheScreen().WriteString(3, 20, std::string(width, ' '), ScreenAttr()); }
+
+// A member that, extracted, lies inside the directory it was extracted to (in a folder of its
+// own at most): no absolute path, no drive, no ".." part.
+bool StaysInside(const std::string& member) {
+  if (member.empty() || member[0] == '\\' || member[0] == '/' || member.find(':') != std::string::npos) return false;
+  size_t start = 0;
+  while (start <= member.size()) {
+    size_t end = member.find_first_of("\\/", start);
+    if (end == std::string::npos) end = member.size();
+    if (member.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+// Extracts the member into the scratch directory, shows it and erases it; the status of the
+// last command run. A member that would not lie inside the scratch directory is not shown and
+// counts as not extracted (fileError).
+int ViewMember(ScratchVisit& scratch, const std::string& name, int& fileError) {
+  const std::string member = FileNamePart(name);
+  const std::vector<ToolCommand> extract = ExtractCommands(DirectoryPart(name), member);
+  // The archive file itself names no archive above it: nothing to extract, the file is shown.
+  if (extract.empty()) return RunTool(ViewerCommand(name, true));
+  int status = 0;
+  for (const ToolCommand& command : extract) status = RunTool(command);
+  if (!StaysInside(member)) {
+    fileError = kFileNotFound;
+    return status;
+  }
+  const bool plain = IsPlainMemberName(member);
+  status = RunTool(ViewerCommand(plain ? scratch.PathOf(member) : member, plain));
+  // Only a plain name is erased; what else a tool made goes with the scratch directory.
+  if (plain) EraseFile(member);
+  return status;
+}
+
+// The failure of <SPACE>: a status with its text, or a pending file error with the advice.
+void ReportViewFailure(int status, int fileError) {
+  if (status != 0) {
+    ClearOnBlack(1, 20);
+    NoticeBox(RunStatusText(status));
+    WaitKey();
+    return;
+  }
+  if (!IoErrorBox(fileError != 0 ? fileError : IoResult())) return;
+  TextAttr = kWhiteOnBlack;
+  TheScreen().WriteString(13, 13, "Make Sure Your Path and File Names of Your Utilities are", kWhiteOnBlack);
+  TheScreen().WriteString(13, 14, "correct and that the file you want to read is correct.  ", kWhiteOnBlack);
+  WriteCentred(16, "PRESS ANY KEY TO CONTINUE");
+  HideCursor();
+  WaitKey();
+}
+
+// The drive prompt of <SPACE> and vieW; true when the user accepted a letter.
+bool PromptDrive(KeyWord& key) {
+  key = TargetDrivePrompt(kToolDrivePrompt);
+  return key == keys::kEnter;
+}
+
+}  // namespace
+
+void WriteCentred(int row, const std::string& text) {
+  Screen& screen = TheScreen();
+  screen.Fill(1, row, kScreenCols, row, ' ', TextAttr);
+  const int width = static_cast<int>(text.size() / 2) + 40;
+  screen.WriteString(1 + std::max(0, width - static_cast<int>(text.size())), row, text, TextAttr);
+  screen.GotoXY(1, row);
+}
+
+void ViewEntry(const std::string& name) {
+  if (!ScreenSaveFits()) return;
+  SavedArea screen(1, 1, kScreenCols, kScreenRows);
+  const uint8_t textAttr = TextAttr;
+  ScratchVisit scratch;
+  ClearOnBlack(1, 20);
+  int status = 0;
+  int fileError = 0;
+  if (HoldsArchiveExtension(name)) {
+    if (scratch.Enter()) status = ViewMember(scratch, name, fileError);
+  } else {
+    status = RunTool(ViewerCommand(name, true));
+  }
+  ReportViewFailure(status, fileError);
+  scratch.Leave();
+  screen.Restore();
+  TextAttr = textAttr;
+  HideCursor();
+  BlankPromptLine(34);
+}
+
+void ListArchive(const std::string& name, bool floppy) {
+  if (!ScreenSaveFits()) return;
+  SavedArea screen(1, 1, kScreenCols, kScreenRows);
+  const uint8_t textAttr = TextAttr;
+  ScratchVisit scratch;
+  ClearOnBlack(1, kScreenRows);
+  ToolCommand list;
+  if (!HoldsArchiveExtension(FileNamePart(name))) {
+    screen.Restore();
+    NotArchiveBox();
+  } else if (!ListCommand(name, floppy, list)) {
+    NotArchiveBox();
+    screen.Restore();
+  } else {
+    ClearOnBlack(1, kScreenRows);
+    if (scratch.Enter()) {
+      // A listing that could not be made would leave the viewer nothing to show, and the viewer
+      // says so only where the user cannot see it: the status is shown instead.
+      int status = RunTool(list);
+      if (status == 0) status = RunTool(ViewerCommand(scratch.PathOf(kListingFile), true));
+      EraseFile(kListingFile);
+      if (status != 0) {
+        ClearOnBlack(1, 20);
+        NoticeBox(RunStatusText(status));
+      }
+    } else {
+      IoErrorBox();  // no scratch directory to list into
+    }
+    screen.Restore();
+  }
+  scratch.Leave();
+  TextAttr = textAttr;
+  BlankPromptLine(36);
+  HideCursor();
+}
+
+int RunWithPrompt(const std::string& prompt) {
+  const std::string given = prompt.substr(0, kMaxPrompt);
+  const int64_t old = static_cast<int64_t>(EnvironmentValue("PROMPT").size());
+  const int64_t size =
+      EnvironmentBytes() + std::max<int64_t>(0, static_cast<int64_t>(given.size()) - old) + kEnvironmentSlack;
+  if (HeapFree() < size) return -6;
+  HeapCharge(size);
+  const int status = RunInteractiveShell(given);
+  HeapRelease(size);
+  return status;
+}
+
+void DosShell() {
+  if (!ScreenSaveFits()) return;
+  SavedArea screen(1, 1, kScreenCols, kScreenRows);
+  const uint8_t textAttr = TextAttr;
+  ClearScreen(TextAttr);
+  NormalCursor();
+  TheScreen().WriteString(25, 1, " Type \"EXIT\" To Return To Dorvane ", kLightRedOnBlack);
+  RunWithPrompt(EnvironmentValue("PROMPT") + "[Dorvane] ");
+  screen.Restore();
+  TextAttr = textAttr;
+  HideCursor();
+}
+
+void ViewCommand(BrowserLevel& level, KeyWord& key) {
+  const CatalogNode& entry = *HighlightedEntry(level);
+  if (!PromptDrive(key)) return;
+  std::string rest;
+  for (const char ch : DiskDirectoryOf(entry) + "\\" + entry.Name())
+    if (ch != ':') rest += ch;
+  ViewEntry(settings.targetDrive + ":" + rest);
+}
+
+void ListArchiveCommand(BrowserLevel& level, KeyWord& key) {
+  const CatalogNode& entry = *HighlightedEntry(level);
+  if (!PromptDrive(key)) return;
+  const std::string& letter = settings.targetDrive;
+  ListArchive(DiskFileName(letter, entry), letter == "A" || letter == "B");
+}

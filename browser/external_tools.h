@@ -1,0 +1,35 @@
+#pragma once
+// The browser's commands that reach the real files through other programs: <SPACE> shows the
+// highlighted file with the viewer (a member extracted first into the scratch directory), vieW
+// lists an archive with its own utility and shows the listing, O-sys opens a command shell
+// whose prompt carries the program's name. Each saves the whole screen first and restores it
+// after, and puts the current directory back.
+#include <string>
+
+#include "browser/browser_level.h"
+
+// <SPACE> on the highlighted entry: the drive prompt, then ViewEntry of the entry's file on the
+// drive chosen. The prompt's answer becomes key (Esc closes the level).
+void ViewCommand(BrowserLevel& level, KeyWord& key);
+// vieW on the highlighted entry: the drive prompt, then ListArchive.
+void ListArchiveCommand(BrowserLevel& level, KeyWord& key);
+
+// Shows the file name (a DOS path, A:\DOCS\READ.ME) with the viewer; a member of an archive
+// (A:\DOCS\PACK.ZIP\READ.ME) is extracted first into the scratch directory, shown there and
+// erased. A status of RunCommand other than 0 is shown in a box with its text; a file error
+// after a good run (the member did not appear) in the I/O error box and two lines of advice.
+void ViewEntry(const std::string& name);
+// Lists the archive name (a DOS path) with the utility of its extension into DVTVIEW.TXT in
+// the scratch directory, shows that with the viewer and erases it; floppy: the drive is A or B.
+// Any other name gets "FILE IS NOT AN ARCHIVE OR FILE NOT FOUND".
+void ListArchive(const std::string& name, bool floppy);
+
+// O-sys: the interactive command shell, until the user types EXIT.
+void DosShell();
+// Runs the interactive shell with PROMPT (and the prompt the shell really shows) set to prompt
+// (up to 255 characters): the RunCommand status, or -6 when the heap cannot hold the copy of
+// the environment the child is given.
+int RunWithPrompt(const std::string& prompt);
+
+// Clears row and writes text centred on the 80 columns, in TextAttr.
+void WriteCentred(int row, const std::string& text);

@@ -1,0 +1,82 @@
+#include "browser/removal.h"
+
+#include <string>
+
+#include "browser/browser_state.h"
+#include "browser/disk_path.h"
+#include "browser/target_drive.h"
+#include "catalog/catalog.h"
+#include "platform/dos_file.h"
+#include "platform/io_result.h"
+#include "platform/screen.h"
+#include "platform/settings.h"
+#include "ui/failure_boxes.h"
+#include "ui/menu_bar.h"
+#include "ui/palette.h"
+#include "ui/screen_helpers.h"
+#include "ui/yes_no_menu.h"
+
+namespace {
+
+// The path the listing of a directory or archive entry has (a volume's, found by none).
+std::string ContentsPath(const CatalogNode& entry) {
+  return std::string(entry.parent ? entry.parent->CommentView() : std::string_view()) + "\\" + entry.Name();
+}
+
+KeyWord KeyOf(YesNo answer) {
+  switch (answer) {
+    case YesNo::kYes: return kYesKey;
+    case YesNo::kNo: return kNoKey;
+    default: return keys::kEsc;
+  }
+}
+
+}  // namespace
+
+void MarkRemoved(CatalogNode& node) {
+  node.name.Set(kDeletedName);
+  node.bytes = 0;
+  node.stamp = 0;
+  removedPending = true;
+  catalog.changed = true;
+}
+
+void KillEntry(BrowserLevel& level, KeyWord& key) {
+  CatalogNode& entry = *HighlightedEntry(level);
+  key = TargetDrivePrompt(kKillDrivePrompt);
+  if (key != keys::kEnter) return;
+  // The whole name, as the prompt shows it: the file erased is the one the user confirmed.
+  const std::string file = DiskFileName(settings.targetDrive, entry);
+  WriteHighlighted(3, 22, " Erase " + file + " and entry confirm ? ");
+  const YesNo answer = AskYesNo(true);
+  key = KeyOf(answer);
+  if (answer == YesNo::kYes) {
+    EraseNamedFile(file);
+    // A file that is not there, a directory or a write-protected disk: nothing changes.
+    if (IoResult() == 0) MarkRemoved(entry);
+  }
+  TheScreen().WriteString(3, 20, std::string(34, ' '), ScreenAttr());
+  RedrawHighlightedRow(level);
+}
+
+void RemoveCommand(BrowserLevel& level, KeyWord&) {
+  CatalogNode& entry = *HighlightedEntry(level);
+  CatalogNode* owner = FindByPath(ContentsPath(entry));
+  if (!owner) owner = FindChild(entry.Name(), entry.parent);
+  if (owner && owner->child) NoticeBox("Must KILL contents, return to Main Menu and return. Then KILL this entry.");
+  else RemoveEntry(entry);
+  RedrawHighlightedRow(level);
+}
+
+void RemoveEntry(CatalogNode& entry) {
+  if (entry.child) return;
+  CatalogNode* listing = FindByPath(ContentsPath(entry));
+  ClearMenuRows();
+  const std::string name = entry.Name();
+  WriteHighlighted(3, 22, " Delete " + name + (listing ? " and contents. CONFIRM ? : " : ", confirm ? : "));
+  TheScreen().GotoXY(static_cast<int>(name.size()) + 36, 22);
+  if (AskYesNo(true) != YesNo::kYes) return;
+  MarkRemoved(entry);
+  if (listing)
+    for (CatalogNode* p = listing->child; p; p = p->next) MarkRemoved(*p);
+}

@@ -1,0 +1,134 @@
+#include "browser/tool_commands.h"
+
+#include "platform/settings.h"
+
+namespace {
+
+constexpr std::string_view kArchiveExtensions[] = {".ARC", ".ARJ", ".ZIP", ".LZH", ".ZOO", ".PAK"};
+
+bool Holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The position of the "\" that ends the directory part, or npos.
+size_t LastBackslash(std::string_view name) { return name.rfind('\\'); }
+
+// A command of a utility setting with the words after it; marks says which are DOS paths.
+ToolCommand Utility(const std::string& setting, std::vector<std::string> words, std::vector<bool> marks) {
+  ToolCommand command = UtilityCommand(setting);
+  for (size_t i = 0; i < words.size(); ++i) {
+    command.line.args.push_back(std::move(words[i]));
+    command.dosPaths.push_back(marks[i]);
+  }
+  return command;
+}
+
+// The archive as a DOS path, then the member as it stands, after the utility's command word.
+ToolCommand Extract(const std::string& setting, const char* commandWord, const std::string& archive,
+                    const std::string& member) {
+  if (!commandWord) return Utility(setting, {archive, member}, {true, false});
+  return Utility(setting, {commandWord, archive, member}, {false, true, false});
+}
+
+}  // namespace
+
+bool HoldsArchiveExtension(std::string_view text) {
+  for (const std::string_view extension : kArchiveExtensions)
+    if (Holds(text, extension)) return true;
+  return false;
+}
+
+std::string FileNamePart(std::string_view name) {
+  const size_t slash = LastBackslash(name);
+  if (slash != std::string_view::npos) return std::string(name.substr(slash + 1));
+  const size_t colon = name.find(':');
+  return std::string(colon == std::string_view::npos ? name : name.substr(colon + 1));
+}
+
+std::string DirectoryPart(std::string_view name) {
+  const size_t slash = LastBackslash(name);
+  if (slash == std::string_view::npos) {
+    const size_t colon = name.find(':');
+    return colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1));
+  }
+  const bool afterDrive = slash > 0 && name[slash - 1] == ':';
+  return std::string(name.substr(0, afterDrive ? slash + 1 : slash));
+}
+
+std::string ExtensionOfFile(std::string_view name) {
+  const std::string file = FileNamePart(name);
+  const size_t dot = file.rfind('.');
+  return dot == std::string::npos ? std::string() : file.substr(dot + 1);
+}
+
+bool IsPlainMemberName(std::string_view member) {
+  if (member.empty() || member == "." || member == "..") return false;
+  return member.find_first_of("/\\:") == std::string_view::npos;
+}
+
+int RunTool(const ToolCommand& command) { return RunCommand(command.line, command.dosPaths); }
+
+ToolCommand UtilityCommand(const std::string& setting) {
+  ToolCommand command;
+  std::string word;
+  for (size_t i = 0; i <= setting.size(); ++i) {
+    if (i == setting.size() || setting[i] == ' ') {
+      if (!word.empty() && command.line.program.empty()) {
+        command.line.program = word;
+      } else if (!word.empty()) {
+        command.line.args.push_back(word);
+        command.dosPaths.push_back(false);
+      }
+      word.clear();
+    } else {
+      word += setting[i];
+    }
+  }
+  return command;
+}
+
+std::vector<ToolCommand> ExtractCommands(const std::string& archive, const std::string& member) {
+  std::vector<ToolCommand> commands;
+  if (Holds(archive, ".ARC")) commands.push_back(Extract(settings.arcPath, nullptr, archive, member));
+  if (Holds(archive, ".ZIP")) commands.push_back(Extract(settings.zipPath, nullptr, archive, member));
+  if (Holds(archive, ".LZH")) commands.push_back(Extract(settings.lzhPath, "x", archive, member));
+  if (Holds(archive, ".ZOO")) commands.push_back(Extract(settings.zooPath, "x", archive, member));
+  if (Holds(archive, ".ARJ")) commands.push_back(Extract(settings.arjPath, "x", archive, member));
+  if (Holds(archive, ".PAK")) commands.push_back(Extract(settings.pakPath, "e", archive, member));
+  return commands;
+}
+
+ToolCommand ViewerCommand(const std::string& file, bool dosPath) {
+  return Utility(settings.viewerPath, {file}, {dosPath});
+}
+
+bool ListCommand(const std::string& name, bool floppy, ToolCommand& command) {
+  struct Lister {
+    const char* extension;
+    const std::string Settings::*utility;
+    const char* option;
+    const char* floppyOption;
+  };
+  static constexpr Lister kListers[] = {
+      {"ARC", &Settings::arcPath, "-v", "-v"}, {"ZIP", &Settings::zipPath, "-V", "-V"},
+      {"LZH", &Settings::lzhPath, "l", "l"},   {"ZOO", &Settings::zooPath, "-l", "v"},
+      {"ARJ", &Settings::arjPath, "l", "l"},   {"PAK", &Settings::pakPath, "v", "v"},
+  };
+  const std::string extension = ExtensionOfFile(name);
+  for (const Lister& lister : kListers) {
+    if (extension != lister.extension) continue;
+    command = Utility(settings.*lister.utility, {floppy ? lister.floppyOption : lister.option, name}, {false, true});
+    command.line.outputFile = kListingFile;
+    return true;
+  }
+  return false;
+}
+
+std::string RunStatusText(int status) {
+  switch (status) {
+    case -1: return "Insufficient memory to store free list.";
+    case -2: return "  DOS setblock error before EXEC call  ";
+    case -3: return "  DOS setblock error after EXEC call   ";
+    case -4: return "Insufficient memory to run DOS command.";
+    case 8: return "Insufficient memory to run DOS shell.  ";
+    default: return std::to_string(status);
+  }
+}
