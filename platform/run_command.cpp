@@ -276,11 +276,21 @@ int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths) {
     if (dosPaths[i]) given.args[i] = HostArgument(given.args[i]);
   CommandLine run = given;
   std::string path = ResolveProgram(command.program);
+  const std::vector<CommandLine> alternatives = UtilityFallbacks(BaseName(command.program), given);
   if (path.empty()) {
     // A configured DOS utility that is not there: the Linux tool that does the same job.
-    for (const CommandLine& alternative : UtilityFallbacks(BaseName(command.program), given)) {
+    for (const CommandLine& alternative : alternatives) {
       path = ResolveProgram(alternative.program);
       if (!path.empty()) {
+        run = alternative;
+        break;
+      }
+    }
+  } else if (strcasecmp(BaseName(path).c_str(), BaseName(command.program).c_str()) != 0) {
+    // Found without its extension (ARJ.EXE as arj): when that is the very tool that stands in
+    // for the utility, it gets the stand-in's words, which keep names from passing for options.
+    for (const CommandLine& alternative : alternatives) {
+      if (ResolveProgram(alternative.program) == path) {
         run = alternative;
         break;
       }

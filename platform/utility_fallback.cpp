@@ -101,7 +101,22 @@ std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const Comm
     if (dashV) return {Tool("unzip", [&] { auto a = Rest(args, 1); a.insert(a.begin(), "-v"); return a; }(), command)};
     return {Tool("unzip", UnzipExtractWords(args), command)};
   }
-  if (Same(dosName, "LHARC.EXE")) return {Tool("lha", args, command)};
+  if (Same(dosName, "LHARC.EXE")) {
+    // lha shows a stored name without small letters in small letters (a DOS archive's READ.ME
+    // as read.me) and picks members by that form alone: such a member is asked for in both.
+    std::vector<std::string> a = args;
+    const bool extracting = !a.empty() && (Same(a[0], "x") || Same(a[0], "e"));
+    for (size_t i = a.size(); extracting && i-- > 2;) {
+      std::string lower = a[i];
+      bool hasSmall = false;
+      for (char& c : lower) {
+        if (c >= 'a' && c <= 'z') hasSmall = true;
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      }
+      if (!hasSmall && lower != a[i]) a.insert(a.begin() + static_cast<long>(i) + 1, lower);
+    }
+    return {Tool("lha", a, command)};
+  }
   if (Same(dosName, "ARJ.EXE")) {
     // arj takes a word that begins with "-" as a switch wherever it stands (a member "-gX"
     // would be a password, "-wDIR" a work directory): "--" after the command ends them.

@@ -402,7 +402,7 @@ TEST(EntryRow, TwentyCellsWhateverTheNumber) {
   for (const auto& c : cases) EXPECT_EQ(EntryRowText(c.index, node), c.text) << c.index;
 }
 
-TEST(CommandTable, EveryBuiltCommandOnceAndTheUnbuiltKeysFree) {
+TEST(CommandTable, EveryBuiltCommandOnceAndPrintLeftToTheShell) {
   using namespace browser_keys;
   std::vector<KeyWord> keys;
   for (const BrowserCommand& command : BrowserCommands()) {
@@ -410,11 +410,11 @@ TEST(CommandTable, EveryBuiltCommandOnceAndTheUnbuiltKeysFree) {
     keys.push_back(command.key);
   }
   for (KeyWord key : {kDir, kVolumes, kLimit, kComments, kFind, kNext, kSort, kEdit, kToScratchpad,
-                      kToScratchpadComma, kFromScratchpad, kFromScratchpadPeriod, kInfo, kFileTime})
+                      kToScratchpadComma, kFromScratchpad, kFromScratchpadPeriod, kInfo, kFileTime, kView,
+                      kOsShell, kKill, kRemove, kListArchive})
     EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 1) << std::hex << key;
-  // Hooked in as they are built; until then they do nothing.
-  for (KeyWord key : {kPrint, kView, kOsShell, kKill, kRemove, kListArchive})
-    EXPECT_EQ(std::count(keys.begin(), keys.end(), key), 0) << std::hex << key;
+  // Print is the report's, a layer the browser does not see: the shell hooks it in.
+  EXPECT_EQ(std::count(keys.begin(), keys.end(), kPrint), 0);
 }
 
 }  // namespace

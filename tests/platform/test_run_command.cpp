@@ -72,7 +72,7 @@ TEST_F(ProgramsTest, MissingViewerFallsBackToPager) {
 // Names out of an archive reach the stand-in tools as the names they are: never as options, a
 // pager's start-up command or unzip patterns.
 TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
-  for (const char* tool : {"bin/unzip", "bin/less", "bin/nomarch"})
+  for (const char* tool : {"bin/unzip", "bin/less", "bin/nomarch", "bin/lha"})
     Script(tool, "printf '%s|' \"$@\" >> " + LogPath());
   const struct {
     const char* program;
@@ -88,6 +88,10 @@ TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
       {"ARCE.COM", {"A.ARC", "-p"}, "--|A.ARC|-p|"},
       {"ARCE.COM", {"-v", "A.ARC"}, "-l|--|A.ARC|"},
       {"PAK.EXE", {"e", "A.PAK", "-t"}, "--|A.PAK|-t|"},
+      {"LHARC.EXE", {"x", "A.LZH", "READ.ME"}, "x|A.LZH|READ.ME|read.me|"},
+      {"LHARC.EXE", {"x", "A.LZH", "Read.Me"}, "x|A.LZH|Read.Me|"},
+      {"LHARC.EXE", {"x", "A.LZH", "-X"}, "x|A.LZH|-X|-x|"},
+      {"LHARC.EXE", {"l", "A.LZH"}, "l|A.LZH|"},
       {"DVLIST.EXE", {"READ.ME"}, "READ.ME|"},
       {"DVLIST.EXE", {"-ohacked"}, "./-ohacked|"},
       {"DVLIST.EXE", {"+!id"}, "./+!id|"},
@@ -114,4 +118,51 @@ TEST_F(ProgramsTest, InteractiveShellPromptIsMarked) {
   setenv("SHELL", (dir_ / "bin" / "fakeshell").c_str(), 1);
   EXPECT_EQ(RunInteractiveShell("[Dorvane] "), 0);
   EXPECT_NE(Log().find("PROMPT=[Dorvane] \n"), std::string::npos);
+}
+
+// Only the arguments the caller marks are DOS paths: a member that merely looks like one ("C:\X"
+// out of an archive) reaches the program as it stands, even with the drive mapped.
+TEST_F(ProgramsTest, MarkedArgumentsAloneAreDosPaths) {
+  Script("bin/showargs", "for a in \"$@\"; do printf '<%s>\\n' \"$a\" >> " + LogPath() + "; done");
+  dir_.Write("docs/pack.zip", "zip");
+  const std::string host = (dir_ / "docs" / "pack.zip").string();
+  const struct {
+    std::vector<std::string> args;
+    std::vector<bool> marks;
+    std::string log;
+  } cases[] = {
+      {{"C:\\DOCS\\PACK.ZIP", "C:\\DOCS\\PACK.ZIP"}, {true, false}, "<" + host + ">\n<C:\\DOCS\\PACK.ZIP>\n"},
+      {{"C:\\DOCS\\PACK.ZIP", "C:\\X"}, {true}, "<" + host + ">\n<C:\\X>\n"},  // one not marked: as given
+      {{"Q:\\NOT\\MAPPED"}, {true}, "<Q:\\NOT\\MAPPED>\n"},                     // names no host file
+      {{"-V", "C:\\DOCS\\PACK.ZIP"}, {false, true}, "<-V>\n<" + host + ">\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    dir_.Write("log.txt", "");
+    EXPECT_EQ(RunCommand({"showargs", c.args, ""}, c.marks), 0);
+    EXPECT_EQ(Log(), c.log);
+  }
+  // The marks follow the caller's words when a stand-in tool puts its own words around them.
+  Script("bin/unzip", "printf '%s|' \"$@\" > " + LogPath());
+  EXPECT_EQ(RunCommand({"PKUNZIP.EXE", {"C:\\DOCS\\PACK.ZIP", "C:\\X"}, ""}, {true, false}), 0);
+  EXPECT_EQ(Log(), "-o|" + host + "|C:\\X|");
+}
+
+TEST_F(ProgramsTest, ArjSwitchesEndBeforeTheArchive) {
+  Script("bin/arj", "printf '%s|' \"$@\" > " + LogPath());
+  EXPECT_EQ(RunCommand({"ARJ.EXE", {"x", "A.ARJ", "-gSECRET"}, ""}), 0);
+  EXPECT_EQ(Log(), "x|--|A.ARJ|-gSECRET|");
+  EXPECT_EQ(RunCommand({"ARJ.EXE", {"l", "A.ARJ"}, ""}), 0);
+  EXPECT_EQ(Log(), "l|--|A.ARJ|");
+}
+
+TEST_F(ProgramsTest, TheEnvironmentAsTheProgramSeesIt) {
+  setenv("PROMPT", "$P$G", 1);
+  EXPECT_EQ(EnvironmentValue("PROMPT"), "$P$G");
+  unsetenv("PROMPT");
+  EXPECT_EQ(EnvironmentValue("PROMPT"), "");
+  const int64_t before = EnvironmentBytes();
+  setenv("DORVANE_TEST_VARIABLE", "12345", 1);
+  EXPECT_EQ(EnvironmentBytes(), before + static_cast<int64_t>(std::string("DORVANE_TEST_VARIABLE=12345").size()) + 1);
+  unsetenv("DORVANE_TEST_VARIABLE");
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The fixture of the tests that start programs: a temporary directory as drive C: and the
 // current directory, with a private PATH; the process directory and the environment are put
-// back afterwards.
+// back afterwards. ProgramsSandbox is the same for a fixture that has a base of its own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -14,10 +14,11 @@
 #include "platform/drives.h"
 #include "support/harness.h"
 
-class ProgramsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FreshPlatform();
+class ProgramsSandbox {
+ public:
+  // Takes the process directory and the environment in hand: dir/bin the only PATH, dir/work
+  // the current directory, drive C: dir. Call after FreshPlatform.
+  explicit ProgramsSandbox(const TempDir& dir) : dir_(dir) {
     oldCwd_ = std::filesystem::current_path();
     for (const char* name : {"PATH", "PAGER", "COMSPEC", "SHELL", "PROMPT", "PS1"}) {
       const char* value = std::getenv(name);
@@ -31,7 +32,7 @@ class ProgramsTest : public ::testing::Test {
     MapDrive('C', dir_.Path().string());
     InitCurrentDirectories();
   }
-  void TearDown() override {
+  ~ProgramsSandbox() {
     std::filesystem::current_path(oldCwd_);
     for (const auto& [name, value] : savedEnv_) {
       if (value) {
@@ -40,8 +41,10 @@ class ProgramsTest : public ::testing::Test {
         unsetenv(name.c_str());
       }
     }
-    FreshPlatform();
   }
+  ProgramsSandbox(const ProgramsSandbox&) = delete;
+  ProgramsSandbox& operator=(const ProgramsSandbox&) = delete;
+
   // A shell script that can be run as a program.
   void Script(const std::string& relative, const std::string& body) {
     dir_.Write(relative, "#!/bin/sh\n" + body + "\n");
@@ -50,7 +53,26 @@ class ProgramsTest : public ::testing::Test {
   std::string Log() const { return dir_.Read("log.txt"); }
   std::string LogPath() const { return (dir_ / "log.txt").string(); }
 
-  TempDir dir_;
+ private:
+  const TempDir& dir_;
   std::filesystem::path oldCwd_;
   std::map<std::string, std::optional<std::string>> savedEnv_;
+};
+
+class ProgramsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshPlatform();
+    sandbox_.emplace(dir_);
+  }
+  void TearDown() override {
+    sandbox_.reset();
+    FreshPlatform();
+  }
+  void Script(const std::string& relative, const std::string& body) { sandbox_->Script(relative, body); }
+  std::string Log() const { return sandbox_->Log(); }
+  std::string LogPath() const { return sandbox_->LogPath(); }
+
+  TempDir dir_;
+  std::optional<ProgramsSandbox> sandbox_;
 };
