@@ -1,7 +1,9 @@
 // The browser on a catalogue of one million entries: building the view list, Find by file
-// name and by sound code, and sorting by name and by path, each against a peer timed in the
-// same run (the median of alternating runs of the two). Prints one figure a line.
-//   browser_bench DIR   writes DIR/BENCH.CAT, the catalogue file grep reads
+// name and by sound code, sorting by name and by path, and Find-duplicates, each against a
+// peer timed in the same run (the median of alternating runs of the two). Prints one figure a
+// line.
+//   browser_bench DIR   writes DIR/BENCH.CAT, the catalogue file grep reads, and DIR/NAMES.TXT,
+//                       the listing path and name of every entry, which cut | sort | uniq -d reads
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/duplicates.h"
 #include "browser/list_builders.h"
 #include "browser/search.h"
 #include "browser/sort.h"
@@ -182,6 +185,25 @@ void Grep(const std::string& pattern, const std::string& file) {
   if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) Fail("grep failed");
 }
 
+// The names that occur more than once, one a line, as the shell tools find them: cut takes the
+// name from each line of path and name, sort and uniq -d keep the repeated ones. The output
+// goes to out (/dev/null when timed).
+void CutSortUniq(const std::string& file, const std::string& out) {
+  std::vector<std::string> args = {"sh", "-c", "cut -f2 \"$1\" | sort | uniq -d > \"$2\"", "sh", file, out};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, "sh", nullptr, nullptr, argv.data(), envp.data()) != 0) Fail("cannot start sh");
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("cut | sort | uniq -d failed");
+}
+
 void Report(const char* what, const char* peerWhat, const Pair& p, const char* ratioName) {
   std::printf("%s: %.4f s\n", peerWhat, p.peer);
   std::printf("%s: %.4f s\n", what, p.ours);
@@ -263,6 +285,38 @@ int main(int argc, char** argv) {
                                 [&] { std::sort(keys.begin(), keys.end()); },
                                 [&] { restore(); keys = pathKeys; });
 
+  // Find-duplicates' list (every entry counted and collected, sorted by name in the Shell sort's
+  // order, compacted to its runs of equal names) against cut | sort | uniq -d of the same names.
+  const std::string names = (dir / "NAMES.TXT").string();
+  {
+    std::FILE* out = std::fopen(names.c_str(), "w");
+    if (!out) Fail("cannot write the names file");
+    for (CatalogNode* e : original) std::fprintf(out, "%s\t%s\n", std::string(ListingPathOf(*e)).c_str(), e->Name().c_str());
+    if (std::fclose(out) != 0) Fail("cannot write the names file");
+  }
+  NodeList duplicates;
+  const auto findDuplicates = [&] {
+    duplicates.Free();
+    if (!BuildEveryEntry(CountEveryEntry(), duplicates)) Fail("the duplicate list was refused");
+    SortList(duplicates, sort_fields::kFilename, sort_orders::kAscending);
+    KeepDuplicates(duplicates);
+  };
+  const Pair dup = Alternate(findDuplicates, [&] { CutSortUniq(names, "/dev/null"); });
+  // Both find the same names: each run of the list is one line of uniq -d.
+  const std::string repeated = (dir / "REPEATED.TXT").string();
+  CutSortUniq(names, repeated);
+  uint32_t runs = 0;
+  for (uint32_t i = 1; i <= duplicates.count; ++i)
+    if (i == 1 || duplicates[i]->name.View() != duplicates[i - 1]->name.View()) ++runs;
+  uint32_t lines = 0;
+  if (std::FILE* in = std::fopen(repeated.c_str(), "r")) {
+    for (int ch; (ch = std::fgetc(in)) != EOF;) lines += ch == '\n';
+    std::fclose(in);
+  }
+  if (runs != lines) Fail("the duplicate list and uniq -d do not agree");
+  std::printf("entries with a repeated name: %u of %u, %u names\n", duplicates.count, entries, runs);
+  duplicates.Free();
+
   Report("view list", "plain walk collecting the entries into an array of their number", viewPlain, "view list ratio to a plain walk");
   Report("view list, include masks on", "plain walk collecting the entries into an array of their number", viewMasks,
          "view list with masks ratio to a plain walk");
@@ -272,6 +326,8 @@ int main(int argc, char** argv) {
          "soundex search ratio to grep -c");
   Report("SortList by name", "std::sort of the names", byName, "sort by name ratio to std::sort");
   Report("SortList by path", "std::sort of the paths", byPath, "sort by path ratio to std::sort");
+  Report("Find-duplicates list", "cut -f2 | sort | uniq -d of the names", dup,
+         "Find-duplicates ratio to cut | sort | uniq -d");
   view.Free();
   return 0;
 }

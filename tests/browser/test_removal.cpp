@@ -26,7 +26,6 @@ std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
-std::string Row(int row) { return Trimmed(ScreenText(1, row, 80)); }
 
 class RemovalTest : public BrowserScreenTest {
  protected:
