@@ -39,20 +39,6 @@ void ClearOnBlack(int top, int bottom) {
 
 void BlankPromptLine(int width) { TheScreen().WriteString(3, 20, std::string(width, ' '), ScreenAttr()); }
 
-// A member that, extracted, lies inside the directory it was extracted to (in a folder of its
-// own at most): no absolute path, no drive, no ".." part.
-bool StaysInside(const std::string& member) {
-  if (member.empty() || member[0] == '\\' || member[0] == '/' || member.find(':') != std::string::npos) return false;
-  size_t start = 0;
-  while (start <= member.size()) {
-    size_t end = member.find_first_of("\\/", start);
-    if (end == std::string::npos) end = member.size();
-    if (member.compare(start, end - start, "..") == 0 && end - start == 2) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
 // Extracts the member into the scratch directory, shows it and erases it; the status of the
 // last command run. A member that would not lie inside the scratch directory is not shown and
 // counts as not extracted (fileError).
@@ -63,7 +49,7 @@ int ViewMember(ScratchVisit& scratch, const std::string& name, int& fileError) {
   if (extract.empty()) return RunTool(ViewerCommand(name, true));
   int status = 0;
   for (const ToolCommand& command : extract) status = RunTool(command);
-  if (!StaysInside(member)) {
+  if (!MemberStaysInside(member)) {
     fileError = kFileNotFound;
     return status;
   }

@@ -64,6 +64,19 @@ bool IsPlainMemberName(std::string_view member) {
   return member.find_first_of("/\\:") == std::string_view::npos;
 }
 
+bool MemberStaysInside(std::string_view member) {
+  if (member.empty() || member[0] == '\\' || member[0] == '/' || member.find(':') != std::string_view::npos)
+    return false;
+  size_t start = 0;
+  while (start <= member.size()) {
+    size_t end = member.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = member.size();
+    if (member.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 int RunTool(const ToolCommand& command) { return RunCommand(command.line, command.dosPaths); }
 
 ToolCommand UtilityCommand(const std::string& setting) {

@@ -23,6 +23,10 @@ std::string ExtensionOfFile(std::string_view name);
 // A member name that names a file right inside the directory it is extracted to: not empty,
 // no "/", "\" or ":", and neither "." nor "..". Only such a name is ever erased after viewing.
 bool IsPlainMemberName(std::string_view member);
+// A member name that, extracted, lies inside the directory it is extracted to (in a folder of
+// its own at most): not empty, no absolute path, no drive, no ".." part. Only such a member is
+// ever shown from the scratch directory.
+bool MemberStaysInside(std::string_view member);
 
 // A command for RunCommand and which of its arguments are DOS paths (handed over as the host
 // files they name); every other argument reaches the tool exactly as it stands.

@@ -54,11 +54,16 @@ TEST_F(ToolCommands, ThePartsOfAFileName) {
   EXPECT_FALSE(HoldsArchiveExtension("ZIPPED.TXT"));
 }
 
-TEST_F(ToolCommands, OnlyAPlainMemberNameIsEverErased) {
+TEST_F(ToolCommands, OnlyAPlainMemberIsErasedAndOnlyOneInsideIsShown) {
   for (const char* plain : {"READ.ME", "-dX", "a b", "$(touch X)", "`id`", "x;y", "...", ".profile"})
     EXPECT_TRUE(IsPlainMemberName(plain)) << plain;
   for (const char* not_plain : {"", ".", "..", "../X", "..\\X", "docs/guide.t", "/etc/passwd", "C:X", "\\X"})
     EXPECT_FALSE(IsPlainMemberName(not_plain)) << not_plain;
+  // Shown from the scratch directory: what lies inside it, in a folder at most.
+  for (const char* inside : {"READ.ME", "docs/guide.t", "a\\b", "...", "..x", "x..", "./x"})
+    EXPECT_TRUE(MemberStaysInside(inside)) << inside;
+  for (const char* outside : {"", "..", "../X", "a/../../X", "a/..", "..\\X", "/etc/passwd", "\\X", "C:X"})
+    EXPECT_FALSE(MemberStaysInside(outside)) << outside;
 }
 
 // Every archive extension that the archive's name holds runs its utility, in the table's order,
