@@ -40,7 +40,6 @@ struct DataFile::Behind {
 
   void Work() {
     std::unique_lock<std::mutex> lock(mutex);
-    int64_t written = 0;
     for (;;) {
       changed.wait(lock, [this] { return stopping || !queue.empty(); });
       if (queue.empty()) return;
@@ -53,11 +52,8 @@ struct DataFile::Behind {
         if (n <= 0) failure = n < 0 ? IoCodeForErrno(errno, true) : kDiskWriteError;
         else done += static_cast<size_t>(n);
       }
-      if (failure == 0) {
-        // Only a hint to the kernel: a medium that cannot do it is flushed by Flush all the same.
-        sync_file_range(fd, written, static_cast<off_t>(block.used), SYNC_FILE_RANGE_WRITE);
-        written += static_cast<int64_t>(block.used);
-      }
+      // Only a hint to the kernel: a medium that cannot do it is flushed by Flush all the same.
+      if (failure == 0) sync_file_range(fd, block.at, static_cast<off_t>(block.used), SYNC_FILE_RANGE_WRITE);
       lock.lock();
       if (failure != 0 && code == 0) code = failure;
       block.used = 0;
@@ -117,10 +113,14 @@ void DataFile::BlockWriteBehind(WriteBlock& block) {
     SetIoResult(behind_->code);
     return;
   }
-  WriteBlock next = behind_->spare.empty() ? WriteBlock(block.capacity) : std::move(behind_->spare.back());
-  if (!behind_->spare.empty()) behind_->spare.pop_back();
+  WriteBlock next;
+  if (!behind_->spare.empty()) {
+    next = std::move(behind_->spare.back());
+    behind_->spare.pop_back();
+  }
   if (next.capacity < block.capacity) next = WriteBlock(block.capacity);
   block.used = count;
+  block.at = position_;
   behind_->queue.push_back(std::move(block));
   block = std::move(next);
   block.used = 0;

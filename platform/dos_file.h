@@ -16,6 +16,7 @@ struct WriteBlock {
   std::unique_ptr<char[]> data;
   size_t capacity = 0;
   size_t used = 0;
+  int64_t at = 0;  // where in the file it goes (set when it is handed over)
 };
 
 // A text file read and written the DOS way: lines end in CR LF when written; reading accepts

@@ -1,6 +1,7 @@
 // Text and data files the DOS way: number and string rules, the end mark, the pending result.
 #include <sys/stat.h>
 
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -310,4 +311,45 @@ TEST_F(DosDrive, FileExistsForFilesOnly) {
   EXPECT_FALSE(FileExists("B.TXT"));
   EXPECT_FALSE(FileExists("Q:\\A.TXT"));
   EXPECT_EQ(IoResult(), 0);
+}
+
+TEST_F(DosDrive, BlocksWrittenBehindArriveWholeAndInOrder) {
+  // Blocks of every byte value, of different lengths, handed over faster than they are written.
+  std::string expected;
+  DataFile out;
+  const std::string scratch = out.RewriteScratch("D:\\CAT.DAT");
+  ASSERT_EQ(IoResult(), 0);
+  ASSERT_TRUE(out.IsOpen());
+  EXPECT_EQ(scratch.substr(0, 5), "D:\\DV");
+  WriteBlock block(300000);
+  for (int b = 0; b < 40; ++b) {
+    const size_t length = 1000 + static_cast<size_t>(b) * 7000;
+    for (size_t i = 0; i < length; ++i) block.data[i] = static_cast<char>((i * 31 + static_cast<size_t>(b)) % 256);
+    block.used = length;
+    expected.append(block.data.get(), length);
+    out.BlockWriteBehind(block);
+    ASSERT_EQ(block.used, 0u);
+    ASSERT_GE(block.capacity, 300000u) << "the block comes back with its room";
+  }
+  EXPECT_EQ(out.FilePos(), static_cast<int64_t>(expected.size()));
+  out.Flush();
+  out.Close();
+  EXPECT_EQ(IoResult(), 0);
+  EXPECT_EQ(dir.Read(scratch.substr(3)), expected);
+
+  // A failure stops everything after it and is told at the flush.
+  DataFile failing;
+  const std::string other = failing.RewriteScratch("D:\\CAT.DAT");
+  ASSERT_EQ(IoResult(), 0);
+  SetWriteFault(3, 101);
+  for (int b = 0; b < 5; ++b) {
+    std::memset(block.data.get(), 'a' + b, 100);
+    block.used = 100;
+    failing.BlockWriteBehind(block);
+  }
+  EXPECT_EQ(PendingIoResult(), 101);
+  failing.Flush();
+  failing.Close();
+  EXPECT_EQ(IoResult(), 101);
+  EXPECT_EQ(dir.Read(other.substr(3)), std::string(100, 'a') + std::string(100, 'b'));
 }
