@@ -42,7 +42,8 @@ class CatalogOutput {
     *p++ = node.comment ? 'T' : 'F';
     *p++ = next ? 'T' : 'F';
     *p++ = children ? 'T' : 'F';
-    std::memcpy(p, node.name.text, node.name.length);
+    // The name's whole field is copied (a fixed move, no call); the block has room past it.
+    std::memcpy(p, node.name.text, sizeof node.name.text);
     p += node.name.length;
     *p++ = '\r';
     *p++ = '\n';
@@ -78,6 +79,11 @@ class CatalogOutput {
  private:
   // Whole decimal number, a fraction rounded to the nearest.
   static char* WriteBytes(char* p, char* end, double bytes) {
+    // Byte counts are whole numbers as a rule: no rounding to do.
+    if (bytes > -9.0e15 && bytes < 9.0e15) {
+      const int64_t whole = static_cast<int64_t>(bytes);
+      if (static_cast<double>(whole) == bytes) return std::to_chars(p, end, whole).ptr;
+    }
     if (!std::isfinite(bytes)) return std::to_chars(p, end, 0).ptr;
     if (std::fabs(bytes) < 9.0e15) return std::to_chars(p, end, std::llround(bytes)).ptr;
     int n = std::snprintf(p, static_cast<size_t>(end - p), "%.0f", std::round(bytes));
