@@ -201,6 +201,25 @@ TEST_F(ScanTest, DeepTreesAreCataloguedWhole) {
   EXPECT_EQ(out.Read("AGAIN.CAT"), written) << "written back byte for byte";
 }
 
+TEST_F(ScanTest, ADirectorySwappedForALinkWhileTheWalkRunsIsNotFollowed) {
+  // Listed as a directory, a link by the time it is entered: the walk never leaves the volume.
+  TempDir outside;
+  outside.Write("SECRET.TXT", "not on this volume");
+  disk.Write("SUB/A.TXT", "a");
+  disk.Write("Z.TXT", "z");
+  beforeEnterDirectory = [&](const std::string& name) {
+    if (name != "SUB") return;
+    fs::remove_all(disk / "SUB");
+    fs::create_directory_symlink(outside.Path(), disk / "SUB");
+  };
+  CatalogNode* v = Scan();
+  ASSERT_TRUE(lastOk);
+  EXPECT_EQ(ListingPaths(v), std::vector<std::string>{""});
+  EXPECT_EQ(EntryNames(ListingOf(v, "")), (std::vector<std::string>{"SUB", "Z.TXT"}));
+  EXPECT_EQ(unlistedDirectories.count, 1u);
+  EXPECT_EQ(unlistedDirectories.first, "\\SUB");
+}
+
 TEST_F(ScanTest, LinksAreNeverFollowedIntoALoop) {
   disk.Write("SUB/A.TXT", "a");
   fs::create_directory_symlink("..", disk / "SUB" / "UP");
