@@ -73,6 +73,36 @@ std::string FindInDirectoryAnyName(const std::string& dir, const std::string& na
   return "";
 }
 
+// A host path typed into a setting goes through the same upper-casing as every DOS text there
+// (/usr/bin/unzip becomes /USR/BIN/UNZIP), so its parts are matched without regard to case, as
+// a DOS path's are: each directory on the way, then the program with or without its extension.
+std::string FindHostPathIgnoringCase(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string dir = path.substr(0, slash);
+  std::string resolved = path[0] == '/' ? "" : ".";
+  size_t start = path[0] == '/' ? 1 : 0;
+  while (start < dir.size()) {
+    size_t end = dir.find('/', start);
+    if (end == std::string::npos) end = dir.size();
+    const std::string part = dir.substr(start, end - start);
+    start = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string base = resolved.empty() ? "/" : resolved;
+    std::string found;
+    if (DIR* d = opendir(base.c_str())) {
+      while (struct dirent* entry = readdir(d)) {
+        if (strcasecmp(entry->d_name, part.c_str()) != 0) continue;
+        found = entry->d_name;
+        if (found == part) break;  // the name as written wins over a name differing in case
+      }
+      closedir(d);
+    }
+    if (found.empty()) return "";
+    resolved += "/" + found;
+  }
+  return FindInDirectoryAnyName(resolved.empty() ? "/" : resolved, path.substr(slash + 1));
+}
+
 bool IsDosPath(const std::string& text) {
   return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' && text[2] == '\\';
 }
@@ -89,7 +119,10 @@ std::string ResolveProgram(const std::string& program) {
     if (slash == std::string::npos) return "";
     return FindInDirectoryAnyName(host.substr(0, slash == 0 ? 1 : slash), host.substr(slash + 1));
   }
-  if (program.find('/') != std::string::npos) return IsExecutableFile(program) ? program : "";
+  if (program.find('/') != std::string::npos) {
+    if (IsExecutableFile(program)) return program;
+    return FindHostPathIgnoringCase(program);
+  }
   return FindProgram(program);
 }
 

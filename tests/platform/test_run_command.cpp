@@ -60,6 +60,14 @@ TEST_F(ProgramsTest, ProgramAndArgumentsGivenAsDosPaths) {
   EXPECT_EQ(Log(), (dir_ / "docs" / "readme.txt").string() + "\n");
 }
 
+TEST_F(ProgramsTest, AHostPathUpperCasedBySetDefaultsStillFindsItsProgram) {
+  Script("utils/Tools/view", "echo view >> " + LogPath());
+  const std::string root = dir_.Path().string();  // the temporary directory keeps its case
+  EXPECT_EQ(RunCommand({root + "/UTILS/TOOLS/VIEW.EXE", {}, ""}), 0);
+  EXPECT_EQ(RunCommand({root + "/UTILS/NOPE/VIEW", {}, ""}), 2);
+  EXPECT_EQ(Log(), "view\n");
+}
+
 TEST_F(ProgramsTest, MissingViewerFallsBackToPager) {
   Script("bin/mypager", "printf '%s|' \"$@\" >> " + LogPath());
   setenv("PAGER", "mypager -R", 1);
