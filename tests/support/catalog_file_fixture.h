@@ -87,7 +87,18 @@ inline size_t CountNodes(const CatalogNode* parent) {
 inline std::string BigCatalogue(int entries) {
   CatalogNode* v = Add(catalog.root, "BIG:", 24, 0, 413299648);
   CatalogNode* l = Add(v, "", 0, 0, 0, "BIG:");
-  for (int i = 0; i < entries; ++i) Append(l, "F" + std::to_string(i) + ".TXT", "some comment");
+  // Linked behind a tail: appending each from the front of the chain is quadratic.
+  NodeLink* tail = &l->child;
+  for (int i = 0; i < entries; ++i) {
+    CatalogNode* node = AllocateNode();
+    node->name.Set("F" + std::to_string(i) + ".TXT");
+    node->attr = 32;
+    node->SetCategory("NONE");
+    node->comment = Comment::Make("some comment");
+    node->parent = l;
+    *tail = node;
+    tail = &node->next;
+  }
   return Describe(catalog.root);
 }
 
