@@ -12,12 +12,13 @@ std::string BackupName(const std::string& catalogName) {
   return catalogName.substr(0, dot + 1) + "BAK";
 }
 
-bool MakeBackup(const std::string& dosName) {
+bool MakeBackup(const std::string& dosName, std::string* replaced) {
+  if (replaced) replaced->clear();
   std::string backup = BackupName(dosName);
   if (SameFile(backup, dosName)) return true;  // copying a file onto itself would empty it
   // The old file becomes the backup by a hard link where the medium allows one, else by one
   // copy; either way the backup there stays until the new one is whole.
-  const BackupOutcome outcome = BackupFile(dosName, backup);
+  const BackupOutcome outcome = BackupFile(dosName, backup, replaced);
   DiscardIoResult();
   if (outcome != BackupOutcome::kFailed) return true;
   catalog.catalogIoError = true;

@@ -47,7 +47,9 @@ CatalogWriteResult WriteCatalogNodes(const std::string& dosName);
 // leave the catalogue file alone. A file that cannot be opened or
 // read is not reported (true: the catalogue is written anyway). A backup name that is the
 // catalogue file itself (CAT.BAK) makes no copy.
-bool MakeBackup(const std::string& dosName);
+// With replaced, the backup it replaces is kept under a scratch name given back there, for the
+// caller to erase (SaveCatalogFile erases it while the new catalogue is written).
+bool MakeBackup(const std::string& dosName, std::string* replaced = nullptr);
 
 // The catalogue name with the extension of its file-name part (after the last "\" or ":")
 // replaced by "BAK"; a file name without "." gets ".BAK" appended.

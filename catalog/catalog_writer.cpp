@@ -135,7 +135,10 @@ CatalogWriteResult FailWrite(DataFile& file, const std::string& temp, int code) 
 
 }  // namespace
 
-CatalogWriteResult WriteCatalogNodes(const std::string& dosName) {
+namespace {
+
+// WriteCatalogNodes, erasing the file eraseMeanwhile (when named) while the lines are made.
+CatalogWriteResult WriteCatalogFile(const std::string& dosName, const std::string& eraseMeanwhile) {
   catalog.catalogIoError = false;
   // Renaming would replace a read-only file that DOS refuses to overwrite: keep the refusal.
   DirSearch search;
@@ -148,6 +151,7 @@ CatalogWriteResult WriteCatalogNodes(const std::string& dosName) {
   // the catalogue whole, and two runs writing in one directory never share a scratch file.
   DataFile file;
   const std::string temp = file.RewriteScratch(dosName);
+  if (!eraseMeanwhile.empty()) file.EraseBehind(eraseMeanwhile);
   if (IoPending() || !file.IsOpen()) {
     SetIoResult(kDiskWriteError);  // a file not opened without a code of its own
     return FailWrite(file, temp, IoResult());
@@ -172,11 +176,19 @@ CatalogWriteResult WriteCatalogNodes(const std::string& dosName) {
   return result;
 }
 
+}  // namespace
+
+CatalogWriteResult WriteCatalogNodes(const std::string& dosName) { return WriteCatalogFile(dosName, std::string()); }
+
 CatalogWriteResult SaveCatalogFile(const std::string& dosName) {
-  if (FileExists(dosName) && !MakeBackup(dosName)) {
+  // The backup the new one replaces is freed while the catalogue is written, not before.
+  std::string replaced;
+  if (FileExists(dosName) && !MakeBackup(dosName, &replaced)) {
     CatalogWriteResult result;
     result.backupFailed = true;
     return result;
   }
-  return WriteCatalogNodes(dosName);
+  const CatalogWriteResult result = WriteCatalogFile(dosName, replaced);
+  if (!replaced.empty()) DiscardScratchFile(replaced);  // gone already, unless the write never began
+  return result;
 }

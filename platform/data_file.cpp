@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "platform/host_file.h"
@@ -41,7 +42,16 @@ struct DataFile::Behind {
   void Work() {
     std::unique_lock<std::mutex> lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return stopping || !queue.empty(); });
+      changed.wait(lock, [this] { return stopping || !queue.empty() || !erase.empty(); });
+      if (!erase.empty()) {
+        const std::string path = erase;
+        lock.unlock();
+        unlink(path.c_str());
+        lock.lock();
+        erase.clear();
+        changed.notify_all();
+        continue;
+      }
       if (queue.empty()) return;
       WriteBlock& block = queue.front();
       lock.unlock();
@@ -72,6 +82,7 @@ struct DataFile::Behind {
   std::condition_variable changed;
   std::deque<WriteBlock> queue;
   std::vector<WriteBlock> spare;
+  std::string erase;  // a host file to erase before anything else
   int code = 0;
   bool stopping = false;
   std::thread worker;
@@ -89,8 +100,20 @@ void DataFile::StopBehind() { behind_.reset(); }
 void DataFile::CatchUp() {
   if (!behind_) return;
   std::unique_lock<std::mutex> lock(behind_->mutex);
-  behind_->changed.wait(lock, [this] { return behind_->queue.empty(); });
+  behind_->changed.wait(lock, [this] { return behind_->queue.empty() && behind_->erase.empty(); });
   if (behind_->code != 0) SetIoResult(behind_->code);
+}
+
+void DataFile::EraseBehind(const std::string& dosName) {
+  if (!ReadyForUse()) return;
+  std::string host;
+  if (!HostFor(dosName, host)) return;
+  if (!behind_) behind_ = std::make_unique<Behind>(fd_);
+  {
+    std::lock_guard<std::mutex> lock(behind_->mutex);
+    behind_->erase = host;
+  }
+  behind_->changed.notify_all();
 }
 
 void DataFile::BlockWriteBehind(WriteBlock& block) {

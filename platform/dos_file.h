@@ -105,6 +105,9 @@ class DataFile {
   // same room. A failure is left pending at a later BlockWriteBehind, at Flush or at Close; a
   // write fault of the tests is taken here, in the order of the calls.
   void BlockWriteBehind(WriteBlock& block);
+  // Erases the file dosName on the second thread of BlockWriteBehind, before its first block
+  // (a large file takes a while to free); Flush and Close wait for it.
+  void EraseBehind(const std::string& dosName);
 
  private:
   struct Behind;
@@ -125,6 +128,8 @@ class DataFile {
 
 // Erases a file; renames a file (an existing target is replaced).
 void EraseFile(const std::string& dosName);
+// Erases a scratch file the program made itself, whatever its mode; no code is left pending.
+void DiscardScratchFile(const std::string& dosName);
 // Erases the one directory entry a user named by its full path, as DOS erases it: each
 // directory on the way is entered as the directory it is, never through a link into another
 // place (3 when one is a link, or no directory); a link at the name is removed itself and never
@@ -149,8 +154,11 @@ enum class BackupOutcome {
 // whole: a hard link of the file under a scratch name beside the backup, renamed over it (no
 // byte copied); where the medium allows no hard links, one copy in large blocks to a scratch
 // file, flushed and renamed. A link at the file's name is backed up as the file it names; a
-// link at the backup's name is replaced, never followed. Leaves no code pending.
-BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDosName);
+// link at the backup's name is replaced, never followed. Leaves no code pending. With
+// replaced, the backup that was there is not freed by the rename but kept under a scratch name
+// (given back there, "" when none) for the caller to erase when it has time.
+BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDosName,
+                         std::string* replaced = nullptr);
 // Gives target the permission bits of source (keeping it writable by its owner, so it can be
 // replaced next time), so a copy is no more readable than its original;
 // silent when either is missing.

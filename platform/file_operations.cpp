@@ -32,6 +32,13 @@ void EraseFile(const std::string& dosName) {
   if (unlink(host.c_str()) != 0) SetIoResult(IoCodeForErrno(errno, true));
 }
 
+void DiscardScratchFile(const std::string& dosName) {
+  ResolvedPath path = ResolveDosPath(dosName);
+  struct stat st {};
+  if (path.code == 0 && path.exists && lstat(path.host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    unlink(path.host.c_str());
+}
+
 void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
   if (IoPending()) return;
   ResolvedPath from = ResolveDosPath(oldDosName);
@@ -150,7 +157,43 @@ void ReplaceFile(const std::string& finishedDosName, const std::string& targetDo
   SetIoResult(IoCodeForErrno(err, true));
 }
 
-BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDosName) {
+namespace {
+
+// The backup there now under a scratch name too, so the rename that replaces it does not free
+// it: the host path of that name, "" when there is none (no file, or no links here).
+std::string KeepAside(const std::string& backupHost, const std::string& dir) {
+  struct stat st {};
+  if (lstat(backupHost.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || HardLinksRefused()) return std::string();
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    std::string aside = JoinHostPath(dir, ScratchName());
+    if (linkat(AT_FDCWD, backupHost.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) return aside;
+    if (errno != EEXIST) break;
+  }
+  return std::string();
+}
+
+// Replaces the backup by the finished scratch file; the backup it replaces is kept aside when
+// the caller asked for it (its DOS name in replaced).
+bool PutInPlace(const std::string& scratch, const ResolvedPath& to, const std::string& backupDosName,
+                std::string* replaced) {
+  const std::string dir = HostDirectoryOf(to.host);
+  const std::string aside = replaced ? KeepAside(to.host, dir) : std::string();
+  if (rename(scratch.c_str(), to.host.c_str()) != 0) {
+    if (!aside.empty()) unlink(aside.c_str());
+    return false;
+  }
+  if (!aside.empty()) {
+    const size_t cut = backupDosName.find_last_of("\\:");
+    *replaced = (cut == std::string::npos ? std::string() : backupDosName.substr(0, cut + 1)) +
+                aside.substr(aside.rfind('/') + 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDosName, std::string* replaced) {
+  if (replaced) replaced->clear();
   if (IoPending()) return BackupOutcome::kNotMade;
   ResolvedPath from = ResolveDosPath(dosName);
   ResolvedPath to = ResolveDosPath(backupDosName);
@@ -168,7 +211,7 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
     for (int attempt = 0; attempt < 64; ++attempt) {
       scratch = JoinHostPath(dir, ScratchName());
       if (linkat(AT_FDCWD, from.host.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        if (rename(scratch.c_str(), to.host.c_str()) == 0) return BackupOutcome::kMade;
+        if (PutInPlace(scratch, to, backupDosName, replaced)) return BackupOutcome::kMade;
         unlink(scratch.c_str());
         return BackupOutcome::kNotMade;
       }
@@ -215,7 +258,8 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
   if (outcome == BackupOutcome::kMade && (fchmod(out, (st.st_mode & 07777) | S_IWUSR) != 0 || fsync(out) != 0))
     outcome = BackupOutcome::kFailed;
   if (close(out) != 0 && outcome == BackupOutcome::kMade) outcome = BackupOutcome::kFailed;
-  if (outcome == BackupOutcome::kMade && rename(scratch.c_str(), to.host.c_str()) != 0) outcome = BackupOutcome::kFailed;
+  if (outcome == BackupOutcome::kMade && !PutInPlace(scratch, to, backupDosName, replaced))
+    outcome = BackupOutcome::kFailed;
   if (outcome != BackupOutcome::kMade) unlink(scratch.c_str());
   return outcome;
 }
