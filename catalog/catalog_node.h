@@ -118,6 +118,9 @@ namespace categories {
 uint16_t Intern(std::string_view text10);  // 0xFFFF when the table is full
 void Retain(uint16_t number);
 void Release(uint16_t number);
+// The texts by number, kTextStride bytes apart (set up with the table, which never moves).
+constexpr size_t kTextStride = 16;
+inline const char* texts = nullptr;
 const char* Text(uint16_t number);          // 10 characters
 bool Full();                                // no room for another text
 size_t InUse();                             // texts with at least one node (blanks aside)
@@ -140,8 +143,10 @@ struct CatalogNode {
   uint8_t attr = 0;
 
   std::string Name() const { return name.Str(); }
-  std::string Category() const { return std::string(categories::Text(category_), 10); }
-  std::string_view CategoryView() const { return {categories::Text(category_), 10}; }
+  std::string Category() const { return std::string(CategoryView()); }
+  std::string_view CategoryView() const {
+    return {categories::texts ? categories::texts + category_ * categories::kTextStride : categories::Text(0), 10};
+  }
   // Cut or blank-padded to 10. False (the category unchanged) only when the table of category
   // texts is full, which takes tens of thousands of different texts.
   bool SetCategory(std::string_view text);

@@ -17,12 +17,14 @@ struct Entry {
   char text[10];
   uint32_t nodes;
 };
+static_assert(sizeof(Entry) == categories::kTextStride, "texts are found by their stride");
 
 struct Table {
   Table() {
     // Room for every number at once, so a text never moves while a node's view of it is held.
     texts.reserve(kMaxTexts);
     texts.push_back(Entry{{' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '}, 0});
+    categories::texts = texts.front().text;
     byText.emplace(std::string(10, ' '), 0);
   }
   std::vector<Entry> texts;
