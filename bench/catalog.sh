@@ -3,7 +3,8 @@
 # against cp followed by sync of the copy; the resident memory a node costs, on catalogues of
 # one million and five million nodes.
 #   read:  the whole run, start to end, against awk's whole run.
-#   write: the run that reads and writes a new file, less the run that only reads, against
+#   write: the run that reads and writes a new file, less the run that only reads in the same
+#          round (the median of those differences), against
 #          cp + sync to a new copy; the Write command the same with the catalogue written over
 #          the file it was read from (the backup made, the one before removed), against cp + sync
 #          over the copy made before.
@@ -26,21 +27,21 @@ echo "read of 1,000,100 nodes: ${t_read}s, awk ${t_awk}s"
 echo "read ratio to awk: $(ratio "$t_read" "$t_awk")"
 
 # A new file on both sides: the catalogue written to a name not there yet, cp to a new copy.
-out=$(timeruns "$ROUNDS" --before rm -f NEW.CAT NEW.BAK COPY.CAT -- \
+out=$(timeruns "$ROUNDS" --each --before rm -f NEW.CAT NEW.BAK COPY.CAT -- \
   "$DORVANE_BIN" --keys "$work/read.keys" -- \
   "$DORVANE_BIN" --keys "$work/new.keys" -- \
   sh -c 'cp DVLOG.CAT COPY.CAT && sync COPY.CAT')
-t_write=$(echo "$(seconds_of "$out" 2) - $(seconds_of "$out" 1)" | bc -l)
+t_write=$(median_difference "$out" 2 1)
 t_cp=$(seconds_of "$out" 3)
 printf 'write of 1,000,100 nodes: %.6fs, cp + sync: %ss\n' "$t_write" "$t_cp"
 echo "write ratio to cp + sync: $(ratio "$t_write" "$t_cp")"
 # Over a file there on both sides: the Write command over the catalogue it read (its backup
 # made, the backup before it removed), cp over the copy it made before.
-out=$(timeruns "$ROUNDS" -- \
+out=$(timeruns "$ROUNDS" --each -- \
   "$DORVANE_BIN" --keys "$work/read.keys" -- \
   "$DORVANE_BIN" --keys "$work/write.keys" -- \
   sh -c 'cp DVLOG.CAT COPY.CAT && sync COPY.CAT')
-t_command=$(echo "$(seconds_of "$out" 2) - $(seconds_of "$out" 1)" | bc -l)
+t_command=$(median_difference "$out" 2 1)
 t_cp=$(seconds_of "$out" 3)
 printf 'the Write command with its backup: %.6fs, cp + sync over the copy: %ss\n' "$t_command" "$t_cp"
 echo "Write command ratio to cp + sync: $(ratio "$t_command" "$t_cp")"

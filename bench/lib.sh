@@ -13,3 +13,9 @@ seconds_of() { sed -n "${2}p" <<<"$1" | cut -d' ' -f1; }
 peak_of() { sed -n "${2}p" <<<"$1" | cut -d' ' -f2; }
 
 ratio() { printf '%.2f\n' "$(echo "$1 / $2" | bc -l)"; }
+
+# From timeruns --each output: the median over the rounds of (line A's run - line B's run).
+median_difference() {  # output lineA lineB
+  paste <(sed -n "${2}p" <<<"$1" | cut -d' ' -f3- | tr ' ' '\n') <(sed -n "${3}p" <<<"$1" | cut -d' ' -f3- | tr ' ' '\n') |
+    awk '{ print $1 - $2 }' | sort -g | awk '{ v[NR] = $1 } END { printf "%.6f\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}

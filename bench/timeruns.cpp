@@ -2,10 +2,11 @@
 // unless the command is one), its output sent to /dev/null, its wall time taken around the
 // spawn and the wait. The commands run in turn, round after round (so a machine that slows
 // down weighs on all of them alike), after one untimed round that warms the caches.
-//   timeruns ROUNDS [--before CMD...] -- CMD1... [-- CMD2...]...
+//   timeruns ROUNDS [--each] [--before CMD...] -- CMD1... [-- CMD2...]...
 // Prints one line a command: the median wall time in seconds and the largest resident set
-// (KiB) any of its runs reached. --before names a command run untimed before every timed run
-// (to put files back as they were).
+// (KiB) any of its runs reached; with --each, then every run's time in the order of the rounds
+// (so that runs of one round can be compared pairwise). --before names a command run untimed
+// before every timed run (to put files back as they were).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -68,6 +69,11 @@ int main(int argc, char** argv) {
   Command before;
   std::vector<Command> commands;
   int i = 2;
+  bool each = false;
+  if (std::strcmp(argv[i], "--each") == 0) {
+    each = true;
+    ++i;
+  }
   if (std::strcmp(argv[i], "--before") == 0) {
     for (++i; i < argc && std::strcmp(argv[i], "--") != 0; ++i) before.push_back(argv[i]);
   }
@@ -93,10 +99,13 @@ int main(int argc, char** argv) {
     }
   }
   for (size_t c = 0; c < commands.size(); ++c) {
-    std::vector<double>& t = times[c];
+    std::vector<double> t = times[c];
     std::sort(t.begin(), t.end());
     const double median = t.size() % 2 ? t[t.size() / 2] : (t[t.size() / 2 - 1] + t[t.size() / 2]) / 2;
-    std::printf("%.6f %ld\n", median, peaks[c]);
+    std::printf("%.6f %ld", median, peaks[c]);
+    if (each)
+      for (double seconds : times[c]) std::printf(" %.6f", seconds);
+    std::printf("\n");
   }
   return 0;
 }

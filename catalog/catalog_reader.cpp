@@ -104,6 +104,8 @@ class CatalogInput {
   }
   // Moves past count characters of the buffer (after WholeLine).
   void Consume(size_t count) { pos_ += count; }
+  // How far the buffer may be read (bytes past the data read are there, if stale).
+  const char* Limit() const { return buffer_.data() + buffer_.size(); }
 
   // A number's characters: blanks, tabs and line ends skipped, then everything up to the next
   // blank or control character, which stays. False at the end of the text (no token).
@@ -214,15 +216,56 @@ struct Flags {
 
 // A plain decimal integer within the line, starting after blanks and tabs; false for anything
 // else (the careful road then decides).
-bool FastInteger(const char*& position, const char* end, int64_t& value) {
+// The digits at p, up to eight of them, read as one word: how many there are, and their value.
+// Eight bytes from p must be readable. A byte is a digit when it is '0' + 0..9: subtracting '0'
+// and adding 0x76 sets the top bit of every other byte; borrows and carries only reach bytes
+// after the first that is not a digit, which are not looked at.
+int EightDigits(const char* p, uint64_t& value) {
+  uint64_t chunk;
+  std::memcpy(&chunk, p, sizeof chunk);
+  const uint64_t x = chunk - 0x3030303030303030ULL;
+  const uint64_t notDigits = (x | (x + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+  const int count = notDigits ? __builtin_ctzll(notDigits) / 8 : 8;
+  if (count == 0) {
+    value = 0;
+    return 0;
+  }
+  // The digits moved to the top, zeros before them; then pairs, fours and eights combined.
+  uint64_t v = x << (8 * (8 - count));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+  v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFULL;
+  value = v;
+  return count;
+}
+
+// A plain decimal integer within the line, starting after blanks and tabs; false for anything
+// else (the careful road then decides). limit: how far bytes may be read (past the line).
+bool FastInteger(const char*& position, const char* end, const char* limit, int64_t& value) {
   const char* p = position;  // a local: the loop keeps it in a register
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
   bool negative = p < end && *p == '-';
   if (negative) ++p;
   const char* digits = p;
-  const char* last = end - p > 10 ? p + 10 : end;
   int64_t v = 0;
-  while (p < last && IsDigit(*p)) v = v * 10 + (*p++ - '0');
+  if (limit - p >= 16) {
+    // The line's end is a CR or LF, so a run of digits never goes past it.
+    uint64_t first = 0;
+    const int n = EightDigits(p, first);
+    v = static_cast<int64_t>(first);
+    p += n;
+    if (n == 8) {
+      static constexpr int64_t kScale[] = {1, 10, 100};
+      uint64_t more = 0;
+      const int m = EightDigits(p, more);
+      if (m > 2) return false;  // more than ten digits: not a number of this file
+      v = v * kScale[m] + static_cast<int64_t>(more);
+      p += m;
+    }
+  } else {
+    const char* last = end - p > 10 ? p + 10 : end;
+    while (p < last && IsDigit(*p)) v = v * 10 + (*p++ - '0');
+  }
   if (p == digits || (p < end && static_cast<uint8_t>(*p) > ' ')) return false;
   value = negative ? -v : v;
   position = p;
@@ -237,9 +280,10 @@ bool FastNodeLine(CatalogInput& in, CatalogNode& node, Flags& flags) {
   size_t endLength;
   if (!in.WholeLine(begin, end, endLength)) return false;
   const char* p = begin;
+  const char* limit = in.Limit();
   int64_t disk, attr, bytes, stamp;
-  if (!FastInteger(p, end, disk) || !FastInteger(p, end, attr) || !FastInteger(p, end, bytes) ||
-      !FastInteger(p, end, stamp))
+  if (!FastInteger(p, end, limit, disk) || !FastInteger(p, end, limit, attr) ||
+      !FastInteger(p, end, limit, bytes) || !FastInteger(p, end, limit, stamp))
     return false;
   if (disk < INT32_MIN || disk > INT32_MAX || attr < INT32_MIN || attr > INT32_MAX ||
       stamp < INT32_MIN || stamp > INT32_MAX)

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -146,6 +148,50 @@ TEST_F(CatalogFileTest, FieldsAreNormalisedAsTheyAreRead) {
   ReadText("0 0 0 6306 NONE      FFFA\r\n");
   ASSERT_TRUE(WriteCatalogNodes("D:\\OUT.DAT"));
   EXPECT_EQ(dir.Read("OUT.DAT"), "0 0 0 413270016 NONE      FFFA\r\n");
+}
+
+TEST_F(CatalogFileTest, NumbersOfEveryLengthReadAsTheirValue) {
+  // Every length from one digit to twelve, with and without a sign and leading zeros, in every
+  // field, many to a file (so lines fall at every place of the read buffer): each reads as its
+  // value, or a number beyond 32 bits stops the reading as a format error.
+  std::mt19937_64 random(9);
+  std::string text = "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      TFTV:\r\nV:\r\n";
+  std::vector<std::array<int64_t, 4>> expected;
+  const int lines = 20000;
+  for (int i = 0; i < lines; ++i) {
+    std::array<int64_t, 4> values{};
+    std::string line;
+    for (int f = 0; f < 4; ++f) {
+      const int digits = 1 + static_cast<int>(random() % 10);
+      int64_t v = static_cast<int64_t>(random() % 10000000000ULL);
+      for (int d = digits; d < 10; ++d) v /= 10;
+      if (f != 2 && v > INT32_MAX) v %= INT32_MAX;
+      const bool negative = random() % 4 == 0;
+      const int zeros = random() % 5 == 0 ? 1 + static_cast<int>(random() % 2) : 0;
+      std::string digitsText = std::string(zeros, '0') + std::to_string(v);
+      if (digitsText.size() > 10) digitsText = std::to_string(v);  // ten digits at most
+      values[f] = negative ? -v : v;
+      line += (negative ? "-" : "") + digitsText + " ";
+    }
+    expected.push_back(values);
+    text += line + "NONE      F" + (i + 1 < lines ? "T" : "F") + "FN" + std::to_string(i) + "\r\n";
+  }
+  ReadText(text);
+  ASSERT_FALSE(catalog.catalogIoError);
+  CatalogNode* e = catalog.root->child->child->child;
+  for (int i = 0; i < lines; ++i, e = e->next) {
+    ASSERT_NE(e, nullptr);
+    ASSERT_EQ(e->diskNumber, expected[i][0]) << i;
+    ASSERT_EQ(e->attr, static_cast<uint8_t>(expected[i][1])) << i;
+    ASSERT_EQ(e->bytes, static_cast<double>(expected[i][2])) << i;
+    ASSERT_EQ(e->stamp, NormaliseStamp(expected[i][3])) << i;
+  }
+  for (const char* tooLong : {"12345678901 0 0 0 NONE      FFFA\r\n", "0 0 0 2147483648 NONE      FFFA\r\n",
+                              "0 0 0 -2147483649 NONE      FFFA\r\n", "0 0 0 12x NONE      FFFA\r\n"}) {
+    NewCatalog();
+    dir.Write("CAT.DAT", tooLong);
+    EXPECT_EQ(ReadCatalogNodes("D:\\CAT.DAT").ioCode, kBadNumericFormat) << tooLong;
+  }
 }
 
 TEST_F(CatalogFileTest, LongCommentIsCutAndTheNextLineStillReads) {
