@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/host_file.h"
+#include "platform/image_drives.h"
 #include "platform/io_result.h"
 #include "platform/volume_reader.h"
 
@@ -183,6 +184,12 @@ void DataFile::Open(int flags, bool readOnly) {
     fd_ = -1;
   }
   source_.reset();
+  // A file of an image is read through the image; anything else there would write it.
+  if (readOnly && OpenImageFileNamed(dosName_, source_)) {
+    position_ = 0;
+    readOnly_ = true;
+    return;
+  }
   if (!HostFor(dosName_, hostPath_)) return;
   int code = 0;
   fd_ = OpenHostFile(hostPath_, flags, code);

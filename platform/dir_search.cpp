@@ -8,6 +8,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
 #include "platform/host_entries.h"
+#include "platform/image_drives.h"
 #include "platform/io_result.h"
 
 namespace {
@@ -36,6 +37,7 @@ bool DirSearch::FindFirst(const std::string& pattern, uint8_t attrMask, SearchRe
   } else {
     mask = pattern;
   }
+  if (ImagePath image; ResolveImagePath(dirPart, image)) return FindFirstInImage(image, mask, attrMask, rec);
   ResolvedPath dir = ResolveDosPath(dirPart);
   int dirFd = -1;
   if (dir.code == 0 && dir.exists) dirFd = open(dir.host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -83,6 +85,37 @@ bool DirSearch::FindFirst(const std::string& pattern, uint8_t attrMask, SearchRe
     }
   }
   close(dirFd);
+  return FindNext(rec);
+}
+
+bool DirSearch::FindFirstInImage(const ImagePath& dir, const std::string& mask, uint8_t attrMask, SearchRec& rec) {
+  std::vector<ImageEntry> found;
+  if (dir.code != 0 || !dir.exists || !(dir.entry.attr & attrs::kDirectory) || !dir.image->List(dir.entry.inum, found)) {
+    dosError_ = kPathNotFound;
+    return false;
+  }
+  // A subdirectory's dot entries carry the directory's own entry.
+  if (!dir.parts.empty() && (attrMask & attrs::kDirectory) && !mask.empty()) {
+    for (const char* dot : {".", ".."}) {
+      if (!DosWildcardMatch(mask, dot)) continue;
+      SearchRec r;
+      r.name = dot;
+      r.attr = dir.entry.attr;
+      r.time = dir.entry.time;
+      entries_.push_back(r);
+    }
+  }
+  if (!mask.empty() && attrMask != attrs::kVolumeId) {
+    for (ImageEntry& e : found) {
+      if (!DosWildcardMatch(mask, e.name) || !Wanted(e.attr, attrMask)) continue;
+      SearchRec r;
+      r.name = std::move(e.name);
+      r.attr = e.attr;
+      r.time = e.time;
+      r.size = e.size;
+      entries_.push_back(std::move(r));
+    }
+  }
   return FindNext(rec);
 }
 

@@ -16,6 +16,8 @@ constexpr uint8_t kArchive = 0x20;
 constexpr uint8_t kAnyFile = 0x3F;
 }  // namespace attrs
 
+struct ImagePath;
+
 struct SearchRec {
   std::string name;  // DOS name, at most 12 characters
   uint8_t attr = 0;
@@ -40,6 +42,7 @@ class DirSearch {
   int DosError() const { return dosError_; }
 
  private:
+  bool FindFirstInImage(const ImagePath& dir, const std::string& mask, uint8_t attrMask, SearchRec& rec);
   std::vector<SearchRec> entries_;
   size_t index_ = 0;
   int dosError_ = 0;

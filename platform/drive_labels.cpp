@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/drive_labels.h"
 #include "platform/drives.h"
+#include "platform/image_drives.h"
 #include "platform/io_result.h"
 
 namespace {
@@ -167,6 +168,11 @@ bool FileSystemLabelAt(const std::string& root, std::string& label, const std::s
 bool ReadDriveLabel(char letter, std::string& label) {
   label.clear();
   if (!DriveMapped(letter)) return false;
+  if (IsImageDrive(letter)) {
+    int code = 0;
+    std::shared_ptr<DiskImage> image = ImageInDrive(letter, code);
+    return image && image->Label(label);
+  }
   const std::string root = DriveHostRoot(letter);
   struct stat st {};
   if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
@@ -177,6 +183,12 @@ bool WriteDriveLabel(char letter, const std::string& label) {
   if (IoPending()) return false;
   if (!DriveMapped(letter)) {
     SetIoResult(kInvalidDrive);
+    return false;
+  }
+  if (IsImageDrive(letter)) {
+    int code = 0;
+    // An image is read-only: an empty drive is not ready, a diskette in it is write-protected.
+    SetIoResult(ImageInDrive(letter, code) ? kWriteProtected : code);
     return false;
   }
   const std::string root = DriveHostRoot(letter);

@@ -14,6 +14,7 @@
 #include "platform/dir_search.h"
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
+#include "platform/image_drives.h"
 #include "platform/io_result.h"
 
 namespace {
@@ -172,7 +173,8 @@ std::string CurrentHostDirectory(int index) { return HostPathOfParts(hostRoots[i
 
 void FollowWithProcess() {
   int index = Index(currentDrive);
-  if (index < 0 || hostRoots[index].empty()) return;
+  // An image has no host directory to follow: the process stays where it was.
+  if (index < 0 || hostRoots[index].empty() || IsImageDrive(currentDrive)) return;
   if (chdir(CurrentHostDirectory(index).c_str()) != 0) {
     // The directory went away meanwhile: the next operation on it reports that.
   }
@@ -196,6 +198,13 @@ ResolvedPath ResolveDosPath(const std::string& dosName) {
   int index = Index(out.drive);
   if (index < 0 || hostRoots[index].empty()) {
     out.code = kInvalidDrive;
+    return out;
+  }
+  // A name on an image has no host path: whatever asks for one would write, or hand the name
+  // to a host program, and an image is never written. The services that read an image
+  // resolve the name in it themselves (ResolveImagePath).
+  if (IsImageDrive(out.drive)) {
+    out.code = kWriteProtected;
     return out;
   }
   out.root = hostRoots[index];
@@ -235,9 +244,58 @@ ResolvedPath ResolveDosPath(const std::string& dosName) {
   return out;
 }
 
+bool ResolveImagePath(const std::string& dosName, ImagePath& out) {
+  char drive = 0;
+  std::vector<PathPart> parts;
+  bool namedDrive = false;
+  if (!SplitDosName(dosName, drive, parts, namedDrive) || !IsImageDrive(drive)) return false;
+  out = ImagePath();
+  out.drive = drive;
+  out.image = ImageInDrive(drive, out.code);
+  if (!out.image) return true;
+  out.dirInum = out.image->RootInum();
+  out.entry.inum = out.dirInum;
+  out.entry.attr = attrs::kDirectory;
+  out.exists = true;
+  std::vector<ImageEntry> entries;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    const std::string wanted = DosUpper(parts[i].host.empty() ? parts[i].dos : parts[i].host);
+    if (!out.image->List(out.entry.inum, entries)) {
+      out.code = kSectorNotFound;
+      return true;
+    }
+    const ImageEntry* found = nullptr;
+    for (const ImageEntry& e : entries)
+      if (DosUpper(e.name) == wanted) {
+        found = &e;
+        break;
+      }
+    out.dirInum = out.entry.inum;
+    if (!found) {
+      if (!last || !UsableNewName(wanted)) {
+        out.code = kPathNotFound;
+        return true;
+      }
+      out.exists = false;
+      out.parts.push_back({wanted, wanted});
+      out.entry = ImageEntry();
+      return true;
+    }
+    if (!last && !(found->attr & attrs::kDirectory)) {
+      out.code = kPathNotFound;
+      return true;
+    }
+    out.entry = *found;
+    out.parts.push_back({found->name, found->name});
+  }
+  return true;
+}
+
 void MapDrive(char letter, const std::string& hostDir) {
   int i = Index(letter);
   if (i < 0) return;
+  ForgetImageDrive(letter);
   std::error_code ec;
   std::filesystem::path path = std::filesystem::absolute(hostDir, ec);
   if (ec) path = hostDir;
@@ -252,6 +310,7 @@ void ClearDriveMap() {
   for (auto& parts : currentParts) parts.clear();
   currentDrive = 'C';
   ForgetDirectoryNames();
+  ForgetImageDrives();
 }
 
 bool DriveMapped(char letter) {
@@ -269,6 +328,15 @@ char CurrentDriveLetter() { return currentDrive; }
 int SelectDrive(char letter) {
   int i = Index(letter);
   if (i < 0 || hostRoots[i].empty()) return kInvalidDrive;
+  if (IsImageDrive(letter)) {
+    int code = 0;
+    if (!ImageInDrive(letter, code)) return code;
+    ImagePath here;
+    ResolveImagePath(DosPathText(Upper(letter), currentParts[i]), here);
+    if (here.code != 0 || !(here.entry.attr & attrs::kDirectory)) currentParts[i].clear();
+    currentDrive = Upper(letter);
+    return 0;
+  }
   if (!IsDirectory(hostRoots[i])) return kDriveNotReady;
   if (!IsDirectory(CurrentHostDirectory(i))) currentParts[i].clear();  // gone: back to the root
   currentDrive = Upper(letter);
@@ -293,6 +361,15 @@ void ChangeDirectory(const std::string& dosPath) {
     SetIoResult(kInvalidDrive);
     return;
   }
+  if (ImagePath in; ResolveImagePath(dosPath, in)) {
+    if (in.code != 0 || !in.exists || !(in.entry.attr & attrs::kDirectory)) {
+      SetIoResult(in.code != 0 ? in.code : kPathNotFound);
+      return;
+    }
+    currentParts[Index(in.drive)] = in.parts;
+    if (namedDrive) currentDrive = in.drive;
+    return;
+  }
   ResolvedPath path = ResolveDosPath(dosPath);
   if (path.code != 0) {
     SetIoResult(path.code);
@@ -314,7 +391,7 @@ void InitCurrentDirectories() {
   char best = 0;
   std::string bestRoot;
   for (int i = 0; i < 26 && !cwd.empty(); ++i) {
-    if (hostRoots[i].empty()) continue;
+    if (hostRoots[i].empty() || IsImageDrive(static_cast<char>('A' + i))) continue;
     std::string root = RealPath(hostRoots[i]);
     if (root.empty()) continue;
     bool holds = root == "/" || cwd == root || (cwd.compare(0, root.size(), root) == 0 && cwd[root.size()] == '/');
@@ -371,6 +448,11 @@ std::string HostPathOf(const std::string& dosName, int& code) {
 int64_t DriveFreeBytes(char letter) {
   int i = Index(letter);
   if (i < 0 || hostRoots[i].empty()) return -1;
+  if (IsImageDrive(letter)) {
+    int code = 0;
+    std::shared_ptr<DiskImage> image = ImageInDrive(letter, code);
+    return image ? image->FreeBytes() : -1;
+  }
   struct statvfs vfs {};
   if (statvfs(hostRoots[i].c_str(), &vfs) != 0) return -1;
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);

@@ -5,6 +5,27 @@
 
 // Maps drive letter (A..Z) to a host directory (an absolute path).
 void MapDrive(char letter, const std::string& hostDir);
+// Maps a drive letter to the file system inside a disk or CD image file, read-only: partition
+// 0 for the one at the start of the image (else the first FAT partition of its partition
+// table), N for the Nth partition. Anything that would write to it fails with 150.
+void MapImageDrive(char letter, const std::string& imageFile, int partition);
+// Maps a drive letter to a changer: the image files of hostDir (by their extensions: .IMG,
+// .IMA, .IMZ, .VFD, .FLP, .DSK, .ISO, .RAW, .DD, .BIN, .VHD, .VMDK, in any case) go in one at
+// a time, in name order (digits by their value, letters without regard to case), the first one
+// in the drive at start. After the last one the drive is empty (152).
+void MapChangerDrive(char letter, const std::string& hostDir);
+// True for a drive mapped to an image or a changer.
+bool IsImageDrive(char letter);
+// Which image is in a drive of images: number counts from 1, 0 when the drive is empty.
+struct ChangerSlot {
+  std::string image;  // the image file's name
+  size_t number = 0;
+  size_t count = 0;   // images in the stack (1 for a single image)
+};
+// False for a drive that holds no images.
+bool DriveChangerSlot(char letter, ChangerSlot& slot);
+// Takes the image out of the drive and puts the next one of the stack in (none after the last).
+void ChangerInsertNext(char letter);
 void ClearDriveMap();
 bool DriveMapped(char letter);
 std::string DriveHostRoot(char letter);

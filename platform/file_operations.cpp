@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/dos_paths.h"
+#include "platform/dir_search.h"
 #include "platform/host_file.h"
+#include "platform/image_drives.h"
 #include "platform/io_result.h"
 
 // ---- Whole files ----
@@ -273,6 +275,8 @@ void CopyFileMode(const std::string& sourceDosName, const std::string& targetDos
 }
 
 bool FileExists(const std::string& dosName) {
+  if (ImagePath image; ResolveImagePath(dosName, image))
+    return image.code == 0 && image.exists && !(image.entry.attr & attrs::kDirectory);
   ResolvedPath path = ResolveDosPath(dosName);
   if (path.code != 0 || !path.exists) return false;
   struct stat st {};

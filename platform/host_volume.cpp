@@ -13,6 +13,7 @@
 #include "platform/dos_names.h"
 #include "platform/dos_paths.h"
 #include "platform/host_entries.h"
+#include "platform/image_drives.h"
 #include "platform/io_result.h"
 #include "platform/volume_reader.h"
 
@@ -188,6 +189,7 @@ class HostVolumeReader : public VolumeReader {
 }  // namespace
 
 std::unique_ptr<VolumeReader> OpenVolumeAt(const std::string& dosPath, int& code) {
+  if (ImagePath image; ResolveImagePath(dosPath, image)) return OpenImageVolume(image, code);
   ResolvedPath path = ResolveDosPath(dosPath);
   code = path.code;
   if (code != 0) return nullptr;

@@ -19,6 +19,7 @@ enum IoCode : int {
   kBadNumericFormat = 106,
   kWriteProtected = 150,
   kDriveNotReady = 152,
+  kSectorNotFound = 158,  // a damaged medium: the sector asked for is not there
 };
 
 // Takes the pending code (0 when none) and clears it: the caller now owns the failure.

@@ -1,5 +1,7 @@
 #include "platform/options.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +28,60 @@ bool ParseBytes(const std::string& text, int64_t& bytes) {
   bytes = value;
   return true;
 }
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsDirectoryPath(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string AbsolutePath(const std::string& path, bool& ok) {
+  std::error_code ec;
+  std::string out = std::filesystem::absolute(path, ec).lexically_normal().string();
+  ok = !ec && !out.empty();
+  if (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+// A letter given twice: the last one counts, whatever it was mapped to before.
+void ForgetLetter(PlatformOptions& options, char letter) {
+  for (auto it = options.drives.begin(); it != options.drives.end();) {
+    it = it->first == letter ? options.drives.erase(it) : it + 1;
+  }
+  for (auto it = options.images.begin(); it != options.images.end();) {
+    it = it->letter == letter ? options.images.erase(it) : it + 1;
+  }
+}
+
+// FILE@N of an image: the Nth partition (1 to 128) of the disk image FILE. False with a message
+// when FILE is an image file but what follows "@" is no such number; when no image file is
+// named that way, partition stays -1.
+bool SplitPartition(const std::string& value, std::string& file, int& partition, std::string& error) {
+  partition = -1;
+  const size_t at = value.rfind('@');
+  if (at == std::string::npos || at == 0) return true;
+  file = value.substr(0, at);
+  if (!IsRegularFile(file)) return true;
+  const std::string number = value.substr(at + 1);
+  int n = 0;
+  for (char c : number) {
+    if (c < '0' || c > '9' || n > 128) {
+      n = -1;
+      break;
+    }
+    n = n * 10 + (c - '0');
+  }
+  if (number.empty() || n < 1 || n > 128) {
+    error = "--drive: a partition of " + file + " is @1 to @128, not \"@" + number + "\"";
+    return false;
+  }
+  partition = n;
+  return true;
+}
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& error) {
@@ -45,7 +101,7 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
       (name == "--help" ? options.help : options.version) = true;
       continue;
     }
-    if (name != "--drive" && name != "--heap" && name != "--printer" && name != "--keys" &&
+    if (name != "--drive" && name != "--changer" && name != "--heap" && name != "--printer" && name != "--keys" &&
         name != "--dump-screen") {
       error = "unknown option " + name + " (try --help)";
       return false;
@@ -62,18 +118,41 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
         return false;
       }
       char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
-      std::error_code ec;
-      std::string dir = std::filesystem::absolute(value.substr(2), ec).lexically_normal().string();
-      if (ec || dir.empty()) {
-        error = "--drive: cannot use the directory \"" + value.substr(2) + "\"";
+      const std::string target = value.substr(2);
+      // A regular file is a disk image (FILE@N a partition of it); anything else a directory.
+      std::string file = target;
+      int partition = 0;
+      if (!IsRegularFile(target) && !SplitPartition(target, file, partition, error)) return false;
+      if (IsRegularFile(target) || partition > 0) {
+        bool ok = false;
+        const std::string path = AbsolutePath(file, ok);
+        ForgetLetter(options, letter);
+        options.images.push_back({letter, path, partition < 0 ? 0 : partition, false});
+        continue;
+      }
+      bool ok = false;
+      std::string dir = AbsolutePath(target, ok);
+      if (!ok) {
+        error = "--drive: cannot use the directory \"" + target + "\"";
         return false;
       }
-      if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-      // A letter given twice: the last one counts.
-      for (auto it = options.drives.begin(); it != options.drives.end();) {
-        it = it->first == letter ? options.drives.erase(it) : it + 1;
-      }
+      ForgetLetter(options, letter);
       options.drives.emplace_back(letter, dir);
+    } else if (name == "--changer") {
+      // X=DIR: a directory of image files, which must be there and hold at least one.
+      if (value.size() < 3 || !std::isalpha(static_cast<unsigned char>(value[0])) || value[1] != '=') {
+        error = "--changer needs X=DIR with a drive letter and a directory of images, not \"" + value + "\"";
+        return false;
+      }
+      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+      bool ok = false;
+      const std::string dir = AbsolutePath(value.substr(2), ok);
+      if (!ok || !IsDirectoryPath(dir)) {
+        error = "--changer: \"" + value.substr(2) + "\" is no directory";
+        return false;
+      }
+      ForgetLetter(options, letter);
+      options.images.push_back({letter, dir, 0, true});
     } else if (name == "--heap") {
       int64_t bytes = 0;
       if (!ParseBytes(value, bytes)) {
@@ -110,6 +189,10 @@ std::string UsageText(const std::string& programName) {
          "Arguments are file names, as on DOS (a .DEF file names the definitions file).\n"
          "Options:\n"
          "  --drive X=DIR      drive letter X is the host directory DIR (repeatable; default C: = /)\n"
+         "  --drive X=IMAGE    drive letter X is the file system inside a disk or CD image, read-only\n"
+         "                     (FAT12/16/32, ISO 9660, VHD, VMDK; IMAGE@N: its Nth partition)\n"
+         "  --changer X=DIR    drive letter X holds the image files of DIR one at a time, in name\n"
+         "                     order; each read of the drive takes the next\n"
          "  --heap BYTES       size of the emulated free heap (default 1073741824)\n"
          "  --printer TARGET   LPT1: a file or device path, or |command (default |lp)\n"
          "  --keys FILE        headless run: key words read from FILE, no terminal used\n"

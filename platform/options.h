@@ -7,8 +7,18 @@
 
 #include "platform/heap.h"
 
+// A drive letter that holds a disk image (--drive X=FILE[@N]) or a changer (--changer X=DIR).
+struct ImageDriveOption {
+  char letter = 0;
+  std::string path;   // the image file, or the changer's directory (absolute)
+  int partition = 0;  // @N; 0: the file system at the start, else the first FAT partition
+  bool changer = false;
+  bool operator==(const ImageDriveOption&) const = default;
+};
+
 struct PlatformOptions {
   std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
+  std::vector<ImageDriveOption> images;               // --drive X=FILE[@N], --changer X=DIR
   int64_t heapBytes = kDefaultHeapBytes;              // --heap BYTES
   std::string printer = "|lp";                        // --printer TARGET
   std::string keysFile;                               // --keys FILE

@@ -82,6 +82,11 @@ bool PlatformStart(const PlatformOptions& options, std::string& error) {
     MapDrive(letter, dir);
     driveC = driveC || letter == 'C';
   }
+  for (const ImageDriveOption& image : activeOptions.images) {
+    if (image.changer) MapChangerDrive(image.letter, image.path);
+    else MapImageDrive(image.letter, image.path, image.partition);
+    driveC = driveC || image.letter == 'C';
+  }
   // C: is the whole host file system unless the command line maps it elsewhere.
   if (!driveC) MapDrive('C', "/");
   HeapSetBudget(activeOptions.heapBytes);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/host_file.h"
+#include "platform/image_drives.h"
 #include "platform/io_result.h"
 
 namespace {
@@ -84,9 +85,17 @@ void TextFile::Open(const char* mode) {
     fclose(file_);
     file_ = nullptr;
   }
+  const bool reading = mode[0] == 'r';
+  if (std::unique_ptr<VolumeFile> source; reading && OpenImageFileNamed(dosName_, source)) {
+    if (!source) return;
+    file_ = VolumeFileStream(std::move(source));
+    if (!file_) SetIoResult(kTooManyOpenFiles);
+    writing_ = false;
+    eofMark_ = false;
+    return;
+  }
   bool exists = false;
   if (!HostFor(dosName_, hostPath_, &exists)) return;
-  const bool reading = mode[0] == 'r';
   const bool appending = mode[0] == 'a';
   int flags = reading ? O_RDONLY : appending ? O_RDWR : (O_WRONLY | O_CREAT | O_TRUNC);
   int code = 0;

@@ -3,7 +3,9 @@
 # what is missing; otherwise it prints the exact apt-get line and fails.
 set -euo pipefail
 
-PACKAGES=(build-essential cmake ccache libncurses-dev libgtest-dev tmux zip unzip arc lhasa arj nomarch less clang libclang-rt-dev strace)
+PACKAGES=(build-essential cmake ccache libncurses-dev libgtest-dev tmux zip unzip arc lhasa arj nomarch less clang libclang-rt-dev strace
+  libtsk-dev libvhdi-dev libvmdk-dev libewf-dev libbfio-dev libsqlite3-dev zlib1g-dev
+  mtools dosfstools xorriso fdisk libarchive-tools)
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do

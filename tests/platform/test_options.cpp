@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/options.h"
 
@@ -86,6 +90,10 @@ TEST(Options, UnknownOrMalformedAreRefusedWithOneLine) {
       {"--keys"},
       {"--dump-screen="},
       {"--help=yes"},
+      {"--changer"},
+      {"--changer", "A"},
+      {"--changer", "1=/tmp"},
+      {"--changer", "A=/no/such/directory/at/all"},
   };
   for (const auto& args : bad) {
     Parsed p = Parse(args);
@@ -97,7 +105,31 @@ TEST(Options, UnknownOrMalformedAreRefusedWithOneLine) {
 
 TEST(Options, UsageNamesEveryOption) {
   std::string usage = UsageText("dorvane");
-  for (const char* option : {"--drive", "--heap", "--printer", "--keys", "--dump-screen", "--help", "--version"})
+  for (const char* option : {"--drive", "--changer", "--heap", "--printer", "--keys", "--dump-screen", "--help", "--version"})
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   EXPECT_EQ(usage.rfind("Usage: dorvane", 0), 0u);
+}
+
+TEST(Options, AFileIsAnImageFileAtNAPartitionOfItAndADirectoryOfImagesAChanger) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("dv-options-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "stack");
+  const std::string image = (dir / "disk@home.img").string();
+  std::ofstream(image) << "x";
+  Parsed p = Parse({"--drive", "A=" + image, "--drive", "H=" + image + "@2", "--changer", "B=" + (dir / "stack").string(),
+                    "--drive", "D=" + (dir / "stack").string(), "--drive", "E=" + image, "--changer", "E=" + dir.string()});
+  ASSERT_TRUE(p.ok) << p.error;
+  ASSERT_EQ(p.options.images.size(), 4u);
+  EXPECT_EQ(p.options.images[0], (ImageDriveOption{'A', image, 0, false})) << "a name holding @ is the file itself";
+  EXPECT_EQ(p.options.images[1], (ImageDriveOption{'H', image, 2, false}));
+  EXPECT_EQ(p.options.images[2], (ImageDriveOption{'B', (dir / "stack").string(), 0, true}));
+  // A letter named again is what it was named last: E: is the changer, not the image.
+  EXPECT_EQ(p.options.images[3], (ImageDriveOption{'E', dir.string(), 0, true}));
+  ASSERT_EQ(p.options.drives.size(), 1u);
+  EXPECT_EQ(p.options.drives[0].first, 'D') << "a directory stays a directory";
+  for (const std::string bad : {"@0", "@x", "@", "@129", "@-1"}) {
+    Parsed q = Parse({"--drive", "A=" + image + bad});
+    EXPECT_FALSE(q.ok) << bad;
+    EXPECT_EQ(q.error.find('\n'), std::string::npos) << q.error;
+  }
+  std::filesystem::remove_all(dir);
 }
