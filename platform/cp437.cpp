@@ -70,3 +70,30 @@ std::string Cp437ToUtf8(std::string_view text) {
   for (unsigned char ch : text) AppendUtf8(out, kCp437[ch]);
   return out;
 }
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char ch = static_cast<unsigned char>(utf8[i]);
+    char32_t cp = ch;
+    size_t len = 1;
+    if (ch >= 0xC0) {
+      len = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : 2;
+      cp = ch & (0x3F >> (len - 1));
+      for (size_t j = 1; j < len; ++j) {
+        if (i + j >= utf8.size() || (static_cast<unsigned char>(utf8[i + j]) & 0xC0) != 0x80) {
+          len = 1;
+          cp = 0xFFFD;
+          break;
+        }
+        cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + j]) & 0x3F);
+      }
+    } else if (ch >= 0x80) {
+      cp = 0xFFFD;
+    }
+    int mapped = cp < 0x20 ? -1 : UnicodeToCp437(cp);
+    out += mapped < 0 ? '_' : static_cast<char>(mapped);
+    i += len;
+  }
+  return out;
+}

@@ -12,3 +12,6 @@ int UnicodeToCp437(char32_t cp);
 std::string Cp437ToUtf8(std::string_view text);
 // Appends the UTF-8 encoding of cp.
 void AppendUtf8(std::string& out, char32_t cp);
+// UTF-8 text (a host name) as CP437: characters CP437 lacks, control characters and bytes that
+// are no UTF-8 become "_".
+std::string Utf8ToCp437(std::string_view utf8);

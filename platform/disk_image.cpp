@@ -134,6 +134,17 @@ int32_t PackIsoTime(const record_data& t) {
   return static_cast<int32_t>((date << 16) | time);
 }
 
+// The container format a file is named for (.VHD, .VMDK), else none.
+TSK_IMG_TYPE_ENUM ContainerType(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return TSK_IMG_TYPE_UNSUPP;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == "vhd") return TSK_IMG_TYPE_VHD_VHD;
+  if (ext == "vmdk") return TSK_IMG_TYPE_VMDK_VMDK;
+  return TSK_IMG_TYPE_UNSUPP;
+}
+
 // Read-only attribute of every CD file, as the CD extensions of DOS report it.
 constexpr uint8_t kIsoHidden = 0x01;
 constexpr uint8_t kIsoDirectory = 0x02;
@@ -232,17 +243,14 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int part
     return nullptr;
   }
   if (!state->OpenFileSystem(partition)) {
-    // Not a raw image: perhaps a container the library unpacks (VHD, VMDK), which it opens
-    // itself, read-only.
-    for (TSK_IMG_TYPE_ENUM type : {TSK_IMG_TYPE_VHD_VHD, TSK_IMG_TYPE_VMDK_VMDK}) {
-      if (!(tsk_img_type_supported() & type)) continue;
-      auto container = std::make_unique<State>();
-      container->img = tsk_img_open_sing(hostPath.c_str(), type, 0);
+    // A container the library unpacks, which it opens itself, read-only. Only a file named as
+    // one is tried: the library's openers leak what they allocated for a file that is not one.
+    const TSK_IMG_TYPE_ENUM container = ContainerType(hostPath);
+    if (container != TSK_IMG_TYPE_UNSUPP && (tsk_img_type_supported() & container)) {
+      auto unpacked = std::make_unique<State>();
+      unpacked->img = tsk_img_open_sing(hostPath.c_str(), container, 0);
       tsk_error_reset();
-      if (container->img && container->OpenFileSystem(partition)) {
-        state = std::move(container);
-        break;
-      }
+      if (unpacked->img && unpacked->OpenFileSystem(partition)) state = std::move(unpacked);
     }
     if (!state->fs) return nullptr;
   }

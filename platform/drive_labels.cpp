@@ -86,34 +86,6 @@ std::string UnescapeHex(const std::string& s) {
   return out;
 }
 
-// The UTF-8 label as CP437; characters CP437 lacks become "_".
-std::string LabelToCp437(const std::string& utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size();) {
-    unsigned char ch = static_cast<unsigned char>(utf8[i]);
-    char32_t cp = ch;
-    size_t len = 1;
-    if (ch >= 0xC0) {
-      len = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : 2;
-      cp = ch & (0x3F >> (len - 1));
-      for (size_t j = 1; j < len; ++j) {
-        if (i + j >= utf8.size() || (static_cast<unsigned char>(utf8[i + j]) & 0xC0) != 0x80) {
-          len = 1;
-          cp = 0xFFFD;
-          break;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + j]) & 0x3F);
-      }
-    } else if (ch >= 0x80) {
-      cp = 0xFFFD;
-    }
-    int mapped = cp < 0x20 ? -1 : UnicodeToCp437(cp);
-    out += mapped < 0 ? '_' : static_cast<char>(mapped);
-    i += len;
-  }
-  return out;
-}
-
 // The device mounted exactly at dir (the topmost mount there): its number and source.
 bool MountAt(const std::string& mountInfo, const std::string& dir, dev_t& device, std::string& source) {
   std::ifstream in(mountInfo);
@@ -156,7 +128,7 @@ bool FileSystemLabelAt(const std::string& root, std::string& label, const std::s
     struct stat st {};
     bool sameDevice = stat(target.c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device;
     if (sameDevice || (!sourceDevice.empty() && target == sourceDevice)) {
-      label = CleanLabel(LabelToCp437(UnescapeHex(d->d_name)));
+      label = CleanLabel(Utf8ToCp437(UnescapeHex(d->d_name)));
       found = !label.empty();
       break;
     }

@@ -18,13 +18,14 @@ void MapChangerDrive(char letter, const std::string& hostDir);
 bool IsImageDrive(char letter);
 // Which image is in a drive of images: number counts from 1, 0 when the drive is empty.
 struct ChangerSlot {
-  std::string image;  // the image file's name
+  std::string image;  // the image file's name, in CP437
   size_t number = 0;
   size_t count = 0;   // images in the stack (1 for a single image)
 };
 // False for a drive that holds no images.
 bool DriveChangerSlot(char letter, ChangerSlot& slot);
-// Takes the image out of the drive and puts the next one of the stack in (none after the last).
+// A changer takes the image out of the drive and puts the next one of its stack in (none after
+// the last); any other drive stays as it is.
 void ChangerInsertNext(char letter);
 void ClearDriveMap();
 bool DriveMapped(char letter);

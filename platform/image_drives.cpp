@@ -8,6 +8,7 @@
 #include <cctype>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 struct ImageDrive {
   bool mapped = false;
+  bool changer = false;
   std::vector<std::string> stack;  // host paths of the images, in the order they go in
   size_t slot = 0;                 // the one in the drive; stack.size() when it is empty
   int partition = 0;
@@ -114,6 +116,7 @@ void MapChangerDrive(char letter, const std::string& hostDir) {
   MapDrive(letter, hostDir);
   imageDrives[i] = ImageDrive();
   imageDrives[i].mapped = true;
+  imageDrives[i].changer = true;
   imageDrives[i].stack = ChangerImagesIn(DriveHostRoot(letter));
 }
 
@@ -130,14 +133,14 @@ bool DriveChangerSlot(char letter, ChangerSlot& slot) {
   slot.count = d.stack.size();
   if (d.slot < d.stack.size()) {
     slot.number = d.slot + 1;
-    slot.image = d.stack[d.slot].substr(d.stack[d.slot].rfind('/') + 1);
+    slot.image = Utf8ToCp437(d.stack[d.slot].substr(d.stack[d.slot].rfind('/') + 1));
   }
   return true;
 }
 
 void ChangerInsertNext(char letter) {
   const int i = Index(letter);
-  if (i < 0 || !imageDrives[i].mapped) return;
+  if (i < 0 || !imageDrives[i].changer) return;  // a single image stays in its drive
   ImageDrive& d = imageDrives[i];
   if (d.slot < d.stack.size()) ++d.slot;
   d.open.reset();

@@ -47,6 +47,8 @@ constexpr KeyWord kRelabelKey = CharKey('#');
 constexpr int kFrameLeft = 10;
 constexpr int kFrameRight = 68;
 constexpr int kFrameInside = kFrameRight - kFrameLeft - 1;
+// From the prompt's column to the last one cleared inside the frame.
+constexpr size_t kImageLineWidth = 50;
 
 void Write(int col, int row, const std::string& text, uint8_t attr) {
   TheScreen().WriteString(col, row, text, attr);
@@ -118,10 +120,22 @@ void ShowMenuName(const std::string& name, int blanks) {
   Write(70, 20, name, ScreenAttr());
 }
 
+// Which image a drive of images holds ("DISK0042.IMG, 42 of 1000"); empty for other drives.
+std::string ImageInDriveLine(const std::string& source) {
+  ChangerSlot slot;
+  if (source.size() != 1 || !DriveChangerSlot(source[0], slot)) return std::string();
+  const std::string count = std::to_string(slot.count);
+  if (slot.number == 0) return "No image in the drive, " + count + " of " + count + " read";
+  const std::string place = ", " + std::to_string(slot.number) + " of " + count;
+  return Cut(slot.image, kImageLineWidth - place.size()) + place;
+}
+
 void DrawPass(const std::string& source) {
   const uint8_t attr = WindowAttr();
   ClearMenuRows();
   ClearArea(13, 12, 66, 19, kWindowBackground);
+  // The row above the prompt is free: which image is in the drive.
+  Write(17, 12, ImageInDriveLine(source), attr);
   Write(17, 13, "Press <ENTER> To Begin Reading Source Diskette", attr);
   // The row between the prompt and the switches is free: what the last read left out.
   Write(13, 14, lastReadUnlisted, attr);
@@ -402,6 +416,8 @@ void ReadDisksDialog() {
       RelabelDrive(source);
     } else if (ch == 13 && !source.empty()) {
       lastVolumeRead = AddVolume(source);
+      // The disk read, a changer puts the next one in, as a person feeding diskettes would.
+      if (source.size() == 1) ChangerInsertNext(source[0]);
       WriteAttr = WindowAttr();
       if (!lastVolumeRead.empty() && lastVolumeRead.back() == ':') lastVolumeRead.pop_back();
       if (settings.numberingMethod == kNumberingAuto) settings.nextDiskNumber += 1;

@@ -24,10 +24,13 @@
 #include "platform/io_result.h"
 #include "platform/scratch_directory.h"
 #include "platform/settings.h"
+#include "scan/read_disks_dialog.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
 #include "scan_support.h"
 #include "support/harness.h"
+#include "ui/text.h"
+#include "ui/yes_no_menu.h"
 
 namespace fs = std::filesystem;
 
@@ -471,6 +474,61 @@ TEST_F(ImageDrives, DamagedImagesAreNotReadyOrLoseTheirDamagedPartsButNeverHang)
     DiscardIoResult();
     EXPECT_EQ(FileBytes(c.image), before) << "never written";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The read-disks dialog over a changer of three diskettes under automatic numbering: each
+// Enter catalogues the image in the drive and puts the next one in; the frame's free row above
+// the prompt says which image is in the drive; after the last one the drive is empty.
+TEST_F(ImageDrives, TheDialogReadsAChangerOneImageAnEnterAndShowsWhichIsIn) {
+  BuildYesNoMenu();
+  BuildScanMenus();
+  const fs::path stack = work / "stack";
+  fs::create_directories(stack);
+  for (const std::string name : {"DISK0001.IMG", "DISK0002.IMG", "DISK0003.IMG"})
+    ASSERT_TRUE(MakeFatImage(stack / name, tree, 12, "VOL" + name.substr(7, 1)));
+  MapChangerDrive('A', stack.string());
+  currentDrive = "A";
+  settings.numberingMethod = kNumberingAuto;
+  settings.nextDiskNumber = 1;
+  settings.archiveRead = true;
+
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(ScreenText(17, 12, 50), PadRight("DISK0001.IMG, 1 of 3", 50));
+  // Every other text stands where it always does.
+  EXPECT_EQ(ScreenText(17, 13, 46), "Press <ENTER> To Begin Reading Source Diskette");
+  EXPECT_EQ(ScreenText(11, 7, 17), "  Catalog file  :");
+  EXPECT_EQ(ScreenText(20, 15, 18), "           Method:");
+  EXPECT_EQ(ScreenText(39, 15, 3), "AUT");
+  EXPECT_EQ(ScreenText(11, 11, 57), "   To Assign A Number To The Disk Just Begin Typing It.  ");
+
+  Keys().Add(keys::kEnter);
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(ScreenText(17, 12, 20), "DISK0002.IMG, 2 of 3");
+  EXPECT_EQ(ScreenText(29, 8, 12), PadRight("VOL1", 12));
+  Keys().Add(keys::kEnter);
+  Keys().Add(keys::kEnter);
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(ScreenText(17, 12, 34), "No image in the drive, 3 of 3 read");
+  std::vector<std::pair<std::string, int>> volumes;
+  for (CatalogNode* v = catalog.root->child; v; v = v->next) volumes.emplace_back(v->Name(), v->diskNumber);
+  EXPECT_EQ(volumes, (std::vector<std::pair<std::string, int>>{{"VOL1:", 1}, {"VOL2:", 2}, {"VOL3:", 3}}));
+  EXPECT_EQ(EntryNames(ListingOf(FindChild("VOL3:", catalog.root), "VOL3:\\GAMES\\PACK.ZIP")),
+            (std::vector<std::string>{"ONE.TXT", "TWO.DAT"}))
+      << "the archive inside the image";
+
+  // The empty drive is not ready, as a drive without a diskette; the dialog goes on.
+  Keys().Add(keys::kEnter);
+  Keys().Add(keys::kEnter);  // the box's key
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(ScreenText(29, 8, 12), PadRight("<no label>", 12));
+  EXPECT_EQ(settings.nextDiskNumber, 5);
+  int count = 0;
+  for (CatalogNode* v = catalog.root->child; v; v = v->next) ++count;
+  EXPECT_EQ(count, 3);
 }
 
 }  // namespace
