@@ -343,11 +343,27 @@ TEST_F(ImageDrives, FilesOfAnImageAreReadAndNothingWritesToIt) {
     w.run();
     EXPECT_EQ(IoResult(), kWriteProtected) << w.what;
   }
+  NewCatalog();
+  MakeVolume("WORK:", 1, {{"", {"README.TXT"}}}, true);
+  const CatalogWriteResult saved = SaveCatalogFile("A:\\DVLOG.CAT");
+  EXPECT_FALSE(saved.written);
+  EXPECT_EQ(saved.ioCode, kWriteProtected) << "the Write command's box says the disk is write-protected";
+  DiscardIoResult();
   EXPECT_EQ(FileBytes(image), before) << "the image is never written";
   struct stat st1 {};
   ASSERT_EQ(stat(image.c_str(), &st1), 0);
   EXPECT_EQ(st1.st_mtim.tv_sec, st0.st_mtim.tv_sec);
   EXPECT_EQ(st1.st_mtim.tv_nsec, st0.st_mtim.tv_nsec);
+
+  // A catalogue kept on a CD or a diskette is read from the image.
+  ASSERT_TRUE(WriteCatalogNodes("O:\\KEPT.CAT"));
+  const std::string kept = out.Read("KEPT.CAT");
+  ASSERT_TRUE(Shell("mcopy -i '" + image.string() + "' '" + (out / "KEPT.CAT").string() + "' ::KEPT.CAT"));
+  MapImageDrive('A', image.string(), 0);
+  NewCatalog();
+  EXPECT_TRUE(ReadCatalogNodes("A:\\KEPT.CAT"));
+  ASSERT_NE(FindChild("WORK:", catalog.root), nullptr);
+  EXPECT_EQ(EntryNames(FindChild("WORK:", catalog.root)->child), (std::vector<std::string>{"README.TXT"}));
 
   // The current directory of an image drive moves inside the image.
   ChangeDirectory("A:\\DOCS\\OLD");
