@@ -1,32 +1,72 @@
 #include "platform/session.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/drives.h"
 #include "platform/heap.h"
 #include "platform/keyboard.h"
 #include "platform/printer.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
 PlatformOptions activeOptions;
 bool dumpWritten = false;
 
-void WriteDump() {
-  if (dumpWritten || activeOptions.dumpScreenFile.empty()) return;
+// Opens a file named on the command line without ever blocking (a FIFO with nobody at its
+// other end would hold the start for ever) and keeps it only when it is a regular file: a
+// directory, a FIFO or a device is refused with the reason.
+int OpenRegularFile(const std::string& path, int flags, std::string& why) {
+  int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) {
+    why = errno == ENXIO ? "not a regular file" : std::strerror(errno);
+    return -1;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    why = "not a regular file";
+    close(fd);
+    return -1;
+  }
+  // Back to ordinary blocking writes and reads: a regular file never waits anyway.
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<size_t>(put);
+  }
+  return true;
+}
+
+// False (with a message on stderr) when the screen could not be written whole.
+bool WriteDump() {
+  if (dumpWritten || activeOptions.dumpScreenFile.empty()) return true;
   dumpWritten = true;
-  std::ofstream out(activeOptions.dumpScreenFile, std::ios::binary | std::ios::trunc);
-  out << TheScreen().DumpUtf8();
-  out.close();
-  if (!out) std::fprintf(stderr, "cannot write the screen to %s\n", activeOptions.dumpScreenFile.c_str());
+  const std::string& path = activeOptions.dumpScreenFile;
+  std::string why;
+  int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_TRUNC, why);
+  bool written = fd >= 0 && WriteAll(fd, TheScreen().DumpUtf8());
+  if (fd >= 0 && !written) why = std::strerror(errno);
+  if (fd >= 0 && close(fd) != 0 && written) {
+    written = false;
+    why = std::strerror(errno);
+  }
+  if (!written) std::fprintf(stderr, "cannot write the screen to %s: %s\n", path.c_str(), why.c_str());
+  return written;
 }
 
 // A headless run ends when the program waits for a key the script does not have.
@@ -38,17 +78,47 @@ std::string AbsoluteHostPath(const std::string& path) {
   return ec ? path : absolute.string();
 }
 
-bool StartHeadless(const std::string& keysFile, std::string& error) {
-  std::ifstream in(keysFile, std::ios::binary);
-  if (!in) {
-    error = "cannot read the keys file " + keysFile;
+// The keys file whole, when it is a regular file of at most kMaxKeysFileBytes.
+bool ReadKeysFile(const std::string& keysFile, std::string& text, std::string& error) {
+  std::string why;
+  int fd = OpenRegularFile(keysFile, O_RDONLY, why);
+  if (fd < 0) {
+    error = "cannot read the keys file " + keysFile + ": " + why;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
+  struct stat st;
+  if (fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxKeysFileBytes) {
+    close(fd);
+    error = "the keys file " + keysFile + " is larger than " + std::to_string(kMaxKeysFileBytes >> 20) + " MiB";
+    return false;
+  }
+  text.clear();
+  char block[65536];
+  for (;;) {
+    ssize_t got = read(fd, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      error = "cannot read the keys file " + keysFile + ": " + std::strerror(errno);
+      break;
+    }
+    if (got == 0) break;
+    // The limit is held while reading too: the file may grow after its size was looked at.
+    if (text.size() + static_cast<size_t>(got) > kMaxKeysFileBytes) {
+      error = "the keys file " + keysFile + " is larger than " + std::to_string(kMaxKeysFileBytes >> 20) + " MiB";
+      break;
+    }
+    text.append(block, static_cast<size_t>(got));
+  }
+  close(fd);
+  return error.empty();
+}
+
+bool StartHeadless(const std::string& keysFile, std::string& error) {
+  std::string text;
+  if (!ReadKeysFile(keysFile, text, error)) return false;
   auto script = std::make_unique<ScriptKeySource>();
   std::string message;
-  if (!script->Load(text.str(), message)) {
+  if (!script->Load(text, message)) {
     error = "keys file " + keysFile + ": " + message;
     return false;
   }
@@ -64,17 +134,26 @@ bool StartHeadless(const std::string& keysFile, std::string& error) {
 }
 }  // namespace
 
-bool PlatformStart(const PlatformOptions& options, std::string& error) {
+bool PlatformStart(const PlatformOptions& options, std::string& error, bool* badOption) {
+  if (badOption) *badOption = false;
   activeOptions = options;
   dumpWritten = false;
   // File names given on the command line are host paths relative to where the program started.
   if (!activeOptions.dumpScreenFile.empty()) activeOptions.dumpScreenFile = AbsoluteHostPath(activeOptions.dumpScreenFile);
   if (!activeOptions.keysFile.empty()) activeOptions.keysFile = AbsoluteHostPath(activeOptions.keysFile);
   // A dump that cannot be written is found out now, not after a whole run that seemed to succeed.
-  if (!activeOptions.dumpScreenFile.empty() && !std::ofstream(activeOptions.dumpScreenFile, std::ios::app)) {
-    error = "cannot write the screen dump " + activeOptions.dumpScreenFile;
-    return false;
+  if (!activeOptions.dumpScreenFile.empty()) {
+    std::string why;
+    int fd = OpenRegularFile(activeOptions.dumpScreenFile, O_WRONLY | O_CREAT | O_APPEND, why);
+    if (fd < 0) {
+      error = "cannot write the screen dump " + activeOptions.dumpScreenFile + ": " + why;
+      if (badOption) *badOption = true;
+      return false;
+    }
+    close(fd);
   }
+  // From here on a signal puts the terminal back and removes the scratch files, in either run.
+  InstallSignalHandlers();
 
   ClearDriveMap();
   bool driveC = false;
@@ -93,7 +172,10 @@ bool PlatformStart(const PlatformOptions& options, std::string& error) {
   SetPrinterTarget(activeOptions.printer);
 
   if (!activeOptions.keysFile.empty()) {
-    if (!StartHeadless(activeOptions.keysFile, error)) return false;
+    if (!StartHeadless(activeOptions.keysFile, error)) {
+      if (badOption) *badOption = true;
+      return false;
+    }
     InitCurrentDirectories();
     return true;
   }
@@ -105,14 +187,16 @@ bool PlatformStart(const PlatformOptions& options, std::string& error) {
   return TerminalStart(error);
 }
 
-void PlatformShutdown() {
+bool PlatformShutdown() {
   PrinterEndReport();
   TerminalRestore();
-  WriteDump();
+  RemoveScratchPaths();
+  return WriteDump();
 }
 
 void PlatformExit(int code) {
-  PlatformShutdown();
+  // A run whose screen dump was asked for and not written has not done what it was told.
+  if (!PlatformShutdown() && code == 0) code = 1;
   std::fflush(stdout);
   std::fflush(stderr);
   std::exit(code);

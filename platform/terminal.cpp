@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -15,6 +16,7 @@
 #include "platform/cp437.h"
 #include "platform/run_command.h"
 #include "platform/screen.h"
+#include "platform/signals.h"
 
 namespace {
 // State the signal handlers read: set up before the handlers are installed, plain data only.
@@ -24,6 +26,7 @@ int ttyFd = -1;    // where the reset strings go
 int inputFd = STDIN_FILENO;  // whose modes were saved
 char resetBytes[512];
 volatile sig_atomic_t resetLength = 0;
+volatile sig_atomic_t restoreArmed = 0;  // the terminal is taken: the signal path restores it
 volatile sig_atomic_t resizePending = 0;
 
 SCREEN* cursesScreen = nullptr;
@@ -47,7 +50,6 @@ ColourMode colourMode = ColourMode::kNone;
 bool pairZeroTrick = false;  // only 64 pairs: white on black shares pair 0
 
 constexpr mmask_t kMouseEvents = BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | BUTTON3_RELEASED;
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 // The restore a signal handler may run: only write and tcsetattr, both async-signal-safe.
 void AsyncRestore(bool sendResetBytes) {
@@ -59,11 +61,11 @@ void AsyncRestore(bool sendResetBytes) {
   if (termiosSaved) tcsetattr(inputFd, TCSANOW, &savedTermios);
 }
 
-void FatalSignal(int sig) {
+// The signal path's part: the terminal as it was found, once.
+void SignalRestore() {
+  if (!restoreArmed) return;
+  restoreArmed = 0;
   AsyncRestore(true);
-  // The handler was reset to the default on entry: raising again ends the process as the signal
-  // would have.
-  raise(sig);
 }
 
 void ResizeSignal(int) { resizePending = 1; }
@@ -84,13 +86,7 @@ void AppendReset(const char* capability) {
   AppendResetLiteral(s);
 }
 
-void InstallSignalHandlers() {
-  struct sigaction sa;
-  std::memset(&sa, 0, sizeof sa);
-  sigemptyset(&sa.sa_mask);
-  sa.sa_handler = FatalSignal;
-  sa.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-  for (int sig : kFatalSignals) sigaction(sig, &sa, nullptr);
+void InstallResizeHandler() {
   struct sigaction winch;
   std::memset(&winch, 0, sizeof winch);
   sigemptyset(&winch.sa_mask);
@@ -99,10 +95,7 @@ void InstallSignalHandlers() {
   sigaction(SIGWINCH, &winch, nullptr);
 }
 
-void RestoreSignalHandlers() {
-  for (int sig : kFatalSignals) signal(sig, SIG_DFL);
-  signal(SIGWINCH, SIG_DFL);
-}
+void RestoreResizeHandler() { signal(SIGWINCH, SIG_DFL); }
 
 // Box drawing and the other CP437 symbols need a UTF-8 locale for ncursesw to send them.
 void ChooseUtf8Locale() {
@@ -257,6 +250,9 @@ bool TerminalStartOn(FILE* in, FILE* out, std::string& error) {
     restoreRegistered = true;
   }
   InstallSignalHandlers();
+  SetSignalRestoreHook(SignalRestore);
+  restoreArmed = 1;
+  InstallResizeHandler();
 
   ChooseUtf8Locale();
   if (cursesScreen) {
@@ -265,7 +261,8 @@ bool TerminalStartOn(FILE* in, FILE* out, std::string& error) {
   }
   cursesScreen = newterm(nullptr, out, in);
   if (cursesScreen == nullptr) {
-    RestoreSignalHandlers();
+    restoreArmed = 0;
+    RestoreResizeHandler();
     const char* term = std::getenv("TERM");
     error = std::string("cannot use the terminal (TERM=") + (term ? term : "") + ")";
     return false;
@@ -278,8 +275,9 @@ bool TerminalStartOn(FILE* in, FILE* out, std::string& error) {
     endwin();
     delscreen(cursesScreen);
     cursesScreen = nullptr;
+    restoreArmed = 0;
     AsyncRestore(false);
-    RestoreSignalHandlers();
+    RestoreResizeHandler();
     const char* term = std::getenv("TERM");
     error = std::string("the terminal cannot place the cursor (TERM=") + (term ? term : "") + ")";
     return false;
@@ -321,6 +319,7 @@ bool TerminalMousePresent() { return active && mousePresent; }
 void TerminalRestore() {
   if (!active) return;
   active = false;
+  restoreArmed = 0;
   SetScreenFlushHook(nullptr);
   SetTerminalHandOverHooks(nullptr, nullptr);
   SetTerminalClearHook(nullptr);
@@ -332,8 +331,18 @@ void TerminalRestore() {
   suspended = false;
   // endwin has sent the reset strings; the saved modes go back in any case.
   AsyncRestore(false);
-  RestoreSignalHandlers();
+  RestoreResizeHandler();
   resetLength = 0;
+}
+
+bool TerminalInputEnded() {
+  if (!active) return false;
+  struct pollfd input = {inputFd, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return false;
+  if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  // Readable with nothing to read: the end of the input (a read gives 0 or EIO).
+  int waiting = 0;
+  return (input.revents & POLLIN) && ioctl(inputFd, FIONREAD, &waiting) == 0 && waiting == 0;
 }
 
 void TerminalFlush() {
@@ -344,6 +353,7 @@ void TerminalFlush() {
     // Wait for the resize; what is typed meanwhile goes to a screen nobody can see, so drop it.
     wtimeout(stdscr, 200);
     int ch = wgetch(stdscr);
+    if (ch == ERR && TerminalInputEnded()) EndAsSignal(SIGHUP);
     if (ch == KEY_RESIZE || resizePending) {
       ApplyResize();
       tooSmallShown = false;

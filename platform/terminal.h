@@ -19,6 +19,9 @@ bool TerminalStartOn(FILE* in, FILE* out, std::string& error);
 // and a no-op when the terminal was never taken.
 void TerminalRestore();
 bool TerminalActive();
+// True when the terminal's input has ended or hung up (its other end went away): waiting for a
+// key there would return at once, for ever.
+bool TerminalInputEnded();
 bool TerminalMousePresent();
 
 // Brings the terminal up to date with TheScreen(): only cells that changed since the last flush

@@ -1,10 +1,12 @@
 // The terminal keyboard: curses input units through the pure decoder, mouse reports as key words.
 #include <curses.h>
 
+#include <csignal>
 #include <cstring>
 #include <vector>
 
 #include "platform/screen.h"
+#include "platform/signals.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -43,7 +45,12 @@ void TerminalKeySource::ReadInput(int timeoutMs) {
   bool wasEmpty = queue_.Empty();
   wtimeout(stdscr, timeoutMs);
   int ch = wgetch(stdscr);
-  if (ch == ERR) return;
+  if (ch == ERR) {
+    // A hung-up terminal gives no key at once, as a timeout does: without this look the wait
+    // would spin. It ends the program as the hang-up signal would have.
+    if (TerminalInputEnded()) EndAsSignal(SIGHUP);
+    return;
+  }
   if (wasEmpty) frontArrival_ = std::chrono::steady_clock::now();
   queue_.Push(ch);
   // Take the rest of what arrived with it, so a sequence is decoded whole.

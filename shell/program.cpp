@@ -28,17 +28,17 @@ int RunDorvane(int argc, char** argv) {
     std::printf("%s\n", kVersionText);
     return 0;
   }
-  if (!PlatformStart(options, error)) {
+  bool badOption = false;
+  if (!PlatformStart(options, error, &badOption)) {
     std::fprintf(stderr, "%s\n", error.c_str());
-    // A keys script that cannot be used is a bad option value; anything else is the run's
-    // own failure (no terminal).
-    return options.keysFile.empty() ? 1 : 2;
+    // A keys file or screen dump that cannot be used is a bad option value; anything else is
+    // the run's own failure (no terminal).
+    return badOption ? 2 : 1;
   }
   commandLineFiles = options.fileArgs;
   StartUp();
   ReadCatalog(17, 8);
   MainMenuLoop();
   RestoreStartScreen();
-  PlatformShutdown();
-  return 0;
+  return PlatformShutdown() ? 0 : 1;
 }

@@ -1,0 +1,124 @@
+#include "platform/signals.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+// Signals whose default action ends the process. The first four are faults of the program
+// itself: their handler gives the fault back to whoever was there before (a sanitizer's report).
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGHUP,
+                                  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE};
+
+bool installed = false;
+struct sigaction previous[NSIG];
+std::atomic<SignalRestoreHook> restoreHook{nullptr};
+
+// A slot is free (0), being filled (1) or holds a path the handler may remove (2).
+struct ScratchSlot {
+  std::atomic<int> state{0};
+  pid_t owner = 0;
+  char path[PATH_MAX];
+};
+static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots");
+static_assert(std::atomic<SignalRestoreHook>::is_always_lock_free, "the handler reads the hook");
+ScratchSlot slots[kScratchPathSlots];
+
+bool IsFault(int sig) {
+  for (int fault : kFaultSignals)
+    if (fault == sig) return true;
+  return false;
+}
+
+// Restore and clean-up, safe in a handler.
+void CleanUp() {
+  if (SignalRestoreHook hook = restoreHook.load()) hook();
+  RemoveScratchPaths();
+}
+
+void OnEndingSignal(int sig, siginfo_t* info, void*) {
+  const int savedErrno = errno;
+  CleanUp();
+  // What was there before takes over: the default action, or a sanitizer's handler.
+  sigaction(sig, &previous[sig], nullptr);
+  // A fault the processor raised comes back when the handler returns, now to the old handler;
+  // a signal sent by someone is sent again.
+  if (!(IsFault(sig) && info != nullptr && info->si_code > 0)) raise(sig);
+  errno = savedErrno;
+}
+}  // namespace
+
+void InstallSignalHandlers() {
+  if (installed) return;
+  installed = true;
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  sigemptyset(&action.sa_mask);
+  action.sa_sigaction = OnEndingSignal;
+  // Reset on entry and not blocked: a second signal or a fault in the clean-up itself ends
+  // the process at once instead of looping.
+  action.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND | SA_NODEFER);
+  for (int sig : kEndingSignals) {
+    sigaction(sig, nullptr, &previous[sig]);
+    if (!IsFault(sig) && sig != SIGABRT && previous[sig].sa_handler == SIG_IGN) continue;
+    sigaction(sig, &action, nullptr);
+  }
+}
+
+void SetSignalRestoreHook(SignalRestoreHook hook) { restoreHook.store(hook); }
+
+void EndAsSignal(int sig) {
+  CleanUp();
+  signal(sig, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  raise(sig);
+  _exit(128 + sig);  // only when the signal cannot end the process
+}
+
+int RegisterScratchPath(const std::string& hostPath) {
+  if (hostPath.empty() || hostPath.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < kScratchPathSlots; ++i) {
+    int expected = 0;
+    if (!slots[i].state.compare_exchange_strong(expected, 1)) continue;
+    std::memcpy(slots[i].path, hostPath.c_str(), hostPath.size() + 1);
+    slots[i].owner = getpid();
+    slots[i].state.store(2);
+    return i;
+  }
+  return -1;
+}
+
+void UnregisterScratchPath(int slot) {
+  if (slot >= 0 && slot < kScratchPathSlots) slots[slot].state.store(0);
+}
+
+void RemoveScratchPaths() {
+  // A child between fork and exec shares the slots but owns none of the files.
+  const pid_t self = getpid();
+  for (ScratchSlot& slot : slots) {
+    if (slot.state.load() != 2 || slot.owner != self) continue;
+    unlink(slot.path);
+    slot.state.store(0);
+  }
+}
+
+int RegisteredScratchPaths() {
+  int taken = 0;
+  for (const ScratchSlot& slot : slots) taken += slot.state.load() != 0;
+  return taken;
+}
