@@ -17,8 +17,11 @@ struct CatalogReadResult {
 // Reads the file dosName into `catalog`: the root's children, recursively, in file order.
 // A file that cannot be opened is not read (its pending code is taken). Otherwise the reading
 // goes on until the end, an I/O or format error, or memory running short (322 bytes or less
-// free before a node); `catalog.catalogIoError` and `catalog.memoryLow` then say which, and the
-// partly read tree is still there for the caller to discard (NewCatalog). Children already
+// free before a node). A file that ends before its tree does (in the middle of a node line, or
+// where a flag promised a node or a comment) or goes on after it is damaged: the format error
+// (106). An empty file is an empty catalogue. `catalog.catalogIoError` and `catalog.memoryLow`
+// say what stopped it, and the partly read tree is still there for the caller to discard
+// (NewCatalog). Children already
 // under the root are freed first. onOpened runs once the file is open, before anything is
 // read; progress every 1024 nodes with the number read so far (the caller's memory figure).
 CatalogReadResult ReadCatalogNodes(const std::string& dosName,

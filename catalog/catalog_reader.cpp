@@ -33,6 +33,7 @@ class CatalogInput {
     return static_cast<uint8_t>(buffer_[pos_]);
   }
   void Advance() { ++pos_; }
+  bool AtEnd() { return Peek() < 0; }
   bool AtLineEnd() {
     int c = Peek();
     return c < 0 || c == '\r' || c == '\n';
@@ -322,20 +323,32 @@ Comment* ReadCommentLine(CatalogInput& in, size_t limit) {
   return Comment::MakePath(text);
 }
 
-// One node line into node; the rest of the line is skipped.
+// The next number of a node line. The text ending there is a file cut short in the middle of
+// the line: the format error, left pending.
+bool NodeToken(CatalogInput& in, std::string& token) {
+  if (in.Token(token)) return true;
+  SetIoResult(kBadNumericFormat);
+  return false;
+}
+
+// One node line into node; the rest of the line is skipped. A line may end before its flags
+// (they count as "F"), but the file may not: that is a file cut short (format error pending).
 Flags ReadNodeLine(CatalogInput& in, CatalogNode& node, std::string& token) {
   constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
-  node.diskNumber = static_cast<int32_t>(in.Token(token) ? ParseInteger(token, kMin, kMax) : 0);
-  node.attr = static_cast<uint8_t>(in.Token(token) ? ParseInteger(token, kMin, kMax) : 0);
-  node.bytes = in.Token(token) ? ParseReal(token) : 0;
-  node.stamp = NormaliseStamp(in.Token(token) ? ParseInteger(token, kMin, kMax) : 0);
+  node.diskNumber = static_cast<int32_t>(NodeToken(in, token) ? ParseInteger(token, kMin, kMax) : 0);
+  node.attr = static_cast<uint8_t>(NodeToken(in, token) ? ParseInteger(token, kMin, kMax) : 0);
+  node.bytes = NodeToken(in, token) ? ParseReal(token) : 0;
+  node.stamp = NormaliseStamp(NodeToken(in, token) ? ParseInteger(token, kMin, kMax) : 0);
   if (!in.AtLineEnd()) in.Advance();  // the separator
   char text[12];
   Flags flags;
   flags.categoryKept = node.SetCategory({text, in.ReadInLine(text, 10)});
   bool* each[] = {&flags.comment, &flags.next, &flags.children};
   for (bool* flag : each) {
-    if (in.AtLineEnd()) break;
+    if (in.AtLineEnd()) {
+      if (in.AtEnd()) SetIoResult(kBadNumericFormat);
+      break;
+    }
     *flag = in.Peek() == 'T';
     in.Advance();
   }
@@ -366,7 +379,13 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
       state.result.memoryLow = true;
       return false;
     }
-    if (state.in.SeekEof()) return true;
+    if (state.in.SeekEof()) {
+      // Only an empty file may end where its first volume would be; anywhere else a flag has
+      // promised a node that is not there: the file was cut short.
+      if (previous == nullptr && depth == 1) return true;
+      state.result.ioCode = kBadNumericFormat;
+      return false;
+    }
     if (depth > kMaxDepth) {
       // Entries have no children: a file that says otherwise is damaged.
       state.result.ioCode = kBadNumericFormat;
@@ -390,6 +409,10 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
       return false;
     }
     if (flags.comment) {
+      if (state.in.AtEnd()) {  // the comment promised by the flag is not there
+        state.result.ioCode = kBadNumericFormat;
+        return false;
+      }
       // Only listings, the children of volumes, carry paths longer than a user's comment.
       node->comment = ReadCommentLine(state.in, depth == kListingDepth ? kMaxListingPath : kMaxComment);
       if (Stopped(state)) return false;
@@ -436,8 +459,13 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
 
   CatalogInput in(file);
   ReadState state{in, progress, result, {}, 0};
-  // A read failure after the last node would otherwise go unseen.
-  if (ReadChildren(state, catalog.root, 1)) Stopped(state);
+  if (ReadChildren(state, catalog.root, 1)) {
+    // A read failure after the last node would otherwise go unseen.
+    Stopped(state);
+    // Lines after the last volume's chain has ended belong to no tree: a damaged file (two
+    // writers' lines mixed, a broken flag), never a tree read in part without a word.
+    if (result.ioCode == 0 && !in.SeekEof()) result.ioCode = kBadNumericFormat;
+  }
   DiscardIoResult();
   file.Close();
   DiscardIoResult();

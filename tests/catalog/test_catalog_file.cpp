@@ -124,7 +124,7 @@ TEST_F(CatalogFileTest, FieldsAreNormalisedAsTheyAreRead) {
       // tabs and line breaks between numbers
       {"\t1\t2\r\n3 0 X         FFFA\r\n", "1|2|3.000000|0|X         |A|-\n"},
       // a short category line, names and categories with blanks
-      {"0 0 0 0 AB", "0|0|0.000000|0|AB        ||-\n"},
+      {"0 0 0 0 AB\r\n", "0|0|0.000000|0|AB        ||-\n"},
       {"0 0 0 0  A B      FFF  NAME  \r\n", "0|0|0.000000|0| A B      |  NAME  |-\n"},
       // a name longer than 12 characters is cut, the rest of the line skipped
       {"0 0 0 0 NONE      FFFABCDEFGHIJKLMNOP\r\n", "0|0|0.000000|0|NONE      |ABCDEFGHIJKL|-\n"},
@@ -134,7 +134,7 @@ TEST_F(CatalogFileTest, FieldsAreNormalisedAsTheyAreRead) {
       {"0 0 0 0 NONE      TFFA\nnote", "0|0|0.000000|0|NONE      |A|[note]\n"},
       {"0 0 0 0 NONE      TFFA\rnote\r", "0|0|0.000000|0|NONE      |A|[note]\n"},
       // the end-of-file mark ends the text
-      {"0 0 0 0 NONE      FTFA\r\n\x1A" "0 0 0 0 NONE      FFFB\r\n",
+      {"0 0 0 0 NONE      FFFA\r\n\x1A" "0 0 0 0 NONE      FFFB\r\n",
        "0|0|0.000000|0|NONE      |A|-\n"},
       {"0 0 0 0 NONE      TFFA\r\nab\x1A" "cd\r\n", "0|0|0.000000|0|NONE      |A|[ab]\n"},
   };
@@ -377,18 +377,112 @@ TEST_F(CatalogFileTest, TheWriteSaysWhatFailedAndShowsNothing) {
   }
 }
 
-TEST_F(CatalogFileTest, TruncatedFileKeepsWhatWasThereWithoutError) {
-  // A file cut short (as a full disk left it) reads up to where it ends.
-  for (size_t cut : {size_t{0}, size_t{41}, size_t{60}, size_t{150}, kNineLines.size() - 3}) {
+TEST_F(CatalogFileTest, AFileCutShortIsDamagedUnlessItsTreeIsWhole) {
+  // A file cut short (as a full disk or a kill left it) ends in the middle of a node line, or
+  // promises by a flag a node or a comment that is not there: the format error, never a tree
+  // read in part without a word. Only a cut inside the last line (a comment) leaves a tree
+  // that is whole.
+  const size_t lastLine = kNineLines.rfind("Read me first");
+  for (size_t cut = 0; cut <= kNineLines.size(); ++cut) {
     NewCatalog();
     ReadText(kNineLines.substr(0, cut));
-    EXPECT_FALSE(catalog.catalogIoError) << cut;
+    const bool whole = cut == 0 || cut > lastLine;
+    EXPECT_EQ(catalog.catalogIoError, !whole) << cut << ": " << kNineLines.substr(0, cut);
     EXPECT_FALSE(catalog.memoryLow) << cut;
-    if (cut >= 41) {
-      ASSERT_NE(catalog.root->child, nullptr);
-      EXPECT_EQ(catalog.root->child->Name(), "WORK:");
+    EXPECT_EQ(PendingIoResult(), 0) << cut;
+  }
+}
+
+TEST_F(CatalogFileTest, ATreeThatEndsBeforeItsFileOrPromisesMoreThanItHoldsIsDamaged) {
+  const std::string volume = "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      TFTV:\r\nV:\r\n";
+  const struct {
+    const char* what;
+    std::string text;
+    bool damaged;
+  } cases[] = {
+      {"the nine lines", kNineLines, false},
+      {"blanks, empty lines and tabs after the tree", kNineLines + "\r\n  \r\n\t\n\n", false},
+      {"anything after the end mark", kNineLines + "\x1A" "0 0 0 0 NONE      FFFX\r\n", false},
+      {"an empty file", "", false},
+      {"only blanks and line ends", " \r\n\r\n\t ", false},
+      {"an empty comment last, with its line end", volume + "0 32 1 0 NONE      TFFA\r\n\r\n", false},
+      {"another volume after the last", kNineLines + "0 24 0 0 NONE      FFFOTHER:\r\n", true},
+      {"a stray line after the tree", kNineLines + "garbage\r\n", true},
+      {"the next flag on the last entry", volume + "0 32 1 0 NONE      FTFA\r\n", true},
+      {"the next flag, then the end mark", volume + "0 32 1 0 NONE      FTFA\r\n\x1A" "0 32 1 0 NONE      FFFB\r\n", true},
+      {"the children flag on the last volume", "0 24 0 0 NONE      FFTV:\r\n", true},
+      {"the children flag on a listing", "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      FFT\r\n", true},
+      {"the comment flag on the last line", volume + "0 32 1 0 NONE      TFFA", true},
+      {"the comment flag on the last line, line end and all", volume + "0 32 1 0 NONE      TFFA\r\n", true},
+      {"a short line, flags and all left out, then more", volume + "0 32 1 0 NO\r\n", false},
+      {"the end in the middle of the numbers", volume + "0 32 1", true},
+      {"the end in the middle of the category", volume + "0 32 1 0 NO", true},
+      // What two writers of one file made of it: a line of one broken into by the other.
+      // The broken flag ends the chain early; the rest of the file must not be dropped.
+      {"a broken flag ends the entries early", volume + "0 32 1 0 NONE      FTFA\r\n0 32 1 0 NO0 32 1 0 NONE      "
+                                               "FTFC\r\n0 32 1 0 NONE      FFFD\r\n", true},
+  };
+  for (const auto& c : cases) {
+    NewCatalog();
+    ReadText(c.text);
+    EXPECT_EQ(catalog.catalogIoError, c.damaged) << c.what;
+    EXPECT_EQ(PendingIoResult(), 0) << c.what;
+    // The damaged file is as it was; the reader only reads.
+    EXPECT_EQ(dir.Read("CAT.DAT"), c.text) << c.what;
+  }
+}
+
+TEST_F(CatalogFileTest, TwoWritersMixingTheirLinesInOneFileMakeADamagedFileNeverAPartTree) {
+  // Two runs writing one scratch file at once, each from its own offset in blocks of its own:
+  // what is left at every offset is the byte of whoever wrote there last. Two catalogues of
+  // different lines (one with comments, one of other names), mixed at many block sizes and
+  // turns: each mix reads as one of the two whole, or is refused.
+  auto make = [&](int entries, bool comments, const std::string& stem) {
+    std::string text = "0 24 0 0 NONE      FFTV:\r\n0 0 0 0 NONE      TFTV:\r\nV:\r\n";
+    for (int i = 0; i < entries; ++i) {
+      text += "0 32 " + std::to_string(i * 7) + " 413299648 NONE      " + (comments ? "T" : "F") +
+              (i + 1 < entries ? "T" : "F") + "F" + stem + std::to_string(i) + "\r\n";
+      if (comments) text += "note " + std::to_string(i) + "\r\n";
+    }
+    return text;
+  };
+  const std::string a = make(3000, true, "A");
+  const std::string b = make(3000, false, "LONGER");
+  int mixes = 0, refused = 0;
+  for (size_t block : {size_t{512}, size_t{4096}, size_t{65536}}) {
+    for (int turn = 1; turn < 8; ++turn) {
+      // a writes its first `turn` blocks, then they alternate, one block each; b truncated the
+      // file when it started, so a's later blocks leave a hole of zeros before them.
+      std::string mixed;
+      auto put = [&](const std::string& from, size_t offset) {
+        if (offset >= from.size()) return;
+        const size_t n = std::min(block, from.size() - offset);
+        if (mixed.size() < offset + n) mixed.resize(offset + n, '\0');
+        mixed.replace(offset, n, from, offset, n);
+      };
+      size_t ia = 0, ib = 0;
+      for (int i = 0; i < turn; ++i, ia += block) put(a, ia);
+      mixed.clear();  // b's open truncates
+      while (ia < a.size() || ib < b.size()) {
+        put(a, ia);
+        ia += block;
+        put(b, ib);
+        ib += block;
+      }
+      if (mixed == a || mixed == b) continue;
+      ++mixes;
+      NewCatalog();
+      ReadText(mixed);
+      if (catalog.catalogIoError) {
+        ++refused;
+        continue;
+      }
+      ADD_FAILURE() << "a mix at block " << block << ", turn " << turn << " read as a tree of "
+                    << CountNodes(catalog.root) << " nodes without a word";
     }
   }
+  EXPECT_GT(mixes, 10);
+  EXPECT_EQ(refused, mixes);
 }
 
 TEST_F(CatalogFileTest, BinaryGarbageNeverCrashes) {
