@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -208,8 +209,10 @@ TEST_F(SignalPath, AFaultOfTheProgramItselfTakesTheSamePath) {
   pid_t pid = Spawn([&](int fd) {
     TakeTerminal();
     Ready(fd);
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
+    // A store to a page that may only be read: a fault no sanitizer check sees coming.
+    void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) _exit(94);
+    *static_cast<volatile int*>(page) = 1;
   }, ready);
   std::string output;
   ASSERT_TRUE(WaitReady(ready, master_, &output));
