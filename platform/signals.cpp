@@ -12,9 +12,10 @@ namespace {
 // Signals whose default action ends the process. The first four are faults of the program
 // itself: their handler gives the fault back to whoever was there before (a sanitizer's report).
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
-constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,  SIGFPE,  SIGILL,    SIGABRT, SIGHUP,
-                                  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
-                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGPIPE};
+// The real-time signals, whose default ends the process too, are added at run time.
+constexpr int kEndingSignals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT, SIGHUP,  SIGINT,
+                                  SIGQUIT, SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                                  SIGPROF, SIGPIPE,   SIGSYS,  SIGTRAP, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 bool installed = false;
 struct sigaction previous[NSIG];
@@ -70,11 +71,13 @@ void InstallSignalHandlers() {
   // Reset on entry and not blocked: a second signal or a fault in the clean-up itself ends
   // the process at once instead of looping.
   action.sa_flags = static_cast<int>(SA_SIGINFO | SA_RESETHAND | SA_NODEFER);
-  for (int sig : kEndingSignals) {
+  auto install = [&](int sig) {
     sigaction(sig, nullptr, &previous[sig]);
-    if (!IsFault(sig) && sig != SIGABRT && previous[sig].sa_handler == SIG_IGN) continue;
+    if (!IsFault(sig) && sig != SIGABRT && previous[sig].sa_handler == SIG_IGN) return;
     sigaction(sig, &action, nullptr);
-  }
+  };
+  for (int sig : kEndingSignals) install(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) install(sig);
 }
 
 void SetSignalRestoreHook(SignalRestoreHook hook) { restoreHook.store(hook); }

@@ -172,7 +172,8 @@ TEST_F(SignalPath, EveryEndingSignalRestoresTheTerminalRemovesTheScratchFileAndE
       {SIGHUP, false},  {SIGINT, false},  {SIGQUIT, false}, {SIGTERM, false},   {SIGUSR1, false},
       {SIGUSR2, false}, {SIGALRM, false}, {SIGXCPU, false}, {SIGVTALRM, false}, {SIGPROF, false},
       {SIGPIPE, false}, {SIGABRT, false}, {SIGSEGV, true},  {SIGBUS, true},     {SIGFPE, true},
-      {SIGILL, true},
+      {SIGILL, true},   {SIGSYS, false},  {SIGTRAP, false}, {SIGIO, false},    {SIGPWR, false},
+      {SIGSTKFLT, false}, {SIGRTMIN, false}, {SIGRTMAX, false},
   };
   for (const auto& c : cases) {
     const std::string name = strsignal(c.sig);
