@@ -12,6 +12,7 @@
 #include "platform/drives.h"
 #include "platform/host_file.h"
 #include "platform/io_result.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ bool ScratchDirectory::Create(const std::string& dosDir) {
     if (mkdirat(parent, name.c_str(), 0700) == 0) {
       parentFd_ = parent;
       hostName_ = name;
+      claim_ = RegisterScratchDirectory(parent, name);
       const std::string full = FullDosPath(dir);
       dosPath_ = full + (full.empty() || full.back() == '\\' ? "" : "\\") + name;
       return true;
@@ -96,6 +98,10 @@ void ScratchDirectory::Remove() {
     close(dir);
     unlinkat(parentFd_, hostName_.c_str(), AT_REMOVEDIR);
   }
+  // Claimed until gone (a signal meanwhile finishes the removal), and let go before the
+  // descriptor the claim names is closed.
+  UnregisterScratchPath(claim_);
+  claim_ = -1;
   close(parentFd_);
   parentFd_ = -1;
   hostName_.clear();

@@ -2,7 +2,8 @@
 // A directory of the program's own inside the scratch directory the user named, where other
 // programs leave what they make for the program (an extracted member, an archive listing).
 // It is made new and empty, so a tool run in it overwrites nothing of the user's and finds no
-// link planted there, and it goes again with everything in it, never following a link out.
+// link planted there, and it goes again with everything in it, never following a link out,
+// also when a signal ends the program while a tool runs.
 #include <string>
 
 class ScratchDirectory {
@@ -24,6 +25,7 @@ class ScratchDirectory {
 
  private:
   int parentFd_ = -1;
+  int claim_ = -1;  // its slot among the scratch paths a signal removes
   std::string hostName_;
   std::string dosPath_;
 };

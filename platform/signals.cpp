@@ -1,11 +1,15 @@
 #include "platform/signals.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -25,11 +29,55 @@ std::atomic<SignalRestoreHook> restoreHook{nullptr};
 struct ScratchSlot {
   std::atomic<int> state{0};
   pid_t owner = 0;
+  int parentFd = -1;  // a directory: the one it is in (path is then its entry name)
   char path[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the handler reads the slots");
 static_assert(std::atomic<SignalRestoreHook>::is_always_lock_free, "the handler reads the hook");
 ScratchSlot slots[kScratchPathSlots];
+
+// How deep the handler follows a scratch directory down; deeper levels stay.
+constexpr int kDeepestScratchLevel = 16;
+
+// Removes the entry name of the directory open at dirFd and, when it is a directory, all it
+// holds: only system calls and a buffer on the stack, as a signal handler may.
+void RemoveTreeAt(int dirFd, const char* name, int level) {
+  if (unlinkat(dirFd, name, 0) == 0 || errno == ENOENT) return;
+  const int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  // Entries removed while the directory is read may hide others: read it again until empty.
+  for (int pass = 0; pass < 4; ++pass) {
+    bool removed = false;
+    alignas(8) char buffer[2048];
+    for (;;) {
+      const long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+      if (got <= 0) break;
+      for (long at = 0; at < got;) {
+        struct Entry {
+          uint64_t inode;
+          int64_t offset;
+          unsigned short length;
+          unsigned char type;
+          char name[1];
+        };
+        const Entry* entry = reinterpret_cast<const Entry*>(buffer + at);
+        at += entry->length;
+        const char* entryName = entry->name;
+        if (entryName[0] == '.' && (entryName[1] == '\0' || (entryName[1] == '.' && entryName[2] == '\0'))) continue;
+        if (entry->type == DT_DIR || entry->type == DT_UNKNOWN) {
+          if (level < kDeepestScratchLevel) RemoveTreeAt(fd, entryName, level + 1);
+        } else {
+          unlinkat(fd, entryName, 0);
+        }
+        removed = true;
+      }
+    }
+    if (!removed) break;
+    lseek(fd, 0, SEEK_SET);
+  }
+  close(fd);
+  unlinkat(dirFd, name, AT_REMOVEDIR);
+}
 
 bool IsFault(int sig) {
   for (int fault : kFaultSignals)
@@ -93,17 +141,27 @@ void EndAsSignal(int sig) {
   _exit(128 + sig);  // only when the signal cannot end the process
 }
 
-int RegisterScratchPath(const std::string& hostPath) {
-  if (hostPath.empty() || hostPath.size() >= PATH_MAX) return -1;
+namespace {
+int Claim(int parentFd, const std::string& path) {
+  if (path.empty() || path.size() >= PATH_MAX) return -1;
   for (int i = 0; i < kScratchPathSlots; ++i) {
     int expected = 0;
     if (!slots[i].state.compare_exchange_strong(expected, 1)) continue;
-    std::memcpy(slots[i].path, hostPath.c_str(), hostPath.size() + 1);
+    std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
+    slots[i].parentFd = parentFd;
     slots[i].owner = getpid();
     slots[i].state.store(2);
     return i;
   }
   return -1;
+}
+}  // namespace
+
+int RegisterScratchPath(const std::string& hostPath) { return Claim(-1, hostPath); }
+
+int RegisterScratchDirectory(int parentFd, const std::string& name) {
+  if (parentFd < 0 || name.find('/') != std::string::npos || name == "." || name == "..") return -1;
+  return Claim(parentFd, name);
 }
 
 void UnregisterScratchPath(int slot) {
@@ -115,7 +173,11 @@ void RemoveScratchPaths() {
   const pid_t self = getpid();
   for (ScratchSlot& slot : slots) {
     if (slot.state.load() != 2 || slot.owner != self) continue;
-    unlink(slot.path);
+    if (slot.parentFd >= 0) {
+      RemoveTreeAt(slot.parentFd, slot.path, 1);
+    } else {
+      unlink(slot.path);
+    }
     slot.state.store(0);
   }
 }

@@ -26,6 +26,10 @@ void SetSignalRestoreHook(SignalRestoreHook hook);
 constexpr int kScratchPathSlots = 32;
 // The slot that holds hostPath, or -1 when the registry is full or the path too long.
 int RegisterScratchPath(const std::string& hostPath);
+// A scratch directory of the process's own: the entry name in the directory open at parentFd
+// (which stays open while the claim lasts). It goes with all it holds, links removed
+// themselves and never followed.
+int RegisterScratchDirectory(int parentFd, const std::string& name);
 void UnregisterScratchPath(int slot);
 // Removes every registered file of this process and empties the registry. Async-signal-safe.
 void RemoveScratchPaths();

@@ -3,6 +3,7 @@
 // in the modes it was found in and that the scratch file is gone.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -21,6 +22,7 @@
 
 #include "dos_fixture.h"
 #include "platform/dos_file.h"
+#include "platform/scratch_directory.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -329,4 +331,48 @@ TEST_F(DosDrive, ScratchRegistryHoldsWhatItCanAndRemovesOnlyItsOwn) {
   EXPECT_EQ(RegisteredScratchPaths(), 0);
   for (int i = 0; i < kScratchPathSlots; ++i)
     EXPECT_EQ(fs::exists(dir / ("S" + std::to_string(i) + ".TMP")), i == 3) << i;
+}
+
+TEST_F(SignalPath, ASignalWhileAToolRunsTakesItsScratchDirectoryWithAllItHolds) {
+  // What a tool left there: a member in a folder of its own, and a link out of the directory,
+  // which goes itself while what it points at stays.
+  Touch(kept_);
+  int ready = -1;
+  pid_t pid = Spawn([&](int fd) {
+    InstallSignalHandlers();
+    ScratchDirectory scratch;
+    if (!scratch.Create("D:\\")) _exit(95);
+    const fs::path made = dir / scratch.DosPath().substr(3);
+    fs::create_directories(made / "DOCS" / "OLD");
+    Touch(made / "DOCS" / "OLD" / "GUIDE.TXT");
+    Touch(made / "README.TXT");
+    fs::create_symlink(kept_, made / "LINK");
+    fs::create_directory_symlink(dir.Path(), made / "UP");
+    Ready(fd);
+    for (;;) pause();
+  }, ready);
+  ASSERT_TRUE(WaitReady(ready, -1, nullptr));
+  close(ready);
+  std::vector<std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) before.push_back(entry.path().filename().string());
+  kill(pid, SIGTERM);
+  const int status = WaitFor(pid, 10000);
+  EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << Describe(status);
+  std::vector<std::string> after;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) after.push_back(entry.path().filename().string());
+  EXPECT_EQ(after.size() + 1, before.size()) << "the scratch directory should be the one entry gone";
+  EXPECT_TRUE(fs::exists(kept_)) << "a link's target was removed";
+}
+
+TEST_F(DosDrive, AScratchDirectoryRemovedInTheOrdinaryWayLetsGoOfItsClaim) {
+  ASSERT_EQ(RegisteredScratchPaths(), 0);
+  {
+    ScratchDirectory scratch;
+    ASSERT_TRUE(scratch.Create("D:\\"));
+    EXPECT_EQ(RegisteredScratchPaths(), 1);
+    scratch.Remove();
+    EXPECT_EQ(RegisteredScratchPaths(), 0);
+  }
+  EXPECT_EQ(RegisterScratchDirectory(-1, "X"), -1);
+  EXPECT_EQ(RegisterScratchDirectory(AT_FDCWD, "../X"), -1) << "an entry name, never a path";
 }
