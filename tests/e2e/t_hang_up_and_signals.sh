@@ -3,7 +3,8 @@
 # started it) and with O-sys's shell holding the terminal (the shell gets the hang-up, the
 # program only sees its input end): the program ends within seconds instead of spinning on a
 # dead terminal, and its terminal state is no longer ours to see. SIGTERM and SIGUSR1 at the
-# main menu: the terminal is back in cooked mode with the mouse off. A Write under a file-size
+# main menu: the terminal is back in cooked mode with the mouse off; SIGTERM while a tool shows
+# an archive member: its scratch directory goes too. A Write under a file-size
 # limit below the catalogue's size: the disk-full box, the catalogue kept in memory and written
 # whole once the limit is gone, the old file untouched.
 printf '%s\r\n' '0 24 362496 413299648 NONE      FFTWORK:' '0 0 0 0 NONE      TTT' 'WORK:\DOCS' \
@@ -75,6 +76,38 @@ for sig in TERM USR1; do
   tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
 done
 
+# SIGTERM while less shows an archive member: the scratch directory it was extracted into goes
+# with the program.
+"$DORVANE_SOURCE_DIR/samples/make-diskette.sh" >/dev/null
+cp -a "$DORVANE_SOURCE_DIR/samples/diskette" "$WORK/sample"
+start_in_terminal "sh -c 'echo \$\$ > $WORK/tool.pid; exec env -u PAGER -u LESS -u LESSOPEN $DORVANE_BIN --drive A=$WORK/sample'"
+to_main_menu
+open_read_disks
+send R
+wait_row 19 "Archive read: Active"
+send Enter
+wait_row 8 "Last Vol. Read: SAMPLE"
+send Escape
+wait_row 20 "Main Menu"
+send V
+wait_row 1 "Entries: 24"
+send f
+wait_for "Find File Menu"
+send f
+wait_for "Enter search string:"
+send -l readme.txt
+send Enter
+wait_for "PACK.ZIP"
+send Space
+wait_for "Default TARGET drive is A:"
+send Enter
+wait_for "Members are listed, never unpacked."
+ls -d "$WORK"/DV*.\$\$\$ >/dev/null 2>&1 || fail "the member is not in a scratch directory"
+kill -TERM "$(cat "$WORK/tool.pid")"
+for ((i = 0; i < 100; i++)); do kill -0 "$(cat "$WORK/tool.pid")" 2>/dev/null || break; sleep 0.05; done
+ls -d "$WORK"/DV*.\$\$\$ >/dev/null 2>&1 && fail "the scratch directory was left: $(ls -d "$WORK"/DV*)"
+tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+
 # A Write over the file-size limit (dash's ulimit -f counts 512-byte blocks), then
 # Write-defaults, whose file is written by the program's own thread, over it too.
 cp "$WORK/DVLOG.CAT" "$WORK/old.cat"
@@ -96,7 +129,7 @@ wait_row 20 "Main Menu"
 write_catalogue
 wait_for "DISK FULL"
 cmp -s "$WORK/DVLOG.CAT" "$WORK/old.cat" || fail "the catalogue on disk changed after a failed write"
-left=$(cd "$WORK" && ls -A | grep -v -x -e DVLOG.CAT -e DVLOG.BAK -e old.cat -e disk -e '.*pid' -e '.*code' -e stty)
+left=$(cd "$WORK" && ls -A | grep -v -x -e DVLOG.CAT -e DVLOG.BAK -e old.cat -e disk -e sample -e '.*pid' -e '.*code' -e stty)
 [ -z "$left" ] || fail "the failed write left: $left"
 send Space
 wait_row 20 "Main Menu"
