@@ -20,6 +20,10 @@ start_hup_pane() {
   tmux -L "$(hup_server "$name")" -f "$E2E_CONF" new-session -d -s hup -x 80 -y 25 \
     "cd '$WORK' && echo \$\$ > '$WORK/$name.pid' && $cmd"
 }
+# The two servers go with the test whatever happens (lib.sh's own clean-up stays).
+trap 'for name in plain osys; do tmux -L "$(hup_server "$name")" kill-server 2>/dev/null
+        rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$(hup_server "$name")"; done
+      tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK" "$E2E_CONF"' EXIT
 hup_screen() { tmux -L "$(hup_server "$1")" capture-pane -p -t hup; }
 hup_wait_for() {
   local i
