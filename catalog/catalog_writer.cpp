@@ -10,6 +10,7 @@
 #include "platform/dir_search.h"
 #include "platform/dos_file.h"
 #include "platform/io_result.h"
+#include "platform/write_lock.h"
 
 namespace {
 
@@ -124,11 +125,9 @@ CatalogWriteResult Failed(int code) {
 
 // Ends a failed write: the scratch file is closed and erased, so none is left behind however
 // the failure is reported and whatever happens while the report waits.
-CatalogWriteResult FailWrite(DataFile& file, const std::string& temp, int code) {
+CatalogWriteResult FailWrite(DataFile& file, int code) {
   DiscardIoResult();
-  file.Close();
-  DiscardIoResult();
-  EraseFile(temp);
+  file.DiscardScratch();
   DiscardIoResult();
   return Failed(code);
 }
@@ -140,21 +139,15 @@ namespace {
 // WriteCatalogNodes, erasing the file eraseMeanwhile (when named) while the lines are made.
 CatalogWriteResult WriteCatalogFile(const std::string& dosName, const std::string& eraseMeanwhile) {
   catalog.catalogIoError = false;
-  // Renaming would replace a read-only file that DOS refuses to overwrite: keep the refusal.
-  DirSearch search;
-  SearchRec found;
-  if (search.FindFirst(dosName, attrs::kHidden | attrs::kSystem, found) &&
-      (found.attr & attrs::kReadOnly)) {
-    return Failed(kAccessDenied);
-  }
   // A scratch file no other file has the name of, beside the catalogue: a rename then replaces
-  // the catalogue whole, and two runs writing in one directory never share a scratch file.
+  // the catalogue whole, and two runs writing in one directory never share a scratch file. A
+  // read-only catalogue, which DOS refuses to overwrite, is refused here too.
   DataFile file;
-  const std::string temp = file.RewriteScratch(dosName);
+  file.RewriteScratch(dosName);
   if (!eraseMeanwhile.empty()) file.EraseBehind(eraseMeanwhile);
   if (IoPending() || !file.IsOpen()) {
     SetIoResult(kDiskWriteError);  // a file not opened without a code of its own
-    return FailWrite(file, temp, IoResult());
+    return FailWrite(file, IoResult());
   }
   CatalogOutput out(file);
   if (catalog.root) WriteChildren(out, catalog.root);
@@ -167,9 +160,9 @@ CatalogWriteResult WriteCatalogFile(const std::string& dosName, const std::strin
     file.Close();
     out.Check();
   }
-  if (out.Failed()) return FailWrite(file, temp, out.Code());
-  ReplaceFile(temp, dosName);
-  if (IoPending()) return FailWrite(file, temp, IoResult());
+  if (out.Failed()) return FailWrite(file, out.Code());
+  file.CommitScratch();
+  if (IoPending()) return FailWrite(file, IoResult());
   catalog.changed = false;
   CatalogWriteResult result;
   result.written = true;
@@ -181,6 +174,14 @@ CatalogWriteResult WriteCatalogFile(const std::string& dosName, const std::strin
 CatalogWriteResult WriteCatalogNodes(const std::string& dosName) { return WriteCatalogFile(dosName, std::string()); }
 
 CatalogWriteResult SaveCatalogFile(const std::string& dosName) {
+  // One program writes a catalogue at a time: another one's backup and catalogue never mix
+  // with this one's.
+  WriteLock lock(dosName);
+  if (lock.Code() != 0) return Failed(lock.Code());
+  // Nothing is touched, the backup least of all, before both names are known to be writable.
+  if (int code = WriteRefusal(dosName)) return Failed(code);
+  if (FileExists(dosName))
+    if (int code = WriteRefusal(BackupName(dosName), true)) return Failed(code);
   // The backup the new one replaces is freed while the catalogue is written, not before.
   std::string replaced;
   if (FileExists(dosName) && !MakeBackup(dosName, &replaced)) {

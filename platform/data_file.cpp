@@ -94,6 +94,8 @@ DataFile::DataFile() = default;
 DataFile::~DataFile() {
   behind_.reset();
   if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (scratch_) RemoveScratch(hostPath_);
 }
 
 void DataFile::StopBehind() { behind_.reset(); }
@@ -159,6 +161,8 @@ void DataFile::Assign(const std::string& dosName) {
     close(fd_);
     fd_ = -1;
   }
+  if (scratch_) RemoveScratch(hostPath_);
+  scratch_ = false;
   source_.reset();
   dosName_ = dosName;
 }
@@ -205,24 +209,53 @@ void DataFile::ResetReadOnly() { Open(O_RDONLY, true); }
 void DataFile::Reset() { Open(O_RDWR, false); }
 void DataFile::Rewrite() { Open(O_RDWR | O_CREAT | O_TRUNC, false); }
 
-std::string DataFile::RewriteScratch(const std::string& besideDosName) {
+std::string DataFile::RewriteScratch(const std::string& targetDosName) {
   if (IoPending()) return std::string();
   Assign(std::string());
   std::string host;
-  if (!HostFor(besideDosName, host)) return std::string();
+  if (!HostFor(targetDosName, host)) return std::string();
+  mode_t mode = 0;
+  int code = WriteTargetOf(host, scratchTarget_, mode, scratchTargetExists_);
   std::string scratch;
-  fd_ = CreateScratchFile(HostDirectoryOf(host), 0666, scratch);
-  if (fd_ < 0) {
-    SetIoResult(IoCodeForErrno(errno, true));
+  if (code == 0) fd_ = CreateScratchFor(scratchTarget_, mode, scratch, code);
+  if (code != 0) {
+    SetIoResult(code);
     return std::string();
   }
+  scratch_ = true;
   hostPath_ = scratch;
   position_ = 0;
   readOnly_ = false;
   // The same directory, by the DOS name the scratch file has as it stands.
-  size_t cut = besideDosName.find_last_of("\\:");
-  dosName_ = (cut == std::string::npos ? std::string() : besideDosName.substr(0, cut + 1)) + scratch.substr(scratch.rfind('/') + 1);
+  size_t cut = targetDosName.find_last_of("\\:");
+  dosName_ = (cut == std::string::npos ? std::string() : targetDosName.substr(0, cut + 1)) + scratch.substr(scratch.rfind('/') + 1);
   return dosName_;
+}
+
+void DataFile::CommitScratch() {
+  if (!scratch_) {
+    if (!IoPending()) SetIoResult(kFileNotOpen);
+    return;
+  }
+  if (fd_ >= 0) {
+    Flush();
+    Close();
+  }
+  if (!IoPending()) {
+    // Put in place or removed: either way it is no longer this file's to remove.
+    scratch_ = false;
+    if (int code = PutScratchInPlace(hostPath_, scratchTarget_, scratchTargetExists_)) SetIoResult(code);
+    return;
+  }
+  DiscardScratch();
+}
+
+void DataFile::DiscardScratch() {
+  StopBehind();
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (scratch_) RemoveScratch(hostPath_);
+  scratch_ = false;
 }
 
 void DataFile::Close() {

@@ -31,6 +31,11 @@ class TextFile {
   void Assign(const std::string& dosName);
   void Reset();    // open for reading
   void Rewrite();  // create or truncate, for writing
+  // For writing a file that is replaced whole: the lines go to a scratch file beside it
+  // (see DataFile::RewriteScratch), which Close flushes to the medium and renames over the
+  // file when every line was written. A write that failed (a code pending at Close), or a file
+  // never closed, leaves the old file as it was and no scratch file behind.
+  void RewriteWhole();
   void Append();   // open for writing at the end
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
@@ -64,11 +69,15 @@ class TextFile {
   bool WriteReady();
   bool ReadToken(std::string& token);
   void Open(const char* mode);
+  void DropScratch();
   std::string hostPath_;
   std::string dosName_;
   FILE* file_ = nullptr;
   bool writing_ = false;
   bool eofMark_ = false;
+  std::string scratch_;  // RewriteWhole: the scratch file written, and what it replaces
+  std::string target_;
+  bool targetExists_ = false;
 };
 
 // An untyped file of bytes.
@@ -86,10 +95,19 @@ class DataFile {
   void ResetReadOnlyIn(VolumeReader& reader, VolumeDirectory& dir, const VolumeEntry& entry);
   void Reset();          // open an existing file for reading and writing
   void Rewrite();        // create or truncate
-  // Creates a new scratch file of a name no file has in the directory of besideDosName (so a
-  // rename over that file stays on one medium) and opens it for writing; its DOS name is
-  // given back ("" when none could be made: the code is pending).
-  std::string RewriteScratch(const std::string& besideDosName);
+  // Opens for writing a new scratch file that is to replace the file targetDosName whole: of a
+  // name no file has, created beside the file it replaces (so the rename stays on one medium;
+  // beside the linked file when the name is the user's link), never through a link, no more
+  // readable than that file. A directory, FIFO or device at the name is refused (5), never
+  // replaced, as is a read-only file. Its DOS name beside targetDosName is given back ("" when
+  // none could be made: the code is pending). CommitScratch puts it in place; a scratch file
+  // not committed is removed by DiscardScratch, Assign or the destructor.
+  std::string RewriteScratch(const std::string& targetDosName);
+  // Flushes the scratch file to the medium, closes it and renames it over its target (owner
+  // and permission bits kept; the directory flushed). On failure the code is pending, the
+  // scratch file is gone and the target is as it was.
+  void CommitScratch();
+  void DiscardScratch();
   void Close();
   bool IsOpen() const { return fd_ >= 0 || source_ != nullptr; }
   // Reads up to count bytes; the number read is returned (less at the end, no error then).
@@ -124,6 +142,9 @@ class DataFile {
   int64_t position_ = 0;
   bool readOnly_ = false;
   std::unique_ptr<Behind> behind_;
+  std::string scratchTarget_;  // RewriteScratch: the host file the scratch file replaces
+  bool scratchTargetExists_ = false;
+  bool scratch_ = false;
 };
 
 // Erases a file; renames a file (an existing target is replaced).
@@ -163,5 +184,11 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
 // replaced next time), so a copy is no more readable than its original;
 // silent when either is missing.
 void CopyFileMode(const std::string& sourceDosName, const std::string& targetDosName);
+// The code a whole-file write of dosName (RewriteScratch, RewriteWhole) would be refused with,
+// found before anything is made: a directory, FIFO, device or read-only file at the name, a
+// missing directory, a medium that cannot be written; 0 when the write may go ahead. With
+// asBackup, a link at the name counts as a file, as does a read-only file (a backup replaces
+// them both, never following the link). Does not touch the pending result.
+int WriteRefusal(const std::string& dosName, bool asBackup = false);
 // True when the file exists (does not touch the pending result).
 bool FileExists(const std::string& dosName);

@@ -71,14 +71,6 @@ void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
 
 namespace {
 
-// Flushes a directory's entries to the medium, so a rename in it survives a crash.
-void SyncDirectory(const std::string& hostDir) {
-  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
-}
-
 // Copies file `from` to a scratch file beside `target` and renames it over the target, for a link
 // whose target lies on another file system, where a rename from here cannot reach. The target is
 // never truncated in place, so a failed copy leaves it whole. Returns 0 or the errno.
@@ -136,6 +128,11 @@ void ReplaceFile(const std::string& finishedDosName, const std::string& targetDo
   }
   struct stat old {};
   mode_t mode = 0644;
+  // Only a file is replaced: a directory, FIFO or device at the name stays what it is.
+  if (stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
+    SetIoResult(kAccessDenied);
+    return;
+  }
   if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     mode = old.st_mode & 07777;
     chmod(from.host.c_str(), mode);
@@ -202,9 +199,10 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
   struct stat st {}, there {};
   if (from.code != 0 || !from.exists || to.code != 0 || stat(from.host.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return BackupOutcome::kNotMade;
-  // A directory of the backup's name is not replaced: no backup, as a file of that name could
-  // not be created.
-  if (lstat(to.host.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) return BackupOutcome::kNotMade;
+  // Only a file (or a link, itself replaced) is replaced at the backup's name: a directory,
+  // FIFO or device there stays what it is, and no backup is made.
+  if (lstat(to.host.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
+    return BackupOutcome::kNotMade;
   const std::string dir = HostDirectoryOf(to.host);
   std::string scratch;
 
@@ -272,6 +270,20 @@ void CopyFileMode(const std::string& sourceDosName, const std::string& targetDos
   if (from.code != 0 || to.code != 0 || !from.exists || !to.exists) return;
   struct stat st {};
   if (stat(from.host.c_str(), &st) == 0) chmod(to.host.c_str(), (st.st_mode & 07777) | S_IWUSR);
+}
+
+int WriteRefusal(const std::string& dosName, bool asBackup) {
+  ResolvedPath path = ResolveDosPath(dosName);
+  if (path.code != 0) return path.code;
+  struct stat st {};
+  if (asBackup && lstat(path.host.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return kAccessDenied;
+    return access(HostDirectoryOf(path.host).c_str(), W_OK) == 0 ? 0 : IoCodeForErrno(errno, true);
+  }
+  std::string target;
+  mode_t mode = 0;
+  bool exists = false;
+  return WriteTargetOf(path.host, target, mode, exists);
 }
 
 bool FileExists(const std::string& dosName) {

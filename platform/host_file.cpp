@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/dos_paths.h"
@@ -79,6 +80,8 @@ std::string ScratchName() {
 }
 
 int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& hostPath) {
+  // A name taken already (a leftover of an earlier run, a link someone planted) is never
+  // opened: the next fresh name is tried.
   for (int attempt = 0; attempt < 64; ++attempt) {
     hostPath = JoinHostPath(hostDir, ScratchName());
     int fd = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
@@ -86,4 +89,94 @@ int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& host
   }
   errno = EEXIST;
   return -1;
+}
+
+void ReleaseScratch(const std::string&) {}
+
+void RemoveScratch(const std::string& hostPath) {
+  if (hostPath.empty()) return;
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(hostPath.c_str());
+  ReleaseScratch(hostPath);
+}
+
+int WriteTargetOf(const std::string& hostPath, std::string& target, mode_t& mode, bool& exists) {
+  target = hostPath;
+  exists = false;
+  const mode_t mask = umask(0);
+  umask(mask);
+  mode = 0644 & ~mask;
+  struct stat st {};
+  if (lstat(hostPath.c_str(), &st) != 0) {
+    if (errno != ENOENT) return IoCodeForErrno(errno, true);
+  } else {
+    if (S_ISLNK(st.st_mode)) {
+      // The user's own link: the file it names is the one written.
+      char* real = realpath(hostPath.c_str(), nullptr);
+      if (real) {
+        target = real;
+        free(real);
+      }
+      if (stat(target.c_str(), &st) != 0) {
+        // A link to nothing yet is replaced by the file, as it always was.
+        if (errno != ENOENT && errno != ELOOP) return IoCodeForErrno(errno, true);
+        target = hostPath;
+        return 0;
+      }
+    }
+    if (!S_ISREG(st.st_mode) || OwnerReadOnly(st)) return kAccessDenied;
+    exists = true;
+    mode = st.st_mode & 07777;
+  }
+  struct stat dir {};
+  const std::string parent = HostDirectoryOf(target);
+  if (stat(parent.c_str(), &dir) != 0) return errno == ENOENT ? kPathNotFound : IoCodeForErrno(errno, true);
+  if (!S_ISDIR(dir.st_mode)) return kPathNotFound;
+  // Nothing is made where no file can be made: a read-only medium is found out first.
+  if (access(parent.c_str(), W_OK) != 0) return IoCodeForErrno(errno, true);
+  return 0;
+}
+
+int CreateScratchFor(const std::string& target, mode_t mode, std::string& scratch, int& code) {
+  int fd = CreateScratchFile(HostDirectoryOf(target), mode & 0777, scratch);
+  if (fd < 0) {
+    code = IoCodeForErrno(errno, true);
+    scratch.clear();
+    return -1;
+  }
+  // Made no more readable than the old file; its exact bits are given when it takes its place.
+  code = 0;
+  return fd;
+}
+
+int SyncDirectory(const std::string& hostDir) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = fsync(fd) == 0 || errno == EINVAL || errno == EROFS ? 0 : errno;
+  close(fd);
+  return err;
+}
+
+int PutScratchInPlace(const std::string& scratch, const std::string& target, bool targetExists) {
+  struct stat old {};
+  if (targetExists && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    chmod(scratch.c_str(), old.st_mode & 07777);
+    if (chown(scratch.c_str(), old.st_uid, old.st_gid) != 0) {
+      // Only the owner's own group can be kept by an ordinary user; the mode still holds.
+    }
+  }
+  // Whatever took the target's place meanwhile (a FIFO, a directory) is not replaced.
+  struct stat now {};
+  if (lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode) && !S_ISLNK(now.st_mode)) {
+    RemoveScratch(scratch);
+    return kAccessDenied;
+  }
+  if (rename(scratch.c_str(), target.c_str()) != 0) {
+    const int code = IoCodeForErrno(errno, true);
+    RemoveScratch(scratch);
+    return code;
+  }
+  ReleaseScratch(scratch);
+  SyncDirectory(HostDirectoryOf(target));
+  return 0;
 }

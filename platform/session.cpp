@@ -21,6 +21,7 @@
 namespace {
 PlatformOptions activeOptions;
 bool dumpWritten = false;
+bool runFailed = false;
 
 // Opens a file named on the command line without ever blocking (a FIFO with nobody at its
 // other end would hold the start for ever) and keeps it only when it is a regular file: a
@@ -138,6 +139,7 @@ bool PlatformStart(const PlatformOptions& options, std::string& error, bool* bad
   if (badOption) *badOption = false;
   activeOptions = options;
   dumpWritten = false;
+  runFailed = false;
   // File names given on the command line are host paths relative to where the program started.
   if (!activeOptions.dumpScreenFile.empty()) activeOptions.dumpScreenFile = AbsoluteHostPath(activeOptions.dumpScreenFile);
   if (!activeOptions.keysFile.empty()) activeOptions.keysFile = AbsoluteHostPath(activeOptions.keysFile);
@@ -194,12 +196,15 @@ bool PlatformShutdown() {
   return WriteDump();
 }
 
+void NoteRunFailure() { runFailed = true; }
+int RunExitCode(int code) { return code == 0 && runFailed ? 1 : code; }
+
 void PlatformExit(int code) {
   // A run whose screen dump was asked for and not written has not done what it was told.
   if (!PlatformShutdown() && code == 0) code = 1;
   std::fflush(stdout);
   std::fflush(stderr);
-  std::exit(code);
+  std::exit(RunExitCode(code));
 }
 
 const PlatformOptions& ActiveOptions() { return activeOptions; }

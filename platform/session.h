@@ -16,6 +16,10 @@ bool PlatformStart(const PlatformOptions& options, std::string& error, bool* bad
 // claimed and writes the dump file if asked. False when the dump could not be written (the
 // message is on stderr).
 bool PlatformShutdown();
+// Marks the run as failed: a file it had to write at the end was not written (the user was
+// shown why). The run then ends with exit code 1 where it would have ended with 0.
+void NoteRunFailure();
+int RunExitCode(int code);
 // Ends the program with the exit code after PlatformShutdown. The only place that calls exit.
 [[noreturn]] void PlatformExit(int code);
 const PlatformOptions& ActiveOptions();

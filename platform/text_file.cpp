@@ -69,6 +69,12 @@ bool ParseReal(const std::string& token, double& value) {
 
 TextFile::~TextFile() {
   if (file_) fclose(file_);
+  DropScratch();
+}
+
+void TextFile::DropScratch() {
+  if (!scratch_.empty()) RemoveScratch(scratch_);
+  scratch_.clear();
 }
 
 void TextFile::Assign(const std::string& dosName) {
@@ -76,6 +82,7 @@ void TextFile::Assign(const std::string& dosName) {
     fclose(file_);
     file_ = nullptr;
   }
+  DropScratch();
   dosName_ = dosName;
 }
 
@@ -85,6 +92,7 @@ void TextFile::Open(const char* mode) {
     fclose(file_);
     file_ = nullptr;
   }
+  DropScratch();
   const bool reading = mode[0] == 'r';
   if (std::unique_ptr<VolumeFile> source; reading && OpenImageFileNamed(dosName_, source)) {
     if (!source) return;
@@ -130,6 +138,30 @@ void TextFile::Open(const char* mode) {
   eofMark_ = false;
 }
 
+void TextFile::RewriteWhole() {
+  if (IoPending()) return;
+  Assign(dosName_);
+  if (!HostFor(dosName_, hostPath_)) return;
+  mode_t mode = 0;
+  int code = WriteTargetOf(hostPath_, target_, mode, targetExists_);
+  std::string scratch;
+  int fd = code == 0 ? CreateScratchFor(target_, mode, scratch, code) : -1;
+  if (fd < 0) {
+    SetIoResult(code);
+    return;
+  }
+  scratch_ = scratch;
+  file_ = fdopen(fd, "wb");
+  if (!file_) {
+    SetIoResult(IoCodeForErrno(errno, true));
+    close(fd);
+    DropScratch();
+    return;
+  }
+  writing_ = true;
+  eofMark_ = false;
+}
+
 void TextFile::Reset() { Open("r"); }
 void TextFile::Rewrite() { Open("w"); }
 void TextFile::Append() { Open("a"); }
@@ -142,9 +174,19 @@ void TextFile::Close() {
   // The host file is always let go, also while a code is pending, so nothing written is lost.
   int err = 0;
   if (writing_ && (fflush(file_) != 0 || ferror(file_))) err = errno ? errno : EIO;
+  // A file replaced whole is on the medium before it takes the old one's place.
+  if (!scratch_.empty() && err == 0 && fsync(fileno(file_)) != 0) err = errno;
   if (fclose(file_) != 0 && err == 0 && writing_) err = errno ? errno : EIO;
   file_ = nullptr;
   if (err != 0) SetIoResult(IoCodeForErrno(err, true));
+  if (scratch_.empty()) return;
+  if (IoPending()) {
+    DropScratch();  // the old file stays as it was
+    return;
+  }
+  const std::string scratch = scratch_;
+  scratch_.clear();
+  if (int code = PutScratchInPlace(scratch, target_, targetExists_)) SetIoResult(code);
 }
 
 bool TextFile::ReadyForUse() {

@@ -8,7 +8,7 @@
 // The definitions file's reading and writing, which belong to the shell: it hands them in.
 struct DefinitionsFileActions {
   void (*read)(const std::string& name) = nullptr;
-  void (*write)(const std::string& name) = nullptr;
+  bool (*write)(const std::string& name) = nullptr;  // false when it failed (and said so)
 };
 
 // Runs the Configuration Menu until Esc.

@@ -103,8 +103,7 @@ bool ListFileStream::Close() {
     Discard();
     return false;
   }
-  file_.Close();
-  if (!IoPending()) ReplaceFile(scratchName_, dosName_);
+  file_.CommitScratch();
   if (IoPending()) {
     Discard();
     return false;
@@ -116,9 +115,7 @@ bool ListFileStream::Close() {
 void ListFileStream::Discard() {
   // The pending code of the failure that led here belongs to the caller: it is kept aside.
   const int pending = IoResult();
-  if (file_.IsOpen()) file_.Close();
-  DiscardIoResult();
-  if (!scratchName_.empty()) EraseFile(scratchName_);
+  file_.DiscardScratch();
   DiscardIoResult();
   scratchName_.clear();
   filled_ = 0;

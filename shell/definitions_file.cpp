@@ -6,6 +6,7 @@
 #include "platform/dos_file.h"
 #include "platform/io_result.h"
 #include "platform/settings.h"
+#include "platform/write_lock.h"
 #include "ui/failure_boxes.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
@@ -147,12 +148,16 @@ void ReadDefinitions(const std::string& name) {
   BarAttr = MenuBarAttr();
 }
 
-void WriteDefinitions(const std::string& name) {
+bool WriteDefinitions(const std::string& name) {
   ClearMenuRows();
+  // One program writes the file at a time; the file is replaced whole, never rewritten in
+  // place, so a full disk leaves the old one as it was.
+  WriteLock lock(name);
+  if (IoErrorBox(lock.Code())) return false;
   TextFile file;
   file.Assign(name);
-  file.Rewrite();
-  if (IoErrorBox()) return;
+  file.RewriteWhole();
+  if (IoErrorBox()) return false;
   const Settings& s = settings;
   auto flag = [&](bool on) { file.WriteLine(on ? "1" : "0"); };
   auto number = [&](int64_t value) { file.WriteLine(std::to_string(value)); };
@@ -191,6 +196,6 @@ void WriteDefinitions(const std::string& name) {
   flag(s.printSummary);
   flag(s.allowDuplicates);
   flag(s.showFileTime);
-  // A failed write or close stays pending for the next operation that checks it.
   file.Close();
+  return !IoErrorBox();
 }

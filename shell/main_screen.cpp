@@ -13,6 +13,7 @@
 #include "catalog/masks.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/session.h"
 #include "platform/settings.h"
 #include "report/configuration.h"
 #include "report/print_dialog.h"
@@ -203,8 +204,9 @@ bool ExitMenu() {
   // Only a Yes or a No ends the question; Esc and every other key are ignored.
   const YesNo answer = AskYesNo(false);
   ClearArea(27, 10, 80, 14, kScreenBackground);
-  // Edited category names are saved whatever the answer.
-  if (categoriesChanged) WriteDefinitions(settings.defFile);
+  // Edited category names are saved whatever the answer; a run that could not save them does
+  // not end as if it had.
+  if (categoriesChanged && !WriteDefinitions(settings.defFile)) NoteRunFailure();
   ClearScreen(TextAttr);
   return answer == YesNo::kYes;
 }

@@ -40,5 +40,5 @@ int RunDorvane(int argc, char** argv) {
   ReadCatalog(17, 8);
   MainMenuLoop();
   RestoreStartScreen();
-  return PlatformShutdown() ? 0 : 1;
+  return RunExitCode(PlatformShutdown() ? 0 : 1);
 }

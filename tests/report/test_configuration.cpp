@@ -34,9 +34,10 @@ void CountRead(const std::string& name) {
   ++readCalls;
   namesSeen += "R:" + name + " ";
 }
-void CountWrite(const std::string& name) {
+bool CountWrite(const std::string& name) {
   ++writeCalls;
   namesSeen += "W:" + name + " ";
+  return true;
 }
 
 TEST_F(ConfigurationTest, TheMenuShowsTheSampleAndRunsReadAndWriteWithTheDefFile) {
