@@ -2,6 +2,10 @@
 // short and foreign files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -372,6 +376,51 @@ TEST_F(DefinitionsFileTest, BinaryGarbageNeverBreaksTheSettings) {
     EXPECT_LE(settings.catalogFile.size(), 80u);
     EXPECT_LE(settings.targetDrive.size(), 1u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefinitionsFileTest, AFailedWriteLeavesTheOldFileWholeAndSaysSo) {
+  // The write fails at every one of its lines in turn (a full disk): the box is shown, the old
+  // file stays as it was to the byte, and no scratch file is left beside it.
+  const std::string old = Join(kBuiltInLines);
+  dir.Write("DV.DEF", old);
+  settings.categories[3] = "CHANGED   ";
+  for (int n = 1; n <= 106; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n));
+    SetWriteFault(n, 101);
+    Keys().Add(keys::kEnter);
+    EXPECT_FALSE(WriteDefinitions("C:\\DV.DEF"));
+    EXPECT_EQ(Keys().Remaining(), 0u) << "the box waited for its key";
+    EXPECT_EQ(PendingIoResult(), 0);
+    EXPECT_EQ(dir.Read("DV.DEF"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+    ClearFaults();
+  }
+  EXPECT_TRUE(WriteDefinitions("C:\\DV.DEF"));
+  EXPECT_NE(dir.Read("DV.DEF").find("\r\nCHANGED   \r\n"), std::string::npos);
+}
+
+TEST_F(DefinitionsFileTest, OnlyAFileIsReplacedAndAUsersLinkIsWrittenThrough) {
+  ASSERT_EQ(mkfifo((dir / "PIPE.DEF").c_str(), 0644), 0);
+  std::filesystem::create_directory(dir / "DIR.DEF");
+  for (const char* name : {"C:\\PIPE.DEF", "C:\\DIR.DEF"}) {
+    Keys().Add(keys::kEnter);
+    EXPECT_FALSE(WriteDefinitions(name)) << name;
+    EXPECT_EQ(Keys().Remaining(), 0u) << name;
+  }
+  struct stat st {};
+  EXPECT_TRUE(lstat((dir / "PIPE.DEF").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "DIR.DEF"));
+
+  dir.Write("KEPT/REAL.DEF", "old\r\n");
+  std::filesystem::create_symlink(dir / "KEPT" / "REAL.DEF", dir / "LINK.DEF");
+  EXPECT_TRUE(WriteDefinitions("C:\\LINK.DEF"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "LINK.DEF"));
+  EXPECT_EQ(SplitCrLf(dir.Read("KEPT/REAL.DEF")).size(), 106u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "KEPT"), {}), 1);
 }
 
 }  // namespace

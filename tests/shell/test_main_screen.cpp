@@ -8,6 +8,7 @@
 #include "catalog/catalog.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/session.h"
 #include "platform/settings.h"
 #include "shell/definitions_file.h"
 #include "shell/main_menu.h"
@@ -212,6 +213,24 @@ TEST_F(MainScreenTest, EditedCategoriesAreSavedAtTheExitWhateverTheAnswer) {
   Keys().AddText("Y");
   EXPECT_TRUE(RunLoop());
   EXPECT_TRUE(std::filesystem::exists(dir / "SAVED.DEF"));
+}
+
+TEST_F(MainScreenTest, AnExitThatCannotSaveTheEditedCategoriesSaysSoAndFailsTheRun) {
+  StartQuietly();
+  settings.defFile = "SAVED.DEF";
+  dir.Write("SAVED.DEF", "the old definitions\r\n");
+  settings.categories[12] = "C++       ";
+  categoriesChanged = true;
+  Keys().Add(keys::kEsc);
+  Keys().AddText("Y");
+  Keys().Add(keys::kEnter);  // for the box
+  SetWriteFault(3, 101);
+  EXPECT_TRUE(RunLoop());
+  EXPECT_EQ(Keys().Remaining(), 0u) << "the box waited for its key";
+  EXPECT_EQ(dir.Read("SAVED.DEF"), "the old definitions\r\n");
+  EXPECT_EQ(RunExitCode(0), 1) << "the run does not end as if the file was saved";
+  EXPECT_EQ(RunExitCode(2), 2);
+  ClearFaults();
 }
 
 TEST_F(MainScreenTest, WithoutEditedCategoriesTheExitWritesNothing) {
