@@ -159,11 +159,6 @@ void DiscardScratchFile(const std::string& dosName);
 // the name spells.
 void EraseNamedFile(const std::string& dosName);
 void RenameFile(const std::string& oldDosName, const std::string& newDosName);
-// Moves a finished file over an existing or new target, keeping what the target was: its
-// permission bits and owner, and, when the target is a link to a file, the link itself (the
-// linked file gets the new content). Used where a file is rewritten through a scratch copy.
-// The directory is flushed after the rename, so the new file is there after a crash.
-void ReplaceFile(const std::string& finishedDosName, const std::string& targetDosName);
 
 // What BackupFile did.
 enum class BackupOutcome {

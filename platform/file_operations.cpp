@@ -39,6 +39,7 @@ void DiscardScratchFile(const std::string& dosName) {
   struct stat st {};
   if (path.code == 0 && path.exists && lstat(path.host.c_str(), &st) == 0 && S_ISREG(st.st_mode))
     unlink(path.host.c_str());
+  if (path.code == 0) ReleaseScratch(path.host);
 }
 
 void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
@@ -71,93 +72,6 @@ void RenameFile(const std::string& oldDosName, const std::string& newDosName) {
 
 namespace {
 
-// Copies file `from` to a scratch file beside `target` and renames it over the target, for a link
-// whose target lies on another file system, where a rename from here cannot reach. The target is
-// never truncated in place, so a failed copy leaves it whole. Returns 0 or the errno.
-int CopyBesideAndRename(const std::string& from, const std::string& target, mode_t mode) {
-  size_t slash = target.rfind('/');
-  std::string scratch = (slash == std::string::npos ? std::string(".") : target.substr(0, slash)) +
-                        "/.dorvane-XXXXXX";
-  int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
-  int out = mkostemp(scratch.data(), O_CLOEXEC);
-  if (out < 0) {
-    int err = errno;
-    close(in);
-    return err;
-  }
-  char buffer[65536];
-  int err = 0;
-  for (;;) {
-    ssize_t got = read(in, buffer, sizeof buffer);
-    if (got < 0) err = errno;
-    if (got <= 0) break;
-    for (ssize_t done = 0; done < got && err == 0;) {
-      ssize_t put = write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put <= 0) err = put < 0 ? errno : ENOSPC;
-      else done += put;
-    }
-    if (err != 0) break;
-  }
-  if (err == 0 && fchmod(out, mode) != 0) err = errno;
-  if (err == 0 && fsync(out) != 0) err = errno;
-  if (close(out) != 0 && err == 0) err = errno;
-  close(in);
-  if (err == 0 && rename(scratch.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) unlink(scratch.c_str());
-  return err;
-}
-}  // namespace
-
-void ReplaceFile(const std::string& finishedDosName, const std::string& targetDosName) {
-  if (IoPending()) return;
-  ResolvedPath from = ResolveDosPath(finishedDosName);
-  ResolvedPath to = ResolveDosPath(targetDosName);
-  if (from.code != 0 || to.code != 0 || !from.exists || !to.exists) {
-    RenameFile(finishedDosName, targetDosName);
-    return;
-  }
-  std::string target = to.host;
-  struct stat link {};
-  if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    char* real = realpath(target.c_str(), nullptr);
-    if (real) {
-      target = real;
-      free(real);
-    }
-  }
-  struct stat old {};
-  mode_t mode = 0644;
-  // Only a file is replaced: a directory, FIFO or device at the name stays what it is.
-  if (stat(target.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
-    SetIoResult(kAccessDenied);
-    return;
-  }
-  if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    mode = old.st_mode & 07777;
-    chmod(from.host.c_str(), mode);
-    if (chown(from.host.c_str(), old.st_uid, old.st_gid) != 0) {
-      // Only the owner's own group can be kept by an ordinary user; the mode still holds.
-    }
-  }
-  if (rename(from.host.c_str(), target.c_str()) == 0) {
-    SyncDirectory(HostDirectoryOf(target));
-    return;
-  }
-  int err = errno;
-  if (err == EXDEV) {
-    err = CopyBesideAndRename(from.host, target, mode);
-    if (err == 0) {
-      SyncDirectory(HostDirectoryOf(target));
-      unlink(from.host.c_str());
-      return;
-    }
-  }
-  SetIoResult(IoCodeForErrno(err, true));
-}
-
-namespace {
-
 // The backup there now under a scratch name too, so the rename that replaces it does not free
 // it: the host path of that name, "" when there is none (no file, or no links here).
 std::string KeepAside(const std::string& backupHost, const std::string& dir) {
@@ -165,7 +79,10 @@ std::string KeepAside(const std::string& backupHost, const std::string& dir) {
   if (lstat(backupHost.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || HardLinksRefused()) return std::string();
   for (int attempt = 0; attempt < 64; ++attempt) {
     std::string aside = JoinHostPath(dir, ScratchName());
-    if (linkat(AT_FDCWD, backupHost.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) return aside;
+    if (linkat(AT_FDCWD, backupHost.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
+      ClaimScratch(aside);
+      return aside;
+    }
     if (errno != EEXIST) break;
   }
   return std::string();
@@ -178,9 +95,11 @@ bool PutInPlace(const std::string& scratch, const ResolvedPath& to, const std::s
   const std::string dir = HostDirectoryOf(to.host);
   const std::string aside = replaced ? KeepAside(to.host, dir) : std::string();
   if (rename(scratch.c_str(), to.host.c_str()) != 0) {
-    if (!aside.empty()) unlink(aside.c_str());
+    if (!aside.empty()) RemoveScratch(aside);
     return false;
   }
+  ReleaseScratch(scratch);
+  SyncDirectory(dir);
   if (!aside.empty()) {
     const size_t cut = backupDosName.find_last_of("\\:");
     *replaced = (cut == std::string::npos ? std::string() : backupDosName.substr(0, cut + 1)) +
@@ -211,8 +130,9 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
     for (int attempt = 0; attempt < 64; ++attempt) {
       scratch = JoinHostPath(dir, ScratchName());
       if (linkat(AT_FDCWD, from.host.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        ClaimScratch(scratch);
         if (PutInPlace(scratch, to, backupDosName, replaced)) return BackupOutcome::kMade;
-        unlink(scratch.c_str());
+        RemoveScratch(scratch);
         return BackupOutcome::kNotMade;
       }
       if (errno != EEXIST) break;  // no links here (FAT, another medium): a copy then
@@ -260,7 +180,7 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
   if (close(out) != 0 && outcome == BackupOutcome::kMade) outcome = BackupOutcome::kFailed;
   if (outcome == BackupOutcome::kMade && !PutInPlace(scratch, to, backupDosName, replaced))
     outcome = BackupOutcome::kFailed;
-  if (outcome != BackupOutcome::kMade) unlink(scratch.c_str());
+  if (outcome != BackupOutcome::kMade) RemoveScratch(scratch);
   return outcome;
 }
 

@@ -8,8 +8,16 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <map>
+
 #include "platform/dos_paths.h"
 #include "platform/io_result.h"
+#include "platform/signals.h"
+
+namespace {
+// The registry slot of each scratch file this process has made and not yet let go of.
+std::map<std::string, int> scratchSlots;
+}  // namespace
 
 // Host path of a DOS name; on failure the code is left pending.
 bool HostFor(const std::string& dosName, std::string& host, bool* exists) {
@@ -85,13 +93,25 @@ int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& host
   for (int attempt = 0; attempt < 64; ++attempt) {
     hostPath = JoinHostPath(hostDir, ScratchName());
     int fd = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd >= 0) ClaimScratch(hostPath);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-void ReleaseScratch(const std::string&) {}
+void ClaimScratch(const std::string& hostPath) {
+  if (scratchSlots.count(hostPath)) return;
+  const int slot = RegisterScratchPath(hostPath);
+  if (slot >= 0) scratchSlots[hostPath] = slot;
+}
+
+void ReleaseScratch(const std::string& hostPath) {
+  auto it = scratchSlots.find(hostPath);
+  if (it == scratchSlots.end()) return;
+  UnregisterScratchPath(it->second);
+  scratchSlots.erase(it);
+}
 
 void RemoveScratch(const std::string& hostPath) {
   if (hostPath.empty()) return;

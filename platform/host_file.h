@@ -23,6 +23,8 @@ std::string ScratchName();
 // never through a link); -1 with errno on failure. The file is claimed for the signal path
 // (removed if the program is ended while it exists) until ReleaseScratch or PutScratchInPlace.
 int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& hostPath);
+// Claims a scratch file made otherwise (a hard link under a scratch name), once it exists.
+void ClaimScratch(const std::string& hostPath);
 // Lets go of the claim on a scratch file (it was renamed away or is about to be removed).
 void ReleaseScratch(const std::string& hostPath);
 // Removes a scratch file the program made (never through a link) and lets go of its claim.
