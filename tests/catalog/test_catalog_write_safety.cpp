@@ -33,10 +33,6 @@ class CatalogWriteSafetyTest : public CatalogFileFixture {
     SetWriteLockWait(2000);
     CatalogFileFixture::TearDown();
   }
-  bool IsFifo(const std::string& name) {
-    struct stat st {};
-    return lstat((dir / name).c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
-  }
 };
 
 TEST_F(CatalogWriteSafetyTest, WhatIsNoCatalogueFileIsRefusedBeforeAnythingIsTouched) {
@@ -54,14 +50,16 @@ TEST_F(CatalogWriteSafetyTest, WhatIsNoCatalogueFileIsRefusedBeforeAnythingIsTou
   };
   const auto directory = [](const fs::path& p) { fs::create_directory(p); };
   const auto isDirectory = [](const fs::path& p) { return fs::is_directory(fs::symlink_status(p)); };
-  const auto deviceLink = [](const fs::path& p) { fs::create_symlink("/dev/null", p); };
-  const auto isDeviceLink = [](const fs::path& p) {
-    return fs::is_symlink(p) && fs::read_symlink(p) == "/dev/null";
+  // (Never a link to a real device: a writer that followed it would replace that device.)
+  const auto fifoLink = [&](const fs::path& p) {
+    ASSERT_EQ(mkfifo((p.parent_path() / "PIPE").c_str(), 0644), 0);
+    fs::create_symlink(p.parent_path() / "PIPE", p);
   };
+  const auto isFifoLink = [&](const fs::path& p) { return fs::is_symlink(p) && isFifo(p.parent_path() / "PIPE"); };
   const std::vector<std::pair<Case, const char*>> cases = {
       {{"a FIFO at the catalogue's name", fifo, isFifo}, "CAT.DAT"},
       {{"a directory at the catalogue's name", directory, isDirectory}, "CAT.DAT"},
-      {{"a link to a device at the catalogue's name", deviceLink, isDeviceLink}, "CAT.DAT"},
+      {{"a link to a FIFO at the catalogue's name", fifoLink, isFifoLink}, "CAT.DAT"},
       {{"a FIFO at the backup's name", fifo, isFifo}, "CAT.BAK"},
       {{"a directory at the backup's name", directory, isDirectory}, "CAT.BAK"},
   };
@@ -81,7 +79,7 @@ TEST_F(CatalogWriteSafetyTest, WhatIsNoCatalogueFileIsRefusedBeforeAnythingIsTou
     if (atBackup) {
       EXPECT_EQ(dir.Read("CAT.DAT"), "the old catalogue\r\n");
     }
-    EXPECT_EQ(Files().size(), atBackup ? 2u : 1u) << "no scratch file, no backup";
+    EXPECT_EQ(Files().size(), atBackup || fs::exists(dir / "PIPE") ? 2u : 1u) << "no scratch file, no backup";
     EXPECT_TRUE(catalog.changed);
     EXPECT_EQ(PendingIoResult(), 0);
   }
