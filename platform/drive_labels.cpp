@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/drive_labels.h"
 #include "platform/drives.h"
+#include "platform/host_file.h"
 #include "platform/image_drives.h"
 #include "platform/io_result.h"
 
@@ -36,8 +37,17 @@ std::string CleanLabel(std::string label) {
   if (label.size() > kLabelLength) label.resize(kLabelLength);
   while (!label.empty() && static_cast<unsigned char>(label.back()) < '!') label.pop_back();
   for (char& ch : label)
-    if (static_cast<unsigned char>(ch) < 0x20) ch = '_';
+    if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) == 0x7F) ch = '_';
   return label;
+}
+
+// A label read from a medium becomes a volume's name, as a typed one does, and such names may
+// become host names: a character a typed label refuses is "_".
+bool TypedLabelRule(std::string& label) {
+  label = CleanLabel(label);
+  for (char& ch : label)
+    if (std::strchr(kLabelRefusedCharacters, ch)) ch = '_';
+  return !label.empty();
 }
 
 bool ReadLabelFile(const std::string& root, std::string& label) {
@@ -143,12 +153,12 @@ bool ReadDriveLabel(char letter, std::string& label) {
   if (IsImageDrive(letter)) {
     int code = 0;
     std::shared_ptr<DiskImage> image = ImageInDrive(letter, code);
-    return image && image->Label(label);
+    return image && image->Label(label) && TypedLabelRule(label);
   }
   const std::string root = DriveHostRoot(letter);
   struct stat st {};
   if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return ReadLabelFile(root, label) || FileSystemLabelAt(root, label);
+  return (ReadLabelFile(root, label) || FileSystemLabelAt(root, label)) && TypedLabelRule(label);
 }
 
 bool WriteDriveLabel(char letter, const std::string& label) {
@@ -176,29 +186,44 @@ bool WriteDriveLabel(char letter, const std::string& label) {
   std::string text = CleanLabel(label.substr(0, label.find(':'))) + "\r\n";
   const std::string base = root == "/" ? std::string("/") : root + "/";
   const std::string target = base + kLabelFile;
-  const std::string temporary = base + ".DVLABEL.$$$";
-  // Written aside and renamed, so a failed write never loses the label already there. The
-  // scratch name is made afresh: a link left there on the medium must not lead the write to
-  // another file.
-  unlink(temporary.c_str());
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // Written aside and renamed, so a failed write never loses the label already there. A link
+  // at the label's name is the medium's, not the user's: it is replaced, never followed; a
+  // directory or anything else that is no file stays what it is.
+  struct stat there {};
+  if (lstat(target.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) {
+    SetIoResult(kAccessDenied);
+    return false;
+  }
+  // Earlier versions wrote aside under one fixed name; what a broken write of theirs left
+  // there (or a link planted in its place) is removed, never followed.
+  const std::string leftover = target + ".$$$";
+  if (lstat(leftover.c_str(), &there) == 0 && !S_ISDIR(there.st_mode)) unlink(leftover.c_str());
+  std::string scratch;
+  int fd = CreateScratchFile(HostDirectoryOf(target), 0644, scratch);
   if (fd < 0) {
     SetIoResult(IoCodeForErrno(errno, true));
     return false;
   }
   bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   int err = errno;
+  if (ok && fsync(fd) != 0) {
+    ok = false;
+    err = errno;
+  }
   if (close(fd) != 0 && ok) {
     ok = false;
     err = errno;
   }
-  if (ok && rename(temporary.c_str(), target.c_str()) != 0) {
+  if (ok && rename(scratch.c_str(), target.c_str()) != 0) {
     ok = false;
     err = errno;
   }
   if (!ok) {
-    unlink(temporary.c_str());
+    RemoveScratch(scratch);
     SetIoResult(IoCodeForErrno(err == 0 ? EIO : err, true));
+    return false;
   }
-  return ok;
+  ReleaseScratch(scratch);
+  SyncDirectory(HostDirectoryOf(target));
+  return true;
 }

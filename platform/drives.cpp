@@ -47,10 +47,14 @@ std::string HostFormOf(const std::string& part) {
   return out;
 }
 
-bool UsableNewName(const std::string& part) {
+bool HasControlCharacter(const std::string& part) {
   for (unsigned char ch : part)
-    if (ch < 0x20 || ch == '*' || ch == '?') return false;
-  return true;
+    if (ch < 0x20 || ch == 0x7F) return true;
+  return false;
+}
+
+bool UsableNewName(const std::string& part) {
+  return !HasControlCharacter(part) && part.find_first_of("*?") == std::string::npos;
 }
 
 bool Exists(int dirFd, const std::string& name) {
@@ -218,6 +222,12 @@ ResolvedPath ResolveDosPath(const std::string& dosName) {
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
     PathPart part = parts[i];
+    // A typed or stored name with a control character in it names nothing: such a character
+    // never reaches a host name (a file whose host name holds one is known by its alias).
+    if (part.host.empty() && HasControlCharacter(part.dos)) {
+      out.code = kPathNotFound;
+      break;
+    }
     // A part of the current directory is known by its host name already.
     if (part.host.empty() ? !FindPart(dirFd, part.dos, part.host, part.dos) : !Exists(dirFd, part.host)) {
       if (!last || !parts[i].host.empty() || !UsableNewName(part.dos)) {

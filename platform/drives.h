@@ -52,12 +52,18 @@ std::string FullDosPath(const std::string& dosName);
 // does not exist is taken as written (for files being created). Result code 0, 3, 15 or 152.
 std::string HostPathOf(const std::string& dosName, int& code);
 
+// The characters a DOS volume label refuses (a label typed with one is refused).
+inline constexpr char kLabelRefusedCharacters[] = ".\\?*/+[];:'\"<>|=";
+
 // Volume label of a drive (at most 11 characters, trailing blanks gone): Dorvane's own label
 // file .DVLABEL at the root (the label on its first line), else the file-system label of the
-// medium mounted exactly at the drive's root (udev's /dev/disk/by-label), else none (false).
+// medium mounted exactly at the drive's root (udev's /dev/disk/by-label), or the label an
+// image holds, else none (false). Whatever the medium says, the label keeps to what a typed
+// one may hold: each refused or control character (0x7F too) is given as "_".
 bool ReadDriveLabel(char letter, std::string& label);
-// Writes the label file (the text before any ":", cut to 11); false (and the pending result)
-// when the medium cannot be written. Does nothing (false) while a code is pending.
+// Writes the label file (the text before any ":", cut to 11), replacing it whole the way every
+// file is replaced (a link at its name is replaced, never followed); false (and the pending
+// result) when the medium cannot be written. Does nothing (false) while a code is pending.
 bool WriteDriveLabel(char letter, const std::string& label);
 // Free bytes of the drive (statvfs); -1 when the drive is invalid or not ready.
 int64_t DriveFreeBytes(char letter);

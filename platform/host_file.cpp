@@ -120,7 +120,8 @@ void RemoveScratch(const std::string& hostPath) {
   ReleaseScratch(hostPath);
 }
 
-int WriteTargetOf(const std::string& hostPath, std::string& target, mode_t& mode, bool& exists) {
+int WriteTargetOf(const std::string& hostPath, std::string& target, mode_t& mode, bool& exists,
+                  bool followLink) {
   target = hostPath;
   exists = false;
   const mode_t mask = umask(0);
@@ -129,6 +130,8 @@ int WriteTargetOf(const std::string& hostPath, std::string& target, mode_t& mode
   struct stat st {};
   if (lstat(hostPath.c_str(), &st) != 0) {
     if (errno != ENOENT) return IoCodeForErrno(errno, true);
+  } else if (S_ISLNK(st.st_mode) && !followLink) {
+    // Replaced by the new file, as a missing one would be.
   } else {
     if (S_ISLNK(st.st_mode)) {
       // The user's own link: the file it names is the one written.

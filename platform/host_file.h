@@ -35,8 +35,10 @@ void RemoveScratch(const std::string& hostPath);
 // name must be a regular file, or nothing yet. A directory, FIFO, device or socket is refused
 // (5), as is a file whose owner may not write it (5); a missing directory is 3. On success
 // target is the host path to rename over, and mode the permission bits the new file takes
-// (the old file's, or 0644 less the umask for a new one).
-int WriteTargetOf(const std::string& hostPath, std::string& target, mode_t& mode, bool& exists);
+// (the old file's, or 0644 less the umask for a new one). A file of the program's own
+// (followLink false) is never written through a link: the link itself is replaced.
+int WriteTargetOf(const std::string& hostPath, std::string& target, mode_t& mode, bool& exists,
+                  bool followLink = true);
 // Creates the scratch file of a whole-file write of target (as WriteTargetOf gave it): beside
 // it, so the rename stays on one medium, with the permission bits it will have. -1 and the
 // code on failure.

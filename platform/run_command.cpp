@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/drives.h"
+#include "platform/host_file.h"
 #include "platform/io_result.h"
 #include "platform/screen.h"
 #include "platform/utility_fallback.h"
@@ -239,18 +240,38 @@ int RunProgram(const std::string& path, const std::vector<std::string>& args, ch
   return status;
 }
 
-// Opens the DOS output file of a command; -1 and the status when it cannot be made.
-int OpenOutput(const std::string& dosName, int& status) {
+// The DOS output file of a command (the program's own listing file), made the way every file
+// is replaced: the command writes a scratch file beside it, which takes the file's place once
+// the command has ended. A link at the name is replaced, never written through; a FIFO,
+// directory or device there is refused.
+struct CommandOutput {
+  int fd = -1;
+  std::string scratch;
+  std::string target;
+  bool targetExists = false;
+};
+
+// -1 and the status when it cannot be made.
+int OpenOutput(const std::string& dosName, CommandOutput& output, int& status) {
   int code = 0;
   std::string host = HostPathOf(dosName, code);
+  mode_t mode = 0;
+  if (code == 0) code = WriteTargetOf(host, output.target, mode, output.targetExists, false);
+  if (code == 0) output.fd = CreateScratchFor(output.target, mode, output.scratch, code);
+  if (output.fd < 0) status = code;
+  return output.fd;
+}
+
+// 0, or the code when the output could not be put in place (the old file is then as it was).
+int PutOutputInPlace(CommandOutput& output) {
+  int code = fsync(output.fd) == 0 || errno == EINVAL ? 0 : IoCodeForErrno(errno, true);
+  if (close(output.fd) != 0 && code == 0) code = IoCodeForErrno(errno, true);
+  output.fd = -1;
   if (code != 0) {
-    status = code;
-    return -1;
+    RemoveScratch(output.scratch);
+    return code;
   }
-  int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  // O_CREAT makes a missing file, so ENOENT means the directory is missing: path not found.
-  if (fd < 0) status = errno == ENOENT ? 3 : IoCodeForErrno(errno, true);
-  return fd;
+  return PutScratchInPlace(output.scratch, output.target, output.targetExists);
 }
 
 std::string BaseName(const std::string& program) {
@@ -330,14 +351,16 @@ int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths) {
     }
   }
   if (path.empty()) return 2;
-  int outputFd = -1;
+  CommandOutput output;
   if (!run.outputFile.empty()) {
     int status = 0;
-    outputFd = OpenOutput(run.outputFile, status);
-    if (outputFd < 0) return status;
+    if (OpenOutput(run.outputFile, output, status) < 0) return status;
   }
-  int status = RunProgram(path, run.args, environ, outputFd);
-  if (outputFd >= 0) close(outputFd);
+  int status = RunProgram(path, run.args, environ, output.fd);
+  if (output.fd >= 0) {
+    const int code = PutOutputInPlace(output);
+    if (status == 0) status = code;
+  }
   return status;
 }
 

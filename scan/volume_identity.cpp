@@ -49,7 +49,7 @@ VolumeConflict FindConflict(const CatalogNode* volume) {
 }
 
 bool LabelRefused(const std::string& text) {
-  return text.find_first_of(".\\?*/+[];:'\"<>|=") != std::string::npos;
+  return text.find_first_of(kLabelRefusedCharacters) != std::string::npos;
 }
 
 std::string GenerateLabel() {

@@ -42,7 +42,7 @@ std::string CleanLabel(std::string label) {
   label = Cut(label, 11);
   while (!label.empty() && static_cast<uint8_t>(label.back()) < 0x21) label.pop_back();
   for (char& c : label) {
-    if (static_cast<uint8_t>(c) < 0x20) c = '_';
+    if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) == 0x7F) c = '_';
   }
   return label;
 }

@@ -1,5 +1,7 @@
 // Drives: the map, one current directory per drive, DOS paths, labels and free space.
 #include <climits>
+#include <filesystem>
+#include <iterator>
 #include <random>
 
 #include "dos_fixture.h"
@@ -261,4 +263,70 @@ TEST(FileSystemLabel, TheLabelOfTheDeviceMountedAtTheRoot) {
   std::filesystem::create_symlink("../dev/sdc1", dir / "by-label" / "VERY_LONG_LABEL_NAME");
   ASSERT_TRUE(FileSystemLabelAt(mountPoint, label, info, labels));
   EXPECT_EQ(label, "VERY_LONG_L");
+}
+
+TEST_F(DosDrive, ALabelFromTheMediumKeepsToWhatATypedLabelMayHold) {
+  // Whatever a label file on the medium says, the label read is one a user could have typed:
+  // refused and control characters are "_", at most eleven characters.
+  const std::pair<std::string, std::string> cases[] = {
+      {"A:B\\C:", "A_B_C_"},
+      {"..\\..\\X:", "______X_"},
+      {"DISK\x7F" "1", "DISK_1"},
+      {"TAB\there", "TAB_here"},
+      {"NAME*?/|<>", "NAME______"},
+      {"ELEVEN CHARS AND MORE", "ELEVEN CHAR"},
+      {"Q\"'[]+=;", "Q_______"},
+      {"PLAIN", "PLAIN"},
+  };
+  for (const auto& [text, expected] : cases) {
+    dir.Write(".DVLABEL", text + "\r\n");
+    std::string label;
+    ASSERT_TRUE(ReadDriveLabel('D', label)) << text;
+    EXPECT_EQ(label, expected) << text;
+  }
+  // Nothing but refused characters is still a label (of blanks' stand-ins), never a path.
+  dir.Write(".DVLABEL", "\\\\\r\n");
+  std::string label;
+  ASSERT_TRUE(ReadDriveLabel('D', label));
+  EXPECT_EQ(label, "__");
+}
+
+TEST_F(DosDrive, TheLabelFileIsReplacedWholeAndOnlyWhenItIsAFile) {
+  dir.Write(".DVLABEL", "OLD\r\n");
+  SetWriteFault(1, 101);
+  EXPECT_FALSE(WriteDriveLabel('D', "NEW"));
+  EXPECT_EQ(IoResult(), 101);
+  EXPECT_EQ(dir.Read(".DVLABEL"), "OLD\r\n");
+  ClearFaults();
+  std::filesystem::remove(dir / ".DVLABEL");
+  std::filesystem::create_directory(dir / ".DVLABEL");
+  EXPECT_FALSE(WriteDriveLabel('D', "NEW"));
+  EXPECT_EQ(IoResult(), 5);
+  EXPECT_TRUE(std::filesystem::is_directory(dir / ".DVLABEL"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1) << "no scratch file left";
+}
+
+TEST_F(DosDrive, AControlCharacterNeverReachesAHostName) {
+  // A name typed or stored with a control character in it (DEL, 0x7F, too) names no file and
+  // makes none; the file whose host name holds one is still reached by its alias.
+  dir.Write("odd\x7Fname", "odd");
+  for (const std::string name : {"D:\\NEW\x7F.CAT", "D:\\odd\x7Fname", "D:\\SUB\x01\\X.TXT", "D:\\A\tB.LST"}) {
+    TextFile out;
+    out.Assign(name);
+    out.Rewrite();
+    EXPECT_EQ(IoResult(), 3) << name;
+    EXPECT_FALSE(out.IsOpen()) << name;
+    out.Assign(name);
+    out.RewriteWhole();
+    EXPECT_EQ(IoResult(), 3) << name;
+  }
+  EXPECT_EQ(dir.Read("odd\x7Fname"), "odd");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+  const auto found = Search("D:\\*.*", 0);
+  ASSERT_EQ(found.size(), 1u);
+  TextFile in;
+  in.Assign("D:\\" + found.begin()->first);
+  in.Reset();
+  EXPECT_EQ(in.ReadLine(10), "odd");
+  EXPECT_EQ(IoResult(), 0);
 }

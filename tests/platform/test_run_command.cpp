@@ -174,3 +174,21 @@ TEST_F(ProgramsTest, TheEnvironmentAsTheProgramSeesIt) {
   EXPECT_EQ(EnvironmentBytes(), before + static_cast<int64_t>(std::string("DORVANE_TEST_VARIABLE=12345").size()) + 1);
   unsetenv("DORVANE_TEST_VARIABLE");
 }
+
+TEST_F(ProgramsTest, AListingFileIsReplacedWholeAndNeverWrittenThroughALink) {
+  Script("bin/lists", "echo listed");
+  TempDir elsewhere;
+  elsewhere.Write("victim", "KEEP ME\n");
+  // A link planted at the listing file's name: the listing replaces the link.
+  std::filesystem::create_symlink(elsewhere / "victim", dir_ / "work" / "DVTVIEW.TXT");
+  EXPECT_EQ(RunCommand({"lists", {}, "DVTVIEW.TXT"}), 0);
+  EXPECT_EQ(elsewhere.Read("victim"), "KEEP ME\n");
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "work" / "DVTVIEW.TXT"));
+  EXPECT_EQ(dir_.Read("work/DVTVIEW.TXT"), "listed\n");
+  // A FIFO there is refused (a write would wait for a reader for ever), and stays.
+  std::filesystem::remove(dir_ / "work" / "DVTVIEW.TXT");
+  ASSERT_EQ(mkfifo((dir_ / "work" / "DVTVIEW.TXT").c_str(), 0644), 0);
+  EXPECT_EQ(RunCommand({"lists", {}, "DVTVIEW.TXT"}), 5);
+  EXPECT_TRUE(std::filesystem::is_fifo(dir_ / "work" / "DVTVIEW.TXT"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "work"), {}), 1) << "no scratch file left";
+}
