@@ -122,6 +122,12 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
   // FIFO or device there stays what it is, and no backup is made.
   if (lstat(to.host.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode))
     return BackupOutcome::kNotMade;
+  // The backup is the file itself already (a Write that failed after its backup was made):
+  // there is nothing to do, and a rename of one of its names over the other would do nothing
+  // and leave the scratch name behind.
+  if (stat(to.host.c_str(), &there) == 0 && there.st_dev == st.st_dev && there.st_ino == st.st_ino &&
+      !S_ISLNK(there.st_mode) && lstat(to.host.c_str(), &there) == 0 && !S_ISLNK(there.st_mode))
+    return BackupOutcome::kMade;
   const std::string dir = HostDirectoryOf(to.host);
   std::string scratch;
 

@@ -52,6 +52,8 @@ void SetWriteFault(int nthWrite, int code) {
   faultCode = code;
 }
 
+bool WriteFaultArmed() { return writesUntilFault > 0; }
+
 void SetHardLinksRefused(bool refused) { linksRefused = refused; }
 bool HardLinksRefused() { return linksRefused; }
 

@@ -40,6 +40,8 @@ int IoCodeForErrno(int err, bool writing);
 
 // Fault hook for tests: the Nth write from now (1 = the next) fails with code, once.
 void SetWriteFault(int nthWrite, int code);
+// True while the fault set by SetWriteFault has not been taken yet (the run wrote less).
+bool WriteFaultArmed();
 // Fault hook for tests: the medium allows no hard links (as FAT does), so a backup is copied.
 void SetHardLinksRefused(bool refused);
 bool HardLinksRefused();

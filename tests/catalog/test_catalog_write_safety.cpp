@@ -126,6 +126,21 @@ TEST_F(CatalogWriteSafetyTest, LeftoversOfEarlierRunsNeverBlockAWriteNorAreWritt
   }
 }
 
+TEST_F(CatalogWriteSafetyTest, AWriteAfterOneThatFailedPastItsBackupLeavesNothingBehind) {
+  // The failed Write made the old file its backup by a hard link: the backup and the catalogue
+  // are one file under two names when the next Write backs it up again.
+  dir.Write("CAT.DAT", "the old catalogue\r\n");
+  NewCatalog();
+  BuildNineLineTree();
+  SetWriteFault(1, 101);
+  EXPECT_FALSE(SaveCatalogFile("D:\\CAT.DAT"));
+  EXPECT_EQ(dir.Read("CAT.BAK"), "the old catalogue\r\n");
+  ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
+  EXPECT_EQ(dir.Read("CAT.DAT"), kNineLines);
+  EXPECT_EQ(dir.Read("CAT.BAK"), "the old catalogue\r\n");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"})) << "no scratch file left";
+}
+
 // Holds the write lock of dir in a child process until told to let go (a byte on the pipe).
 class LockHolder {
  public:

@@ -113,7 +113,8 @@ ls -d "$WORK"/DV*.\$\$\$ >/dev/null 2>&1 && fail "the scratch directory was left
 tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
 
 # A Write over the file-size limit (dash's ulimit -f counts 512-byte blocks), then
-# Write-defaults, whose file is written by the program's own thread, over it too.
+# Write-defaults, whose file is written by the program's own thread, over it too: each failure
+# in its box.
 cp "$WORK/DVLOG.CAT" "$WORK/old.cat"
 mkdir -p "$WORK/disk"
 (cd "$WORK/disk" && seq -f 'FILE%04g.TXT' 200 | xargs touch)
@@ -146,7 +147,10 @@ wait_row 20 "Main Menu"
 send S
 wait_row 20 "Configuration Menu"
 send W
-sleep 0.5
+# The definitions file is over the limit too: said in the box, and no part of it left.
+wait_for "DISK FULL"
+[ -e "$WORK/DVXLOG.DEF" ] && fail "a failed Write-defaults left a definitions file"
+send Space
 wait_row 20 "Configuration Menu"
 send Escape
 wait_row 20 "Main Menu"

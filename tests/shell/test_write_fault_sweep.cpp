@@ -1,0 +1,185 @@
+// Whole runs of the program, each with one write failing (the disk full), at every write the
+// run makes in turn: the label, the backup, the catalogue, the list file, the definitions file
+// by Write-defaults and at the exit, the catalogue again. After every run each of the user's
+// files is the old one or the new one, whole, nothing else is left beside them, and the
+// catalogue in memory outlives a failed Write: the run's later Write puts the new one on disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/drives.h"
+#include "platform/io_result.h"
+#include "shell/definitions_file.h"
+#include "shell/program.h"
+#include "support/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The catalogue before the run: one volume, as a run of the program wrote it.
+const char kOldCatalogue[] =
+    "0 24 69002805248 1570223600 NONE      FFTOLDVOL:\r\n"
+    "0 0 0 0 NONE      TFT\r\n"
+    "OLDVOL:\r\n"
+    "0 32 4 1570223600 NONE      FFFOLD.TXT\r\n";
+const char kOlderBackup[] = "an older backup\r\n";
+const char kOldList[] = "an old list file\r\n";
+
+// Title, the old catalogue read; Update: a category renamed (so the exit writes the
+// definitions file), the drive read and its new label written; Write; View, Print to the list
+// file MYLIST.LST; Set-defaults, Write-defaults; Write again; Exit. F10 after each step that
+// writes is the key a failure's box takes; where no box came it does nothing.
+const char kKeys[] =
+    "0x3920\n0x1C0D\n"
+    "text:U\ntext:C\ntext:U\ntext:MYCAT\n0x1C0D\n0x011B\n"
+    "0x1C0D\ntext:NEWLABEL\n0x1C0D\ntext:Y\n0x4400\n0x011B\n"
+    "text:W\n0x1C0D\n0x4400\n"
+    "text:V\ntext:P\ntext:D\ntext:MYLIST\n0x1C0D\n0x4400\n0x011B\n"
+    "text:S\ntext:W\n0x4400\n0x011B\n"
+    "text:W\n0x1C0D\n0x4400\n"
+    "0x011B\ntext:Y\n0x4400\n";
+
+// The free space and the time of reading of a volume differ from run to run.
+std::string Normalised(const std::string& catalogue) {
+  static const std::regex volume("(^|\n)0 24 [0-9]+ -?[0-9]+ ");
+  return std::regex_replace(catalogue, volume, "$10 24 - - ");
+}
+
+struct RunResult {
+  int exitCode = -1;
+  bool faultTaken = false;
+};
+
+int reportFd = -1;
+void ReportFault() {
+  const char taken = WriteFaultArmed() ? 0 : 1;
+  if (write(reportFd, &taken, 1) != 1) _exit(97);
+}
+
+class WriteFaultSweep : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FreshPlatform();
+    disk.Write("A.TXT", "hello\n");
+    disk.Write("SUB/B.TXT", "x\n");
+    work.Write("keys", kKeys);
+    // The definitions file before the run: the built-in settings.
+    MapDrive('C', work.Path().string());
+    ASSERT_TRUE(WriteDefinitions("C:\\DVXLOG.DEF"));
+    oldDefinitions = work.Read("DVXLOG.DEF");
+    FreshPlatform();
+  }
+  fs::path Run() const { return work / "run"; }
+
+  void Reset() {
+    fs::remove_all(Run());
+    fs::remove(disk / ".DVLABEL");
+    work.Write("run/DVLOG.CAT", kOldCatalogue);
+    work.Write("run/DVLOG.BAK", kOlderBackup);
+    work.Write("run/MYLIST.LST", kOldList);
+    work.Write("run/DVXLOG.DEF", oldDefinitions);
+  }
+
+  // One whole run in a child process; fault 0 for none.
+  RunResult RunProgram(int fault, bool linksRefused) {
+    Reset();
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(pipeFds[0]);
+      reportFd = pipeFds[1];
+      alarm(120);  // a run that waits for ever fails the test instead of hanging it
+      if (chdir(Run().c_str()) != 0) _exit(98);
+      SetHardLinksRefused(linksRefused);
+      if (fault > 0) SetWriteFault(fault, kDiskWriteError);
+      atexit(ReportFault);
+      std::vector<std::string> args = {"dorvane", "--drive", "A=" + disk.Path().string(), "--keys",
+                                        (work / "keys").string()};
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      exit(RunDorvane(static_cast<int>(args.size()), argv.data()));
+    }
+    close(pipeFds[1]);
+    char taken = 0;
+    RunResult result;
+    result.faultTaken = read(pipeFds[0], &taken, 1) == 1 && taken == 1;
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+  }
+
+  std::vector<std::string> Names(const fs::path& dir) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir disk;
+  TempDir work;
+  std::string oldDefinitions;
+};
+
+TEST_F(WriteFaultSweep, EveryWriteOfAWholeRunFailsInTurnAndNoFileIsEverLeftHalfWritten) {
+  int runs = 0, faults = 0, failedRuns = 0;
+  for (bool linksRefused : {false, true}) {
+    SCOPED_TRACE(linksRefused ? "backup by copy" : "backup by hard link");
+    // The run without a fault gives the new files.
+    const RunResult clean = RunProgram(0, linksRefused);
+    ASSERT_EQ(clean.exitCode, 0);
+    const std::string newCatalogue = Normalised(work.Read("run/DVLOG.CAT"));
+    const std::string newList = work.Read("run/MYLIST.LST");
+    const std::string newDefinitions = work.Read("run/DVXLOG.DEF");
+    ASSERT_NE(newCatalogue.find("NEWLABEL:"), std::string::npos);
+    ASSERT_NE(newList.find("CATALOG LIST of DVLOG.CAT"), std::string::npos);
+    ASSERT_NE(newDefinitions.find("\r\nMYCAT     \r\n"), std::string::npos);
+    ASSERT_EQ(disk.Read(".DVLABEL"), "NEWLABEL\r\n");
+    const std::vector<std::string> files = {"DVLOG.BAK", "DVLOG.CAT", "DVXLOG.DEF", "MYLIST.LST"};
+    ASSERT_EQ(Names(Run()), files);
+
+    for (int n = 1;; ++n) {
+      SCOPED_TRACE("write " + std::to_string(n) + " fails");
+      const RunResult run = RunProgram(n, linksRefused);
+      ++runs;
+      if (!run.faultTaken) {
+        EXPECT_EQ(run.exitCode, 0);
+        break;
+      }
+      ++faults;
+      const std::string catalogue = Normalised(work.Read("run/DVLOG.CAT"));
+      const std::string backup = work.Read("run/DVLOG.BAK");
+      const std::string list = work.Read("run/MYLIST.LST");
+      const std::string definitions = work.Read("run/DVXLOG.DEF");
+      EXPECT_EQ(catalogue, newCatalogue) << "the catalogue in memory was kept and written";
+      EXPECT_TRUE(backup == kOlderBackup || backup == kOldCatalogue || Normalised(backup) == newCatalogue)
+          << "backup: " << backup;
+      EXPECT_TRUE(list == kOldList || list == newList) << "list file: " << list;
+      EXPECT_TRUE(definitions == oldDefinitions || definitions == newDefinitions) << "definitions: " << definitions;
+      const std::string label = fs::exists(disk / ".DVLABEL") ? disk.Read(".DVLABEL") : "(none)";
+      EXPECT_TRUE(label == "(none)" || label == "NEWLABEL\r\n") << "label: " << label;
+      EXPECT_EQ(Names(Run()), files) << "nothing left beside the files";
+      EXPECT_EQ(Names(disk.Path()).size(), label == "(none)" ? 2u : 3u) << "nothing left on the disk";
+      // A definitions file the exit could not write (once per line it has) fails the run.
+      EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode;
+      failedRuns += run.exitCode == 1;
+      if (testing::Test::HasFailure()) return;
+    }
+  }
+  std::printf("%d whole runs, %d of them with a failed write, %d ended with exit code 1\n", runs, faults, failedRuns);
+  EXPECT_EQ(failedRuns, 2 * 106) << "each line of the exit's definitions file, in both sweeps";
+}
+
+}  // namespace
