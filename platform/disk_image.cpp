@@ -210,6 +210,28 @@ struct DiskImage::State {
     return true;
   }
 
+  // Whether a directory's cluster chain from first ends within the largest directory FAT has
+  // (65,536 entries of 32 bytes), through clusters of the data area, as the library's FAT
+  // access reads it.
+  bool DirectoryChainFits(TSK_DADDR_T first) {
+    auto* fat = reinterpret_cast<FATFS_INFO*>(fs);
+    const uint64_t clusterBytes = static_cast<uint64_t>(fat->csize) * fat->ssize;
+    if (clusterBytes == 0) return false;
+    const uint64_t most = (65536ull * 32 + clusterBytes - 1) / clusterBytes;
+    TSK_DADDR_T cluster = first;
+    for (uint64_t n = 0; n < most; ++n) {
+      if (cluster < 2 || cluster > fat->lastclust) return false;
+      TSK_DADDR_T next = 0;
+      if (fatfs_getFAT(fat, cluster, &next) != 0) {
+        tsk_error_reset();
+        return false;
+      }
+      if (FATFS_ISEOF(next, fat->mask)) return true;
+      cluster = next;
+    }
+    return false;
+  }
+
   // The directory entry of a FAT file, as the library loads it.
   bool FatEntry(TSK_INUM_T inum, FATXXFS_DENTRY& entry) {
     FATFS_DENTRY raw;
@@ -341,14 +363,21 @@ bool DiskImage::List(uint64_t dirInum, std::vector<ImageEntry>& entries) {
   entries.clear();
   TSK_FS_INFO* fs = state_->fs;
   // A subdirectory whose first cluster lies outside the data area is read by the library as
-  // empty: it is a damaged entry, and its directory cannot be read.
-  if (!state_->iso && dirInum != fs->root_inum) {
-    FATXXFS_DENTRY self;
-    if (!state_->FatEntry(dirInum, self)) return false;
+  // empty, and one whose chain runs on (a loop, a FAT pointing anywhere) is read whole into
+  // memory: both are damaged directories, which cannot be read.
+  if (!state_->iso) {
     const auto* fat = reinterpret_cast<const FATFS_INFO*>(fs);
-    uint32_t cluster = Le16(self.startclust);
-    if (fs->ftype == TSK_FS_TYPE_FAT32) cluster |= static_cast<uint32_t>(Le16(self.highclust)) << 16;
-    if (cluster < 2 || cluster > fat->lastclust) return false;
+    TSK_DADDR_T cluster = 0;
+    if (dirInum != fs->root_inum) {
+      FATXXFS_DENTRY self;
+      if (!state_->FatEntry(dirInum, self)) return false;
+      cluster = Le16(self.startclust);
+      if (fs->ftype == TSK_FS_TYPE_FAT32) cluster |= static_cast<TSK_DADDR_T>(Le16(self.highclust)) << 16;
+    } else if (fs->ftype == TSK_FS_TYPE_FAT32) {
+      cluster = FATFS_SECT_2_CLUST(fat, fat->rootsect);
+    }
+    if ((dirInum != fs->root_inum || fs->ftype == TSK_FS_TYPE_FAT32) && !state_->DirectoryChainFits(cluster))
+      return false;
   }
   TSK_FS_DIR* dir = tsk_fs_dir_open_meta(fs, dirInum);
   if (!dir) {

@@ -435,28 +435,30 @@ TEST_F(ImageDrives, DamagedImagesAreNotReadyOrLoseTheirDamagedPartsButNeverHang)
   struct Case {
     std::string what;
     fs::path image;
-    int code;             // what entering the drive gives
-    std::string dropped;  // a damaged entry of the root that is not catalogued
+    int code;              // what entering the drive gives
+    std::string dropped;   // a damaged entry of the root that is not catalogued
+    std::string unlisted;  // a damaged directory that is catalogued but cannot be listed
   };
   const Case cases[] = {
-      {"not an image", variant("text.img", [](const fs::path& p) { std::ofstream(p) << "just some text\n"; }), kDriveNotReady, ""},
-      {"empty file", variant("empty.img", [](const fs::path& p) { std::ofstream(p, std::ios::trunc); }), kDriveNotReady, ""},
+      {"not an image", variant("text.img", [](const fs::path& p) { std::ofstream(p) << "just some text\n"; }), kDriveNotReady, "", ""},
+      {"empty file", variant("empty.img", [](const fs::path& p) { std::ofstream(p, std::ios::trunc); }), kDriveNotReady, "", ""},
       {"zeroed boot sector", variant("zero.img", [](const fs::path& p) { WriteBytes(p, 0, std::string(512, '\0')); }),
-       kDriveNotReady, ""},
+       kDriveNotReady, "", ""},
       {"truncated before the root directory",
-       variant("short.img", [](const fs::path& p) { fs::resize_file(p, 19 * 512 + 100); }), kSectorNotFound, ""},
-      {"truncated in the data area", variant("cut.img", [](const fs::path& p) { fs::resize_file(p, 40 * 512); }), 0, ""},
+       variant("short.img", [](const fs::path& p) { fs::resize_file(p, 19 * 512 + 100); }), kSectorNotFound, "", ""},
+      {"truncated in the data area", variant("cut.img", [](const fs::path& p) { fs::resize_file(p, 40 * 512); }), 0, "",
+       "\\DOCS\\OLD"},
       {"directory cluster pointing at itself", variant("loop.img", [&](const fs::path& p) {
          SetFat12(p, firstCluster(p, "DOCS       "), firstCluster(p, "DOCS       "));
-       }), 0, ""},
+       }), 0, "", "\\DOCS"},
       {"directory beyond the image", variant("far.img", [&](const fs::path& p) {
          WriteBytes(p, FindEntry(p, "GAMES      ") + 26, std::string("\xF0\x0F", 2));
-       }), 0, "GAMES"},
+       }), 0, "GAMES", ""},
       {"subdirectory that is its own parent", variant("self.img", [&](const fs::path& p) {
          const unsigned docs = firstCluster(p, "DOCS       ");
          const long old = FindEntry(p, "OLD        ");
          WriteBytes(p, old + 26, std::string{static_cast<char>(docs & 0xFF), static_cast<char>(docs >> 8)});
-       }), 0, ""},
+       }), 0, "", "\\DOCS\\OLD\\OLD"},
   };
   settings.archiveRead = true;
   for (const Case& c : cases) {
@@ -478,6 +480,7 @@ TEST_F(ImageDrives, DamagedImagesAreNotReadyOrLoseTheirDamagedPartsButNeverHang)
       if (!c.dropped.empty()) {
         EXPECT_EQ(std::find(root.begin(), root.end(), c.dropped), root.end());
       }
+      EXPECT_EQ(unlistedDirectories.first, c.unlisted);
       FreeSubtree(volume);
     } else {
       // The dialog's read: the box, one key, nothing catalogued.

@@ -1,0 +1,66 @@
+# Disk and CD images as drives. A folder of 1,000 diskette images (1.44 MB FAT12, each a few
+# directories, 50 files and a ZIP) catalogued through the changer as the user does it (the
+# program started, archive reading and automatic numbering switched on, an Enter an image, the
+# program ended), against listing the same images with mtools, one `mdir -/ -a` process an
+# image as a user would script it; and a CD image of 10,000 files catalogued against
+# `bsdtar -tvf` listing it.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/lib.sh"
+for tool in mkfs.fat mcopy mlabel mdir xorriso bsdtar zip; do
+  command -v "$tool" >/dev/null || { echo "images bench needs $tool"; exit 0; }
+done
+export MTOOLS_SKIP_CHECK=1
+IMAGES=${BENCH_IMAGES:-1000}
+rounds=${BENCH_ROUNDS:-5}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# One diskette's files: five directories of ten files and a ZIP of twenty members.
+mkdir -p "$work/files"
+for d in 1 2 3 4 5; do
+  mkdir -p "$work/files/DIR$d"
+  for f in $(seq -w 1 10); do printf 'file %s of directory %s\n' "$f" "$d" >"$work/files/DIR$d/FILE$f.TXT"; done
+done
+mkdir -p "$work/zipsrc"
+for m in $(seq -w 1 20); do printf 'member %s\n' "$m" >"$work/zipsrc/MEMBER$m.TXT"; done
+(cd "$work/zipsrc" && zip -q -9 -X "$work/files/PACK.ZIP" ./*.TXT)
+# Ten diskettes made by the tools, copied (sparse) to the whole stack, each given its own label
+# so that no two volumes meet in the catalogue.
+mkdir -p "$work/stack" "$work/model"
+for k in $(seq 0 9); do
+  mkfs.fat -C -n "MODEL$k" "$work/model/M$k.IMG" 1440 >/dev/null
+  mcopy -s -m -i "$work/model/M$k.IMG" "$work/files"/* ::
+done
+for i in $(seq -w 1 "$IMAGES"); do
+  image="$work/stack/DISK$i.IMG"
+  cp --sparse=always "$work/model/M$((10#$i % 10)).IMG" "$image"
+  mlabel -i "$image" "::D$i"
+done
+# Past the title, no catalogue to read, Update, archive reading on, Method OFF -> MAN -> AUT,
+# an Enter an image; the program ends when the keys run out.
+{
+  printf '0x3920\n0x011B\ntext:U\ntext:R\ntext:M\n0x4800\n0x4800\n0x011B\n'
+  yes 0x1C0D | head -n "$IMAGES"
+} >"$work/changer.keys"
+cat >"$work/mdir.sh" <<'SH'
+for image in "$1"/*.IMG; do mdir -/ -a -i "$image" ::; done
+SH
+echo "mdir lines for $IMAGES images: $(bash "$work/mdir.sh" "$work/stack" 2>/dev/null | wc -l)"
+out=$(timeruns "$rounds" -- "$DORVANE_BIN" --changer A="$work/stack" --keys "$work/changer.keys" -- \
+  bash "$work/mdir.sh" "$work/stack")
+echo "changer $IMAGES diskette images: $(seconds_of "$out" 1)s, mdir -/ -a an image $(seconds_of "$out" 2)s"
+echo "changer ratio to mdir, $IMAGES images: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"
+
+# A CD of 10,000 files in 100 directories.
+mkdir -p "$work/cd"
+for d in $(seq -w 1 100); do
+  mkdir -p "$work/cd/DIR$d"
+  for f in $(seq -w 1 100); do : >"$work/cd/DIR$d/F$f.TXT"; done
+done
+xorriso -as mkisofs -quiet -V BENCH_CD -o "$work/cd.iso" "$work/cd" 2>/dev/null
+printf '0x3920\n0x011B\ntext:U\n0x1C0D\n' >"$work/cd.keys"
+echo "bsdtar lines: $(bsdtar -tvf "$work/cd.iso" | wc -l)"
+out=$(timeruns "$ROUNDS" -- "$DORVANE_BIN" --drive A="$work/cd.iso" --keys "$work/cd.keys" -- \
+  bsdtar -tvf "$work/cd.iso")
+echo "CD image of 10000 files: $(seconds_of "$out" 1)s, bsdtar -tvf $(seconds_of "$out" 2)s"
+echo "CD image ratio to bsdtar -tvf: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"
