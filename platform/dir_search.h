@@ -33,7 +33,8 @@ struct SearchRec {
 // dot, 0x04 anything else (devices, FIFOs, sockets, links to directories, dangling links, and
 // directories of another file system than the drive's root, which carry no 0x10 so no walk
 // enters them). A link to a file is reported as that file. The volume label is never reported
-// (ReadDriveLabel gives it). Entries come in the order the host lists them.
+// (ReadDriveLabel gives it). Entries come in the order the host lists them. On a drive of images
+// the entries are the image's, with the names, bits and times its directory entries store.
 class DirSearch {
  public:
   // pattern: a DOS path whose last part is a mask ("A:\DOCS\*.*").

@@ -1,7 +1,6 @@
 // Disk and CD images read through The Sleuth Kit. The image bytes reach the library through a
-// reader of our own (a read-only descriptor opened without touching the access time, or bytes
-// in memory), so the library never opens the file for writing and every read is bounded by the
-// image's size. Names, attributes, dates and sizes are taken from the directory entries the
+// reader of our own (a read-only descriptor opened without touching the access time), so the
+// library never opens the file for writing and every read is bounded by the image's size. Names, attributes, dates and sizes are taken from the directory entries the
 // library loads (the FAT directory entry, the ISO 9660 directory record), the label from the
 // root directory's label entry, the boot sector or the volume descriptor the library read.
 #include "platform/disk_image.h"
@@ -33,11 +32,10 @@ extern "C" TSK_IMG_INFO* aff_open(const TSK_TCHAR* const[], unsigned int) {
 
 namespace {
 
-// The image as the library sees it: its own header first, then where the bytes come from.
+// The image as the library sees it: its own header first, then the file it reads.
 struct ExternalImage {
   TSK_IMG_INFO info;
   int fd;
-  const uint8_t* bytes;
 };
 
 ssize_t ReadExternal(TSK_IMG_INFO* img, TSK_OFF_T offset, char* buffer, size_t length) {
@@ -45,10 +43,6 @@ ssize_t ReadExternal(TSK_IMG_INFO* img, TSK_OFF_T offset, char* buffer, size_t l
   if (offset < 0 || offset >= img->size) return -1;
   const size_t room = static_cast<size_t>(img->size - offset);
   if (length > room) length = room;
-  if (ext->bytes) {
-    std::memcpy(buffer, ext->bytes + offset, length);
-    return static_cast<ssize_t>(length);
-  }
   size_t got = 0;
   while (got < length) {
     const ssize_t n = pread(ext->fd, buffer + got, length - got, offset + static_cast<TSK_OFF_T>(got));
@@ -68,11 +62,10 @@ void CloseExternal(TSK_IMG_INFO* img) {
 
 void StatExternal(TSK_IMG_INFO*, FILE*) {}
 
-TSK_IMG_INFO* OpenExternal(int fd, const uint8_t* bytes, int64_t size) {
+TSK_IMG_INFO* OpenExternal(int fd, int64_t size) {
   auto* ext = static_cast<ExternalImage*>(tsk_img_malloc(sizeof(ExternalImage)));
   if (!ext) return nullptr;
   ext->fd = fd;
-  ext->bytes = bytes;
   TSK_IMG_INFO* img = tsk_img_open_external(ext, size, 512, ReadExternal, CloseExternal, StatExternal);
   if (!img) {
     tsk_error_reset();
@@ -145,7 +138,7 @@ TSK_IMG_TYPE_ENUM ContainerType(const std::string& path) {
   return TSK_IMG_TYPE_UNSUPP;
 }
 
-// Read-only attribute of every CD file, as the CD extensions of DOS report it.
+// The file flags of an ISO 9660 directory record.
 constexpr uint8_t kIsoHidden = 0x01;
 constexpr uint8_t kIsoDirectory = 0x02;
 
@@ -259,7 +252,7 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int part
     return nullptr;
   }
   auto state = std::make_unique<State>();
-  state->img = OpenExternal(fd, nullptr, st.st_size);
+  state->img = OpenExternal(fd, st.st_size);
   if (!state->img) {
     close(fd);
     return nullptr;
@@ -286,23 +279,6 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int part
   return image;
 }
 
-std::unique_ptr<DiskImage> DiskImage::OpenBytes(const uint8_t* data, size_t size, int partition, int& code) {
-  code = kDriveNotReady;
-  if (size == 0) return nullptr;
-  auto state = std::make_unique<State>();
-  state->img = OpenExternal(-1, data, static_cast<int64_t>(size));
-  if (!state->img || !state->OpenFileSystem(partition)) return nullptr;
-  auto image = std::unique_ptr<DiskImage>(new DiskImage(std::shared_ptr<State>(std::move(state))));
-  std::vector<ImageEntry> root;
-  if (!image->List(image->RootInum(), root)) {
-    code = kSectorNotFound;
-    return nullptr;
-  }
-  code = 0;
-  return image;
-}
-
-bool DiskImage::IsIso() const { return state_->iso; }
 uint64_t DiskImage::RootInum() const { return state_->fs->root_inum; }
 
 bool DiskImage::Label(std::string& label) {
@@ -411,6 +387,7 @@ bool DiskImage::List(uint64_t dirInum, std::vector<ImageEntry>& entries) {
       if (it == state_->isoNodes.end()) continue;
       const iso9660_dentry& dr = it->second->inode.dr;
       const bool isDir = (dr.flags & kIsoDirectory) != 0;
+      // Every file of a CD is read-only, as the CD extensions of DOS report it.
       out.attr = attrs::kReadOnly;
       if (isDir) out.attr |= attrs::kDirectory;
       if (dr.flags & kIsoHidden) out.attr |= attrs::kHidden;

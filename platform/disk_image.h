@@ -28,13 +28,10 @@ class DiskImage {
   // first FAT partition of its partition table; N >= 1: the Nth partition of the table.
   // code: 0, or 152 when no file system is found (not an image, a damaged boot sector).
   static std::unique_ptr<DiskImage> Open(const std::string& hostPath, int partition, int& code);
-  // The same over bytes in memory (the fuzz target): the bytes must outlive the image.
-  static std::unique_ptr<DiskImage> OpenBytes(const uint8_t* data, size_t size, int partition, int& code);
   ~DiskImage();
   DiskImage(const DiskImage&) = delete;
   DiskImage& operator=(const DiskImage&) = delete;
 
-  bool IsIso() const;
   uint64_t RootInum() const;
   // The volume label as DOS shows it (at most 11 characters, trailing blanks gone); false
   // when the medium has none.

@@ -49,7 +49,8 @@ void InitCurrentDirectories();
 // Full DOS path of a name ("X:\A\B"), resolved against the current drive and directory.
 std::string FullDosPath(const std::string& dosName);
 // Host path of a DOS path: each part matched without regard to case and by alias; a part that
-// does not exist is taken as written (for files being created). Result code 0, 3, 15 or 152.
+// does not exist is taken as written (for files being created). Result code 0, 3, 15 or 152;
+// 150 on a drive of images, which has no host path (and is never written).
 std::string HostPathOf(const std::string& dosName, int& code);
 
 // The characters a DOS volume label refuses (a label typed with one is refused).

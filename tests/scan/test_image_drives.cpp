@@ -198,6 +198,27 @@ TEST_F(ImageDrives, APartitionedDiskImageReadsItsFirstFatPartitionOrTheOneNamed)
   }
 }
 
+TEST_F(ImageDrives, VhdAndVmdkContainersAreReadThroughTheLibrary) {
+  std::string missing;
+  if (!HaveTools({"qemu-img"}, missing)) GTEST_SKIP() << "the tool qemu-img is not installed";
+  settings.archiveRead = true;
+  const fs::path raw = work / "disk16.img";
+  ASSERT_TRUE(MakeFatImage(raw, tree, 16, "CONTAINER"));
+  struct Case {
+    const char* file;
+    const char* options;
+  };
+  for (const Case& c : {Case{"dynamic.vhd", "-O vpc"}, Case{"fixed.vhd", "-O vpc -o subformat=fixed"},
+                        Case{"sparse.vmdk", "-O vmdk"}}) {
+    SCOPED_TRACE(c.file);
+    const fs::path image = work / c.file;
+    ASSERT_TRUE(Shell(std::string("qemu-img convert -f raw ") + c.options + " '" + raw.string() + "' '" + image.string() + "'"));
+    MapImageDrive('V', image.string(), 0);
+    ExpectSameAsDirectory('V', false);
+    EXPECT_EQ(label, "CONTAINER:");
+  }
+}
+
 TEST_F(ImageDrives, TheDirectorySearchReportsTheStoredNamesBitsAndDatesWhateverTheTimeZone) {
   const fs::path image = work / "a.img";
   ASSERT_TRUE(MakeFatImage(image, tree, 12, "STORED", true));
