@@ -15,6 +15,7 @@
 
 #include "platform/drives.h"
 #include "platform/host_file.h"
+#include "platform/image_copies.h"
 #include "platform/io_result.h"
 #include "platform/screen.h"
 #include "platform/utility_fallback.h"
@@ -326,8 +327,14 @@ int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths) {
   // The DOS paths become host paths before a stand-in tool rearranges the words, so the marks
   // still point at the caller's own arguments.
   CommandLine given = command;
-  for (size_t i = 0; i < given.args.size() && i < dosPaths.size(); ++i)
-    if (dosPaths[i]) given.args[i] = HostArgument(given.args[i]);
+  // A file of an image reaches the program as a copy, gone again when the program ends.
+  ImageCopies copies;
+  for (size_t i = 0; i < given.args.size() && i < dosPaths.size(); ++i) {
+    if (!dosPaths[i]) continue;
+    std::string copy;
+    if (copies.CopyOut(given.args[i], copy)) given.args[i] = copy.empty() ? given.args[i] : copy;
+    else given.args[i] = HostArgument(given.args[i]);
+  }
   CommandLine run = given;
   std::string path = ResolveProgram(command.program);
   const std::vector<CommandLine> alternatives = UtilityFallbacks(BaseName(command.program), given);

@@ -15,7 +15,8 @@ struct CommandLine {
 // Status as the DOS command runner gives it: 0 the program ran (its own exit code is not looked
 // at), 2 not found, 8 not enough memory, other negative or DOS codes for other failures. Every
 // argument that is a full DOS path of a mapped drive ("A:\DOCS\PACK.ZIP") reaches the program
-// as the host path it names.
+// as the host path it names; a file of an image drive as the path of a read-only copy of it,
+// made for the command and removed when it ends.
 int RunCommand(const CommandLine& command);
 // The same with the DOS paths among the arguments marked by the caller (by index; one not
 // marked counts as false): only those are handed over as host paths. Every other argument

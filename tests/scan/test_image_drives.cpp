@@ -22,6 +22,7 @@
 #include "platform/dos_file.h"
 #include "platform/drives.h"
 #include "platform/io_result.h"
+#include "platform/run_command.h"
 #include "platform/scratch_directory.h"
 #include "platform/settings.h"
 #include "scan/read_disks_dialog.h"
@@ -385,6 +386,17 @@ TEST_F(ImageDrives, FilesOfAnImageAreReadAndNothingWritesToIt) {
   EXPECT_TRUE(ReadCatalogNodes("A:\\KEPT.CAT"));
   ASSERT_NE(FindChild("WORK:", catalog.root), nullptr);
   EXPECT_EQ(EntryNames(FindChild("WORK:", catalog.root)->child), (std::vector<std::string>{"README.TXT"}));
+
+  // A host program given a file of the image (the viewer, an archive's utility) reads a copy,
+  // which is gone when the program ends.
+  CommandLine show{"sh", {"-c", "cat \"$0\"; echo \"$0\"", "A:\\README.TXT"}, "O:\\SHOWN.TXT"};
+  EXPECT_EQ(RunCommand(show, {false, false, true}), 0);
+  const std::string shown = out.Read("SHOWN.TXT");
+  ASSERT_EQ(shown.rfind("Read me first.\r\nSecond line.\r\n", 0), 0u) << shown;
+  const std::string copy = shown.substr(shown.find("line.\r\n") + 7, shown.size() - shown.find("line.\r\n") - 8);
+  EXPECT_EQ(fs::path(copy).filename(), "README.TXT");
+  EXPECT_FALSE(fs::exists(copy)) << copy;
+  EXPECT_FALSE(fs::exists(fs::path(copy).parent_path().parent_path()));
 
   // The current directory of an image drive moves inside the image.
   ChangeDirectory("A:\\DOCS\\OLD");
