@@ -12,6 +12,7 @@
 
 #include "platform/image_drives.h"
 #include "platform/io_result.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ ImageCopies::~ImageCopies() {
     rmdir(dir.c_str());
   }
   rmdir(dir_.c_str());
+  // Claimed until gone (a signal meanwhile removes it), let go before its parent is closed.
+  UnregisterScratchPath(claim_);
+  if (parentFd_ >= 0) close(parentFd_);
 }
 
 bool ImageCopies::CopyOut(const std::string& dosName, std::string& hostPath) {
@@ -49,9 +53,13 @@ bool ImageCopies::CopyOut(const std::string& dosName, std::string& hostPath) {
     return true;
   }
   if (dir_.empty()) {
-    std::string pattern = TemporaryBase() + "/dorvane-image-XXXXXX";
+    const std::string base = TemporaryBase();
+    std::string pattern = base + "/dorvane-image-XXXXXX";
     if (!mkdtemp(pattern.data())) return true;
     dir_ = pattern;
+    // A signal while the program runs takes the copies with it.
+    parentFd_ = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd_ >= 0) claim_ = RegisterScratchDirectory(parentFd_, dir_.substr(dir_.rfind('/') + 1));
   }
   // Under the file's own DOS name (an image's names hold no "/"), in a directory of its own, so
   // two files of one name in one command do not meet.

@@ -18,4 +18,6 @@ class ImageCopies {
  private:
   std::string dir_;  // the private directory, made with the first copy
   int copies_ = 0;   // numbered directories made in it, one a copy
+  int parentFd_ = -1;  // the directory that holds it, open while it is claimed
+  int claim_ = -1;     // its slot among the scratch paths a signal removes
 };
