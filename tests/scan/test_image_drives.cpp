@@ -433,6 +433,22 @@ TEST_F(ImageDrives, AChangerFeedsItsImagesInNameOrderAndIsThenEmpty) {
   ChangeDirectory("A:\\");
   EXPECT_EQ(IoResult(), kDriveNotReady);
   EXPECT_FALSE(DriveChangerSlot('C', slot)) << "a directory drive holds no images";
+
+  // An image file replaced under its name is another diskette put in the drive; one taken
+  // away leaves the drive empty.
+  const fs::path single = work / "single.img";
+  ASSERT_TRUE(MakeFatImage(single, tree, 12, "FIRST"));
+  MapImageDrive('B', single.string(), 0);
+  std::string text;
+  EXPECT_TRUE(ReadDriveLabel('B', text));
+  EXPECT_EQ(text, "FIRST");
+  ChangerInsertNext('B');  // a single image stays in its drive
+  ASSERT_TRUE(MakeFatImage(work / "second.img", tree, 12, "SECOND"));
+  fs::rename(work / "second.img", single);
+  EXPECT_TRUE(ReadDriveLabel('B', text));
+  EXPECT_EQ(text, "SECOND");
+  fs::remove(single);
+  EXPECT_EQ(SelectDrive('B'), kDriveNotReady);
 }
 
 // A 1.44 MB diskette: FAT12, one reserved sector, two FATs of nine sectors, the root
