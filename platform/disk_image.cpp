@@ -338,6 +338,11 @@ int64_t DiskImage::FreeBytes() {
 bool DiskImage::List(uint64_t dirInum, std::vector<ImageEntry>& entries) {
   entries.clear();
   TSK_FS_INFO* fs = state_->fs;
+  // The library keeps the number past the medium's last entry for its directory of orphan
+  // files, and opening that directory walks the whole medium under a lock it takes again when
+  // the walk meets that number: a damaged medium whose root is that number (or a directory
+  // numbered at or past it) would hang there, so it cannot be read.
+  if (dirInum >= TSK_FS_ORPHANDIR_INUM(fs)) return false;
   // A subdirectory whose first cluster lies outside the data area is read by the library as
   // empty, and one whose chain runs on (a loop, a FAT pointing anywhere) is read whole into
   // memory: both are damaged directories, which cannot be read.

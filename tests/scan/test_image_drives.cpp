@@ -544,6 +544,21 @@ TEST_F(ImageDrives, DamagedImagesAreNotReadyOrLoseTheirDamagedPartsButNeverHang)
   }
 }
 
+// A CD whose records leave its root at the number the library keeps for its directory of
+// orphan files: opening that directory walks the medium under a lock it then takes again, so
+// the read hung for ever. Found by the fuzz target; the image is one of its seeds.
+TEST_F(ImageDrives, ACdWhoseRootIsTheLibrarysOrphanDirectoryIsNotReadNorHangs) {
+  const fs::path image =
+      fs::path(DORVANE_SOURCE_DIR) / "tests/fuzz/seeds/fuzz_disk_images/cd-root-numbered-last.iso";
+  ASSERT_TRUE(fs::exists(image));
+  const std::string before = FileBytes(image);
+  MapImageDrive('A', image.string(), 0);
+  ChangeDirectory("A:\\");
+  EXPECT_EQ(IoResult(), kSectorNotFound);
+  DiscardIoResult();
+  EXPECT_EQ(FileBytes(image), before);
+}
+
 }  // namespace
 
 namespace {
