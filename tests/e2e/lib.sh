@@ -8,7 +8,8 @@ E2E_CONF=$(mktemp)
 echo 'set -g status off' >"$E2E_CONF"
 echo 'set -g escape-time 0' >>"$E2E_CONF"
 WORK=$(mktemp -d)
-trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK" "$E2E_CONF"' EXIT
+E2E_SOCKET_PATH="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK" "$E2E_CONF" "$E2E_SOCKET_PATH"' EXIT
 
 fail() {
   echo "  $*" >&2

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -20,11 +21,22 @@
 namespace fuzz {
 
 // A new scratch directory named after the target, memory-backed when /dev/shm is there (the
-// catalogue writer flushes every file to its medium).
+// catalogue writer flushes every file to its medium). It goes when the run ends normally (a
+// time limit or a run count); a run that stops on a finding leaves it for a look.
 inline std::string MakeScratchDir(const std::string& target) {
+  static std::string made;
   for (const char* base : {"/dev/shm", "/tmp"}) {
     std::string pattern = std::string(base) + "/dorvane-fuzz-" + target + "-XXXXXX";
-    if (mkdtemp(pattern.data()) != nullptr) return pattern;
+    if (mkdtemp(pattern.data()) != nullptr) {
+      if (made.empty()) {
+        made = pattern;
+        std::atexit([] {
+          std::error_code ignored;
+          std::filesystem::remove_all(made, ignored);
+        });
+      }
+      return pattern;
+    }
   }
   std::abort();
 }
