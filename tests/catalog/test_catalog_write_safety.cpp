@@ -19,6 +19,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
 #include "platform/io_result.h"
+#include "platform/signals.h"
 #include "platform/write_lock.h"
 #include "support/catalog_file_fixture.h"
 #include "support/harness.h"
@@ -254,6 +255,36 @@ TEST_F(CatalogWriteSafetyTest, TwoProgramsWritingOneCatalogueNeverMixTheirFiles)
   for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer failed";
   EXPECT_EQ(bad, 0) << "of " << reads << " reads";
   EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"})) << "no scratch file left";
+}
+
+TEST_F(CatalogWriteSafetyTest, AWriteEndedByASignalLeavesNoScratchFileAndTheFilesWhole) {
+  // A child writes the catalogue again and again; a signal ends it while a scratch file of a
+  // write is there. The signal path removes it; the catalogue and its backup are whole.
+  NewCatalog();
+  BigCatalogue(200000);
+  ASSERT_TRUE(WriteCatalogNodes("D:\\CAT.DAT"));
+  const std::string whole = dir.Read("CAT.DAT");
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      InstallSignalHandlers();
+      for (;;) SaveCatalogFile("D:\\CAT.DAT");
+    }
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      for (const auto& name : Files()) seen = seen || name.rfind("DV", 0) == 0;
+      if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(seen) << "no scratch file was seen";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "ended by the signal itself";
+    EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"})) << "no scratch file left";
+    EXPECT_TRUE(dir.Read("CAT.DAT") == whole);
+    EXPECT_TRUE(dir.Read("CAT.BAK") == whole);
+  }
 }
 
 }  // namespace
