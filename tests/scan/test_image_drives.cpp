@@ -301,6 +301,21 @@ TEST_F(ImageDrives, TheLabelIsTheRootDirectoryEntryElseTheBootSectors) {
   EXPECT_FALSE(ReadDriveLabel('A', text));
 }
 
+TEST_F(ImageDrives, AnImagesLabelKeepsToWhatATypedLabelMayHold) {
+  // Whatever bytes the label entry (and the boot sector's copy) hold, the label read is one a
+  // user could have typed.
+  const fs::path image = work / "h.img";
+  ASSERT_TRUE(MakeFatImage(image, tree, 12, "ROOTLBL"));
+  const long entry = FindEntry(image, "ROOTLBL    ");
+  ASSERT_GT(entry, 0);
+  WriteBytes(image, entry, "A:B\\C:\x7F..\\X");
+  WriteBytes(image, 43, "A:B\\C:\x7F..\\X");  // and the boot sector's copy
+  MapImageDrive('A', image.string(), 0);
+  std::string text;
+  EXPECT_TRUE(ReadDriveLabel('A', text));
+  EXPECT_EQ(text, "A_B_C_____X");
+}
+
 TEST_F(ImageDrives, FilesOfAnImageAreReadAndNothingWritesToIt) {
   const fs::path image = work / "ro.img";
   ASSERT_TRUE(MakeFatImage(image, tree, 12, "READONLY"));
