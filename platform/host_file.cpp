@@ -183,10 +183,17 @@ int SyncDirectory(const std::string& hostDir) {
 int PutScratchInPlace(const std::string& scratch, const std::string& target, bool targetExists) {
   struct stat old {};
   if (targetExists && stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-    chmod(scratch.c_str(), old.st_mode & 07777);
-    if (chown(scratch.c_str(), old.st_uid, old.st_gid) != 0) {
-      // Only the owner's own group can be kept by an ordinary user; the mode still holds.
+    // Through the file itself, never through whatever might have taken the scratch name.
+    const int fd = open(scratch.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat mine {};
+    if (fd >= 0 && fstat(fd, &mine) == 0 && S_ISREG(mine.st_mode)) {
+      // The owner first: a change of owner clears the set-id bits the mode then gives back.
+      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only the owner's own group can be kept by an ordinary user; the mode still holds.
+      }
+      fchmod(fd, old.st_mode & 07777);
     }
+    if (fd >= 0) close(fd);
   }
   // Whatever took the target's place meanwhile (a FIFO, a directory) is not replaced.
   struct stat now {};
