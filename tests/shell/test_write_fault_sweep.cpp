@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,10 +47,23 @@ const char kKeys[] =
     "text:W\n0x1C0D\n0x4400\n"
     "0x011B\ntext:Y\n0x4400\n";
 
-// The free space and the time of reading of a volume differ from run to run.
+// The free space and the time of reading of a volume differ from run to run: a volume line
+// ("0 24 FREE TIME ...") keeps the rest.
 std::string Normalised(const std::string& catalogue) {
-  static const std::regex volume("(^|\n)0 24 [0-9]+ -?[0-9]+ ");
-  return std::regex_replace(catalogue, volume, "$10 24 - - ");
+  std::string out;
+  for (size_t start = 0; start < catalogue.size();) {
+    size_t end = catalogue.find('\n', start);
+    end = end == std::string::npos ? catalogue.size() : end + 1;
+    std::string line = catalogue.substr(start, end - start);
+    if (line.rfind("0 24 ", 0) == 0) {
+      const size_t free = line.find(' ', 5);
+      const size_t time = free == std::string::npos ? free : line.find(' ', free + 1);
+      if (time != std::string::npos) line = "0 24 - -" + line.substr(time);
+    }
+    out += line;
+    start = end;
+  }
+  return out;
 }
 
 struct RunResult {
