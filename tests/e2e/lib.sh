@@ -78,6 +78,18 @@ open_read_disks() {
   wait_for "Read disks into catalog"
 }
 
+# From the main menu: the read-disks dialog with archive reading on, one Enter to read the disk
+# in the drive (whose label is $1), and back to the main menu.
+read_disk_with_archives() {
+  open_read_disks
+  send R
+  wait_row 19 "Archive read: Active"
+  send Enter
+  wait_row 8 "Last Vol. Read: $1"
+  send Escape
+  wait_row 20 "Main Menu"
+}
+
 # Waits for the program to end and checks its exit code.
 expect_exit() {
   local code=$1 i

@@ -8,13 +8,7 @@ src=${DORVANE_SOURCE_DIR:?}
 cp -a "$src/samples/diskette" "$WORK/disk"
 dv_start --drive "A=$WORK/disk"
 to_main_menu
-open_read_disks
-send R
-wait_row 19 "Archive read: Active"
-send Enter
-wait_row 8 "Last Vol. Read: SAMPLE"
-send Escape
-wait_row 20 "Main Menu"
+read_disk_with_archives SAMPLE
 
 # The info window's name field: "[ NAME ]" on row 3.
 info_name() { row 3 | grep -qF "[ $1 ]"; }

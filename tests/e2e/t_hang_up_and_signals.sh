@@ -86,13 +86,7 @@ done
 cp -a "$DORVANE_SOURCE_DIR/samples/diskette" "$WORK/sample"
 start_in_terminal "sh -c 'echo \$\$ > $WORK/tool.pid; exec env -u PAGER -u LESS -u LESSOPEN $DORVANE_BIN --drive A=$WORK/sample'"
 to_main_menu
-open_read_disks
-send R
-wait_row 19 "Archive read: Active"
-send Enter
-wait_row 8 "Last Vol. Read: SAMPLE"
-send Escape
-wait_row 20 "Main Menu"
+read_disk_with_archives SAMPLE
 send V
 wait_row 1 "Entries: 24"
 send f

@@ -15,13 +15,7 @@ before=$(scratch_state)
 start_in_terminal "env -u PAGER -u LESS -u LESSOPEN -u PROMPT -u COMSPEC SHELL=/bin/sh PS1='$ ' \
   $DORVANE_BIN --drive A=$WORK/disk"
 to_main_menu
-open_read_disks
-send R
-wait_row 19 "Archive read: Active"
-send Enter
-wait_row 8 "Last Vol. Read: SAMPLE"
-send Escape
-wait_row 20 "Main Menu"
+read_disk_with_archives SAMPLE
 
 info_has() {  # waits until row $1 of the information window holds $2
   local i
