@@ -26,6 +26,18 @@ start_in_terminal() {
     "cd '$WORK' && TERM=xterm-256color $cmd; echo \$? > '$WORK/exit_code'; sleep 600"
 }
 
+# Ends the terminal and waits until its server has gone, so that a terminal started next gets a
+# server of its own rather than the one still shutting down.
+stop_terminal() {
+  local i
+  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  for ((i = 0; i < 100; i++)); do
+    tmux -L "$E2E_SOCKET" list-sessions >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+  rm -f "$E2E_SOCKET_PATH"
+}
+
 # Starts dorvane with the given arguments.
 dv_start() {
   start_in_terminal "$DORVANE_BIN $*"

@@ -77,7 +77,7 @@ for sig in TERM USR1; do
   [ "$code" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig: exit status $code, not the signal's"
   grep -qE '(^| )icanon( |$)' "$WORK/stty" || fail "SIG$sig: the terminal was left in raw mode: $(cat "$WORK/stty")"
   grep -qE '(^| )echo( |$)' "$WORK/stty" || fail "SIG$sig: the terminal was left without echo"
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  stop_terminal
 done
 
 # SIGTERM while less shows an archive member: the scratch directory it was extracted into goes
@@ -104,7 +104,7 @@ ls -d "$WORK"/DV*.\$\$\$ >/dev/null 2>&1 || fail "the member is not in a scratch
 kill -TERM "$(cat "$WORK/tool.pid")"
 for ((i = 0; i < 100; i++)); do kill -0 "$(cat "$WORK/tool.pid")" 2>/dev/null || break; sleep 0.05; done
 ls -d "$WORK"/DV*.\$\$\$ >/dev/null 2>&1 && fail "the scratch directory was left: $(ls -d "$WORK"/DV*)"
-tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+stop_terminal
 
 # A Write over the file-size limit (dash's ulimit -f counts 512-byte blocks), then
 # Write-defaults, whose file is written by the program's own thread, over it too: each failure

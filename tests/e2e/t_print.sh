@@ -42,7 +42,7 @@ leave() {
   wait_for "Confirm ?"
   send y
   expect_exit 0
-  tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+  stop_terminal
   rm -f "$WORK/exit_code"
 }
 # The report's first page as the user sees it: title with today's date, headings, rule, the

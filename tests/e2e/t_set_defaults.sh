@@ -82,7 +82,7 @@ send y
 expect_exit 0
 
 # A restart reads the definitions back: the new catalogue name is offered, the mask is there.
-tmux -L "$E2E_SOCKET" kill-server 2>/dev/null
+stop_terminal
 rm -f "$WORK/exit_code"
 dv_start
 wait_for "Press Any Key To Start Dorvane!"
