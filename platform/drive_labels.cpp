@@ -214,16 +214,14 @@ bool WriteDriveLabel(char letter, const std::string& label) {
     ok = false;
     err = errno;
   }
-  if (ok && rename(scratch.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
   if (!ok) {
     RemoveScratch(scratch);
     SetIoResult(IoCodeForErrno(err == 0 ? EIO : err, true));
     return false;
   }
-  ReleaseScratch(scratch);
-  SyncDirectory(HostDirectoryOf(target));
+  if (int code = PutScratchInPlace(scratch, target, false)) {
+    SetIoResult(code);
+    return false;
+  }
   return true;
 }
