@@ -84,6 +84,28 @@ write_catalogue() {
   send Enter
 }
 
+# From the main menu: Write under the offered name DVLOG.CAT, Yes to "New File?" when it is
+# asked, until the catalogue file is there.
+write_new_catalogue() {
+  write_catalogue
+  for _ in $(seq 100); do
+    [ -s "$WORK/DVLOG.CAT" ] && return 0
+    screen | grep -qF "New File?" && send Y
+    sleep 0.05
+  done
+  fail "no catalogue file written"
+}
+
+# From the main menu: leave the program, throwing the changes away, and check it ends with 0.
+quit_discarding_changes() {
+  send Escape
+  wait_for "Changes have been made"
+  send n
+  wait_for "Confirm ?"
+  send y
+  expect_exit 0
+}
+
 # From the main menu: Update, the read-disks dialog open.
 open_read_disks() {
   send U

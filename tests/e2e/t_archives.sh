@@ -16,13 +16,7 @@ send Enter
 wait_row 8 "Last Vol. Read: SAMPLE"
 send Escape
 wait_row 20 "Main Menu"
-write_catalogue
-for _ in $(seq 100); do
-  [ -s "$WORK/DVLOG.CAT" ] && break
-  screen | grep -qF "New File?" && send Y
-  sleep 0.05
-done
-[ -s "$WORK/DVLOG.CAT" ] || fail "no catalogue file written"
+write_new_catalogue
 tr -d '\r' <"$WORK/DVLOG.CAT" >"$WORK/got"
 
 # The member lines of the listing whose comment is $1: the lines after it up to the next

@@ -104,12 +104,6 @@ row 11 | grep -qF "kept in the catalogue" || fail "the comment is not shown"
 send Escape
 wait_row 20 "Main Menu"
 
-write_catalogue
-for _ in $(seq 100); do
-  [ -s "$WORK/DVLOG.CAT" ] && break
-  screen | grep -qF "New File?" && send Y
-  sleep 0.05
-done
-[ -s "$WORK/DVLOG.CAT" ] || fail "no catalogue file written"
+write_new_catalogue
 grep -qF "kept in the catalogue" "$WORK/DVLOG.CAT" || fail "the comment is not in the catalogue file"
 true

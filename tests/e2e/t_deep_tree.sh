@@ -72,12 +72,7 @@ grep -q "ANB9C9~1.TXT" "$WORK/DEEP.LST" || fail "the report does not list the de
 wait_row 20 "Command Menu"
 send Escape
 wait_row 20 "Main Menu"
-send Escape
-wait_for "Changes have been made"
-send n
-wait_for "Confirm ?"
-send y
-expect_exit 0
+quit_discarding_changes
 # Read back by the program itself: the catalogue as it was written.
 printf '0x3920\n0x1C0D\ntext:W\n0x1C0D\n' >"$WORK/keys"
 (cd "$WORK" && "$DORVANE_BIN" --keys "$WORK/keys") || fail "the headless read and write failed"

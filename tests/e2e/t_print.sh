@@ -36,12 +36,7 @@ leave() {
   sleep 0.2
   send Escape
   wait_row 20 "Main Menu"
-  send Escape
-  wait_for "Changes have been made"
-  send n
-  wait_for "Confirm ?"
-  send y
-  expect_exit 0
+  quit_discarding_changes
   stop_terminal
   rm -f "$WORK/exit_code"
 }

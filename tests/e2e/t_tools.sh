@@ -121,13 +121,7 @@ wait_row 1 "Entries: 0"
 send Escape
 wait_row 20 "Main Menu"
 
-write_catalogue
-for _ in $(seq 100); do
-  [ -s "$WORK/DVLOG.CAT" ] && break
-  screen | grep -qF "New File?" && send Y
-  sleep 0.05
-done
-[ -s "$WORK/DVLOG.CAT" ] || fail "no catalogue file written"
+write_new_catalogue
 grep -q "EMPTY.TXT" "$WORK/DVLOG.CAT" && fail "the killed entry is in the catalogue file"
 [ "$(grep -c "README.TXT" "$WORK/DVLOG.CAT")" = 1 ] || fail "the removed copy is in the catalogue file"
 LC_ALL=C grep -q $'\xaf' "$WORK/DVLOG.CAT" && fail "a removed mark is in the catalogue file"

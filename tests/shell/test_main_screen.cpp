@@ -14,6 +14,7 @@
 #include "shell/main_menu.h"
 #include "shell/main_screen.h"
 #include "shell/title_screen.h"
+#include "shell/main_loop_fixture.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
@@ -67,32 +68,7 @@ TEST(CommandLineFiles, ExtensionDecidesWhatAnArgumentNames) {
   }
 }
 
-class MainScreenTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    FreshPlatform();
-    MapDrive('C', dir.Path().string());
-    SelectDrive('C');
-    ChangeDirectory("C:\\");
-    DiscardIoResult();
-  }
-  // Start-up without the title screen.
-  void StartQuietly() {
-    settings.titleScreen = false;
-    WriteDefinitions("C:\\DVXLOG.DEF");
-    StartUp();
-  }
-  // Runs the main loop until the script runs out; true when the loop ended by itself.
-  bool RunLoop() {
-    try {
-      MainMenuLoop();
-      return true;
-    } catch (const KeysExhausted&) {
-      return false;
-    }
-  }
-  TempDir dir;
-};
+class MainScreenTest : public MainLoopTest {};
 
 TEST_F(MainScreenTest, MainScreenShowsTitleBlockStatusLineAndMenu) {
   StartQuietly();
@@ -204,21 +180,21 @@ TEST_F(MainScreenTest, EditedCategoriesAreSavedAtTheExitWhateverTheAnswer) {
   Keys().Add(keys::kEsc);
   Keys().AddText("N");
   EXPECT_FALSE(RunLoop());
-  ASSERT_TRUE(std::filesystem::exists(dir / "SAVED.DEF"));
-  EXPECT_NE(dir.Read("SAVED.DEF").find("\r\nC++       \r\n"), std::string::npos);
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "SAVED.DEF"));
+  EXPECT_NE(dir_.Read("SAVED.DEF").find("\r\nC++       \r\n"), std::string::npos);
   EXPECT_TRUE(categoriesChanged);
 
-  std::filesystem::remove(dir / "SAVED.DEF");
+  std::filesystem::remove(dir_ / "SAVED.DEF");
   Keys().Add(keys::kEsc);
   Keys().AddText("Y");
   EXPECT_TRUE(RunLoop());
-  EXPECT_TRUE(std::filesystem::exists(dir / "SAVED.DEF"));
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "SAVED.DEF"));
 }
 
 TEST_F(MainScreenTest, AnExitThatCannotSaveTheEditedCategoriesSaysSoAndFailsTheRun) {
   StartQuietly();
   settings.defFile = "SAVED.DEF";
-  dir.Write("SAVED.DEF", "the old definitions\r\n");
+  dir_.Write("SAVED.DEF", "the old definitions\r\n");
   settings.categories[12] = "C++       ";
   categoriesChanged = true;
   Keys().Add(keys::kEsc);
@@ -227,7 +203,7 @@ TEST_F(MainScreenTest, AnExitThatCannotSaveTheEditedCategoriesSaysSoAndFailsTheR
   SetWriteFault(3, 101);
   EXPECT_TRUE(RunLoop());
   EXPECT_EQ(Keys().Remaining(), 0u) << "the box waited for its key";
-  EXPECT_EQ(dir.Read("SAVED.DEF"), "the old definitions\r\n");
+  EXPECT_EQ(dir_.Read("SAVED.DEF"), "the old definitions\r\n");
   EXPECT_EQ(RunExitCode(0), 1) << "the run does not end as if the file was saved";
   EXPECT_EQ(RunExitCode(2), 2);
   ClearFaults();
@@ -239,7 +215,7 @@ TEST_F(MainScreenTest, WithoutEditedCategoriesTheExitWritesNothing) {
   Keys().Add(keys::kEsc);
   Keys().AddText("Y");
   EXPECT_TRUE(RunLoop());
-  EXPECT_FALSE(std::filesystem::exists(dir / "SAVED.DEF"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "SAVED.DEF"));
 }
 
 TEST_F(MainScreenTest, EscInTheUnsavedChangesBoxReturnsToTheMainMenu) {

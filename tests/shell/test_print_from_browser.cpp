@@ -12,33 +12,20 @@
 #include "shell/definitions_file.h"
 #include "shell/main_screen.h"
 #include "support/catalog_file_fixture.h"
+#include "shell/main_loop_fixture.h"
 #include "support/harness.h"
 
 namespace {
 
-class PrintFromBrowserTest : public ::testing::Test {
+class PrintFromBrowserTest : public MainLoopTest {
  protected:
   void SetUp() override {
-    FreshPlatform();
-    MapDrive('C', dir_.Path().string());
-    SelectDrive('C');
-    ChangeDirectory("C:\\");
-    settings.titleScreen = false;
-    WriteDefinitions("C:\\DVXLOG.DEF");
-    StartUp();
+    MainLoopTest::SetUp();
+    StartQuietly();
     BuildNineLineTree();
     SetPrinterTarget((dir_ / "lpt1").string());
   }
   void TearDown() override { SetPrinterTarget("|lp"); }
-  bool RunLoop() {
-    try {
-      MainMenuLoop();
-      return true;
-    } catch (const KeysExhausted&) {
-      return false;
-    }
-  }
-  TempDir dir_;
 };
 
 TEST_F(PrintFromBrowserTest, PrintWritesTheLevelsListWithFreshCounts) {

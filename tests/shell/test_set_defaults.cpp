@@ -9,31 +9,18 @@
 #include "platform/settings.h"
 #include "shell/definitions_file.h"
 #include "shell/main_screen.h"
+#include "shell/main_loop_fixture.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
 
 namespace {
 
-class SetDefaultsTest : public ::testing::Test {
+class SetDefaultsTest : public MainLoopTest {
  protected:
   void SetUp() override {
-    FreshPlatform();
-    MapDrive('C', dir_.Path().string());
-    SelectDrive('C');
-    ChangeDirectory("C:\\");
-    settings.titleScreen = false;
-    WriteDefinitions("C:\\DVXLOG.DEF");
-    StartUp();
+    MainLoopTest::SetUp();
+    StartQuietly();
   }
-  bool RunLoop() {
-    try {
-      MainMenuLoop();
-      return true;
-    } catch (const KeysExhausted&) {
-      return false;
-    }
-  }
-  TempDir dir_;
 };
 
 TEST_F(SetDefaultsTest, WriteDefaultsThenReadDefaultsLeavesEverySettingAsItWas) {
