@@ -27,11 +27,11 @@
 #include "browser/sort_keys.h"
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/keyboard.h"
 #include "catalog/masks.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
 
 extern char** environ;
 

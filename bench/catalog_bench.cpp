@@ -8,8 +8,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
+#include "platform/drives/drives.h"
+#include "platform/run/heap.h"
 
 namespace {
 

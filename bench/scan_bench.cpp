@@ -7,10 +7,10 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
 

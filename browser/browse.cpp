@@ -11,9 +11,9 @@
 #include "browser/sort.h"
 #include "browser/sort_dialog.h"
 #include "browser/target_drive.h"
-#include "platform/heap.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
 

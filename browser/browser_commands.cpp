@@ -15,8 +15,8 @@
 #include "browser/sort.h"
 #include "browser/sort_dialog.h"
 #include "browser/tool_commands.h"
-#include "platform/heap.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "ui/failure_boxes.h"
 
 namespace {

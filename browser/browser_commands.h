@@ -5,7 +5,7 @@
 #include <span>
 
 #include "browser/browser_level.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // What a command runs: it may move level.position, and may replace key with the answer of a
 // prompt it ran (an Esc there then also closes the level, as the drive prompt does).

@@ -2,7 +2,7 @@
 
 #include "browser/browser_state.h"
 #include "browser/info_panel.h"
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 #include "ui/failure_boxes.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/list_cursor.h"
 #include "ui/list_drawer.h"
 #include "ui/menu_bar.h"

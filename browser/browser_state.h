@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // The information window is open.
 extern bool infoOpen;

@@ -4,7 +4,7 @@
 #include "browser/browser_state.h"
 #include "browser/list_builders.h"
 #include "catalog/catalog.h"
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 #include "ui/failure_boxes.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"

@@ -3,7 +3,7 @@
 #include "browser/browse.h"
 #include "browser/list_builders.h"
 #include "browser/sort.h"
-#include "platform/heap.h"
+#include "platform/run/heap.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"

@@ -7,7 +7,7 @@
 #include "browser/browser_state.h"
 #include "browser/search.h"
 #include "catalog/masks.h"
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 #include "ui/category_window.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"

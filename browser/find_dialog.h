@@ -5,7 +5,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // Builds the find menu once; a second call does nothing.
 void BuildFindMenu();

@@ -6,8 +6,8 @@
 #include "browser/browser_state.h"
 #include "browser/disk_path.h"
 #include "browser/sort_keys.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
 

@@ -1,8 +1,8 @@
 #include "browser/scratch_visit.h"
 
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
 
 namespace {
 

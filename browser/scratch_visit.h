@@ -5,7 +5,7 @@
 // The current directory of every drive the visit changed is put back when it is left.
 #include <string>
 
-#include "platform/scratch_directory.h"
+#include "platform/files/scratch_directory.h"
 
 class ScratchVisit {
  public:

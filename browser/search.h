@@ -8,7 +8,7 @@
 
 #include "browser/pattern.h"
 #include "catalog/catalog.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // Search kinds, named by the key words of the find menu (soundeX as Run returns it).
 namespace search_kinds {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "catalog/catalog.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // Sort fields and orders, named by the key words of their menu items (cateGory as Run
 // returns it).

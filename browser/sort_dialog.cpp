@@ -1,8 +1,8 @@
 #include "browser/sort_dialog.h"
 
 #include "browser/sort.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "ui/frame.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "catalog/catalog_node.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // The key of a field as a byte string whose byte-wise order is the field's order, tie-break
 // included. Each text field is zero-padded to its width and followed by its length, so a

@@ -1,7 +1,7 @@
 #include "browser/target_drive.h"
 
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 

@@ -3,7 +3,7 @@
 // and vieW): the letter of the disk on which the entry's file is now.
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // The prompt texts of the commands that ask.
 inline constexpr char kKillDrivePrompt[] = "DEFAULT Target Drive is ";

@@ -1,6 +1,6 @@
 #include "browser/tool_commands.h"
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/run_command.h"
+#include "platform/run/run_command.h"
 
 // Whether the text holds one of the archive extensions ".ARC", ".ARJ", ".ZIP", ".LZH", ".ZOO"
 // or ".PAK" anywhere (capitals, as DOS names are).

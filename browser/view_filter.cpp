@@ -5,7 +5,7 @@
 
 #include "browser/pattern.h"
 #include "catalog/masks.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 
 namespace {
 

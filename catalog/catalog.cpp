@@ -5,8 +5,8 @@
 #include <new>
 
 #include "catalog/node_pool.h"
-#include "platform/heap.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 
 Catalog catalog;
 SummaryCounters summaryCounters;

@@ -2,8 +2,8 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
-#include "platform/dos_file.h"
-#include "platform/io_result.h"
+#include "platform/files/file_services.h"
+#include "platform/files/io_result.h"
 
 std::string BackupName(const std::string& catalogName) {
   size_t start = FileNameStart(catalogName);

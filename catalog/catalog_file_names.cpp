@@ -1,7 +1,7 @@
 #include "catalog/catalog_file_names.h"
 
-#include "platform/drives.h"
-#include "ui/text.h"
+#include "platform/drives/drives.h"
+#include "platform/text/text.h"
 
 namespace {
 

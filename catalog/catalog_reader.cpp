@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "platform/dos_file.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
+#include "platform/files/data_file.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
 
 namespace {
 

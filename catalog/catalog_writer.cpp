@@ -7,10 +7,11 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
-#include "platform/dir_search.h"
-#include "platform/dos_file.h"
-#include "platform/io_result.h"
-#include "platform/write_lock.h"
+#include "platform/files/data_file.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/file_services.h"
+#include "platform/files/io_result.h"
+#include "platform/files/write_lock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "catalog/masks.h"
 
-#include "platform/settings.h"
-#include "ui/text.h"
+#include "platform/run/settings.h"
+#include "platform/text/text.h"
 
 std::string maskBuffer;
 

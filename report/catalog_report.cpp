@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/settings.h"
+#include "platform/run/clock.h"
+#include "platform/run/settings.h"
 #include "report/printer_output.h"
 #include "report/report_lines.h"
 #include "ui/failure_boxes.h"

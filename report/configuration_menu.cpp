@@ -1,8 +1,8 @@
 #include <string>
 
-#include "platform/heap.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "report/configuration.h"
 #include "report/print_layout.h"
 #include "ui/frame.h"

@@ -1,13 +1,13 @@
 #include <string>
 
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
+#include "platform/text/text.h"
 #include "report/configuration.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
-#include "ui/text.h"
 
 namespace {
 

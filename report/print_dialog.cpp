@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "report/catalog_report.h"
 #include "report/printer_output.h"
 #include "ui/frame.h"

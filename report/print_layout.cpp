@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/printer.h"
+#include "platform/files/io_result.h"
+#include "platform/run/printer.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/failure_boxes.h"
 #include "ui/menu_bar.h"
 #include "ui/screen_helpers.h"

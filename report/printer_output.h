@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos_file.h"
+#include "platform/files/data_file.h"
 
 // Output goes to the list file instead of the printer. Set by the print dialog, cleared at the
 // start of every dialog and when the list file is closed.

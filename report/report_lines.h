@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "catalog/catalog.h"
-#include "platform/clock.h"
-#include "platform/settings.h"
+#include "platform/run/clock.h"
+#include "platform/run/settings.h"
 
 // Report fields, numbered as the print layout numbers them (1 to 8; 9 is the page length).
 enum ReportField : int {

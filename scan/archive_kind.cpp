@@ -1,6 +1,6 @@
 #include "scan/archive_kind.h"
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 
 int ArchiveKind(const std::string& name) {
   if (!settings.archiveRead) return kArchiveNone;

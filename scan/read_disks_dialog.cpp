@@ -4,11 +4,11 @@
 #include <optional>
 
 #include "catalog/catalog.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "scan/scan_progress.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
+#include "platform/text/text.h"
 #include "ui/palette.h"
-#include "ui/text.h"
 
 namespace {
 constexpr int kLabelCol = 13;

@@ -5,11 +5,11 @@
 #include <unordered_set>
 
 #include "catalog/catalog.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "ui/failure_boxes.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"

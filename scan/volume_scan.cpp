@@ -5,19 +5,19 @@
 
 #include "catalog/catalog.h"
 #include "catalog/masks.h"
-#include "platform/clock.h"
-#include "platform/dir_search.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/settings.h"
-#include "platform/volume_reader.h"
+#include "platform/drives/drives.h"
+#include "platform/drives/volume_reader.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/io_result.h"
+#include "platform/run/clock.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/text/text.h"
 #include "scan/archive_kind.h"
 #include "scan/archives/archive_reader.h"
 #include "scan/scan_progress.h"
 #include "ui/failure_boxes.h"
-#include "ui/text.h"
 
 bool pathVolume = false;
 std::function<void(const std::string&)> beforeEnterDirectory;

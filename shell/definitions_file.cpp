@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dos_file.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
-#include "platform/write_lock.h"
+#include "platform/files/io_result.h"
+#include "platform/files/text_file.h"
+#include "platform/files/write_lock.h"
+#include "platform/run/settings.h"
 #include "ui/failure_boxes.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"

@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog.h"
 #include "browser/browse.h"
 #include "browser/browser_commands.h"
 #include "browser/browser_state.h"
 #include "browser/delete_volumes.h"
 #include "browser/duplicates.h"
+#include "catalog/catalog.h"
 #include "catalog/masks.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/session.h"
-#include "platform/settings.h"
+#include "platform/run/session.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "report/configuration.h"
 #include "report/print_dialog.h"
 #include "report/report_state.h"

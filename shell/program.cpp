@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/options.h"
-#include "platform/session.h"
+#include "platform/run/options.h"
+#include "platform/run/session.h"
 #include "shell/catalog_dialogs.h"
 #include "shell/main_screen.h"
 

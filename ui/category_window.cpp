@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "platform/heap.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/list_cursor.h"

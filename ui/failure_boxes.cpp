@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"

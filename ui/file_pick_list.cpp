@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/dir_search.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/drives/drives.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "ui/frame.h"
 #include "ui/list_cursor.h"
 #include "ui/list_drawer.h"

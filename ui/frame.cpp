@@ -1,6 +1,6 @@
 #include "ui/frame.h"
 
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 
 namespace {
 struct FrameChars {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
 

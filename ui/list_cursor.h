@@ -7,7 +7,7 @@
 #include <functional>
 #include <span>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 
 // How entries fill the rows and columns shown: across the rows (a directory list: Right is the
 // next entry, Down the same column of the next row), or down the columns (two columns of

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 
 ListDrawer::ListDrawer(const ListCursor& cursor, ListPlace place, CellText cellText)
     : cursor_(cursor), place_(std::move(place)), cellText_(std::move(cellText)) {}

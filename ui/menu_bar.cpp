@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/heap.h"
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/run/heap.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "ui/frame.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"

@@ -1,6 +1,6 @@
 #include "ui/palette.h"
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "ui/saved_area.h"
 
-#include "platform/heap.h"
+#include "platform/run/heap.h"
 
 int64_t SavedArea::HeapBytes(int left, int top, int right, int bottom) {
   if (right < left || bottom < top) return 0;

@@ -1,6 +1,6 @@
 #include "ui/screen_helpers.h"
 
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 #include "ui/palette.h"
 
 uint16_t WriteAttr = 7;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "ui/text.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/text/text.h"
 
 // The current write attribute (low byte used). Screens set it before writing; the line editor
 // writes its one-line fields in it; WriteHighlighted leaves the attribute of its last character.

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_file.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/run_command.h"
+#include "platform/drives/drives.h"
+#include "platform/files/file_services.h"
+#include "platform/files/io_result.h"
+#include "platform/run/run_command.h"
 
 namespace {
 // The command interpreter names a program it cannot find; the launcher does the same and goes on.

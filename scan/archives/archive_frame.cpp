@@ -5,12 +5,12 @@
 
 #include "catalog/catalog.h"
 #include "catalog/masks.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/text/text.h"
 #include "scan/scan_progress.h"
 #include "ui/failure_boxes.h"
-#include "ui/text.h"
 
 namespace {
 

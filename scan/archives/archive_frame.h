@@ -6,7 +6,7 @@
 #include <string>
 
 #include "catalog/catalog_node.h"
-#include "platform/dos_file.h"
+#include "platform/files/data_file.h"
 
 // Largest header any reader asks for: ZIP's 30 bytes and a name of up to 255.
 constexpr size_t kMaxHeaderBytes = 30 + 255;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "catalog/catalog_node.h"
-#include "platform/dos_file.h"
+#include "platform/files/data_file.h"
 
 // volume: the volume node being built; path: the directory's path relative to the scanned root
 // ("" for the root, "\SUB" below it); entry: the archive's file entry in that directory;

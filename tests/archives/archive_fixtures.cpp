@@ -10,9 +10,9 @@
 #include <sstream>
 
 #include "catalog/catalog.h"
-#include "platform/dir_search.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
+#include "platform/drives/drives.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/io_result.h"
 
 std::ostream& operator<<(std::ostream& out, const Member& m) {
   return out << "{\"" << m.name << "\", " << m.bytes << ", 0x" << std::hex << m.stamp

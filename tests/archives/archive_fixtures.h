@@ -10,7 +10,7 @@
 #include "catalog/catalog_node.h"
 #include "support/harness.h"
 
-#include "platform/dos_file.h"
+#include "platform/files/data_file.h"
 
 using ArchiveReader = void (*)(CatalogNode*, const std::string&, CatalogNode*, DataFile&);
 

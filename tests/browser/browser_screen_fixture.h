@@ -8,7 +8,7 @@
 #include "browser/browse.h"
 #include "browser/browser_state.h"
 #include "browser_fixture.h"
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "ui/palette.h"
 #include "ui/yes_no_menu.h"
 

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-#include "browser/browser_level.h"
 #include "browser/browser_commands.h"
+#include "browser/browser_level.h"
 #include "browser/list_builders.h"
 #include "browser_screen_fixture.h"
 #include "catalog/masks.h"
-#include "platform/heap.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "ui/failure_boxes.h"
 #include "ui/screen_helpers.h"
 #include "ui/ui_checks.h"

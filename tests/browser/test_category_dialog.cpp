@@ -4,8 +4,8 @@
 
 #include "browser/category_dialog.h"
 #include "catalog/catalog.h"
-#include "platform/heap.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 #include "ui/category_window.h"
 

@@ -11,8 +11,8 @@
 #include "browser/list_builders.h"
 #include "browser/removal.h"
 #include "browser_screen_fixture.h"
-#include "platform/heap.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "browser/search.h"
 #include "browser_screen_fixture.h"
 #include "catalog/masks.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "browser/sort_keys.h"
 #include "browser/target_drive.h"
 #include "browser_screen_fixture.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 #include "ui/ui_checks.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include "browser/list_builders.h"
 #include "browser/purge.h"
 #include "browser_fixture.h"
-#include "platform/heap.h"
 #include "catalog/masks.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "browser/node_lists.h"
-#include "platform/heap.h"
+#include "platform/run/heap.h"
 #include "support/harness.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/external_tools.h"
-#include "platform/run_command.h"
+#include "platform/run/run_command.h"
 #include "tools_fixture.h"
 
 namespace {

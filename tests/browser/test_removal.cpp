@@ -12,10 +12,10 @@
 #include "browser/list_builders.h"
 #include "browser/removal.h"
 #include "browser_screen_fixture.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/screen.h"
 #include "ui/palette.h"
 
 namespace {

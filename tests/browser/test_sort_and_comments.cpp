@@ -6,7 +6,7 @@
 #include "browser/comments.h"
 #include "browser/sort_dialog.h"
 #include "browser_screen_fixture.h"
-#include "platform/heap.h"
+#include "platform/run/heap.h"
 #include "ui/line_editor.h"
 #include "ui/ui_checks.h"
 

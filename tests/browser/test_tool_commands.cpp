@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browser/tool_commands.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 
 namespace {

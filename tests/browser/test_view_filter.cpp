@@ -5,7 +5,7 @@
 #include "browser/view_filter.h"
 #include "browser_fixture.h"
 #include "catalog/masks.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 
 namespace {
 

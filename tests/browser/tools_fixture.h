@@ -10,8 +10,8 @@
 #include <string>
 
 #include "browser_screen_fixture.h"
-#include "platform/drives.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/run/settings.h"
 #include "support/programs_fixture.h"
 
 class ToolsTest : public BrowserScreenTest {

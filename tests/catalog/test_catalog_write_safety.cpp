@@ -18,9 +18,9 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
-#include "platform/io_result.h"
-#include "platform/signals.h"
-#include "platform/write_lock.h"
+#include "platform/files/io_result.h"
+#include "platform/files/write_lock.h"
+#include "platform/run/signals.h"
 #include "support/catalog_file_fixture.h"
 #include "support/harness.h"
 

@@ -1,8 +1,8 @@
 // The include/exclude mask test.
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
 #include "catalog/masks.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 
 namespace {

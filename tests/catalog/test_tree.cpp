@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "platform/heap.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <unistd.h>
 
 #include "catalog/catalog.h"
-#include "platform/dos_file.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/data_file.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
 #include "scan/archives/archive_reader.h"
 #include "tests/fuzz/fuzz_support.h"
 

@@ -11,10 +11,10 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

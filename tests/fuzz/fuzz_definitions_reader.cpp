@@ -7,9 +7,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
 #include "shell/definitions_file.h"
 #include "tests/fuzz/fuzz_support.h"
 

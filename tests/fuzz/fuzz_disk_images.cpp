@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "platform/dir_search.h"
-#include "platform/dos_file.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/data_file.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "scan/volume_scan.h"
 #include "tests/fuzz/fuzz_support.h"
 

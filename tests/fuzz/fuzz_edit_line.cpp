@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
-#include "platform/settings.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 #include "ui/line_editor.h"
 #include "ui/screen_helpers.h"
 

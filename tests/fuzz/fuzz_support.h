@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/keyboard.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
+#include "platform/terminal/keyboard.h"
 
 namespace fuzz {
 

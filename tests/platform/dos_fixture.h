@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "platform/dir_search.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
+#include "platform/drives/drives.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/io_result.h"
 #include "support/harness.h"
 
 class DosDrive : public ::testing::Test {

@@ -3,8 +3,9 @@
 #include <unistd.h>
 
 #include "dos_fixture.h"
-#include "platform/clock.h"
-#include "platform/dos_file.h"
+#include "platform/files/file_services.h"
+#include "platform/files/text_file.h"
+#include "platform/run/clock.h"
 
 using Found = std::map<std::string, std::pair<int, int64_t>>;
 

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "dos_fixture.h"
-#include "platform/dos_file.h"
+#include "platform/files/data_file.h"
+#include "platform/files/file_services.h"
+#include "platform/files/text_file.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <random>
 
-#include "platform/dir_search.h"
-#include "platform/dos_names.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/dos_names.h"
 #include "support/harness.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <random>
 
 #include "dos_fixture.h"
-#include "platform/clock.h"
-#include "platform/drive_labels.h"
-#include "platform/dos_file.h"
+#include "platform/drives/drive_labels.h"
+#include "platform/files/text_file.h"
+#include "platform/run/clock.h"
 
 namespace {
 std::string Cwd() {

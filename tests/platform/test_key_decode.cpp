@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_decode.h"
+#include "platform/terminal/key_decode.h"
 
 namespace {
 using Kind = DecodeResult::Kind;

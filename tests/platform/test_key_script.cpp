@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "support/harness.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "platform/options.h"
+#include "platform/run/options.h"
 
 namespace {
 struct Parsed {

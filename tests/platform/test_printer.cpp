@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/printer.h"
+#include "platform/run/printer.h"
 #include "support/harness.h"
 
 namespace {

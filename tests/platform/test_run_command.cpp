@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives.h"
-#include "platform/run_command.h"
+#include "platform/drives/drives.h"
+#include "platform/run/run_command.h"
 #include "support/harness.h"
 #include "support/programs_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "dos_fixture.h"
-#include "platform/dos_file.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/scratch_directory.h"
+#include "platform/drives/drives.h"
+#include "platform/files/file_services.h"
+#include "platform/files/io_result.h"
+#include "platform/files/scratch_directory.h"
 
 namespace {
 

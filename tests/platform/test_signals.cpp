@@ -21,10 +21,10 @@
 #include <string>
 
 #include "dos_fixture.h"
-#include "platform/dos_file.h"
-#include "platform/scratch_directory.h"
-#include "platform/signals.h"
-#include "platform/terminal.h"
+#include "platform/files/data_file.h"
+#include "platform/files/scratch_directory.h"
+#include "platform/run/signals.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 namespace fs = std::filesystem;

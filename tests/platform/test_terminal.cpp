@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "support/harness.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "platform/clock.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/printer.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/clock.h"
+#include "platform/run/printer.h"
+#include "platform/run/settings.h"
+#include "platform/text/text.h"
 #include "support/harness.h"
 #include "ui/screen_helpers.h"
-#include "ui/text.h"
 
 // A packed stamp of a date (and a time).
 inline int32_t Stamp(int year, int month, int day, int hour = 12, int minute = 0) {

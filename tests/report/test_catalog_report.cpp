@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "report/catalog_report.h"
-#include "report/report_lines.h"
 #include "report/printer_output.h"
+#include "report/report_lines.h"
 #include "report_fixture.h"
 
 namespace {

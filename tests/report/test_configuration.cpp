@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/heap.h"
+#include "platform/run/heap.h"
 #include "report/configuration.h"
 #include "report/print_layout.h"
 #include "report_fixture.h"

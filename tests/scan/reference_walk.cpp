@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "catalog/catalog.h"
-#include "platform/dir_search.h"
-#include "platform/dos_file.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "scan/archives/archive_reader.h"
 #include "catalog/masks.h"
+#include "platform/drives/drives.h"
+#include "platform/files/data_file.h"
+#include "platform/files/dir_search.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
 #include "scan/archive_kind.h"
+#include "scan/archives/archive_reader.h"
 #include "scan/volume_scan.h"
 #include "ui/screen_helpers.h"
 

@@ -1,7 +1,7 @@
 // The archive kind of a name.
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 #include "scan/archive_kind.h"
 #include "support/harness.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "catalog/catalog.h"
-#include "platform/drives.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/run/settings.h"
 #include "scan/read_disks_dialog.h"
 #include "scan/volume_scan.h"
 #include "scan_support.h"

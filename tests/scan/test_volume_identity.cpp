@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "catalog/catalog.h"
-#include "platform/drives.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/run/settings.h"
 #include "scan/volume_identity.h"
 #include "scan_support.h"
 #include "support/harness.h"

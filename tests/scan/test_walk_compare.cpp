@@ -16,12 +16,12 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
 #include "reference_walk.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
-#include "platform/settings.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;

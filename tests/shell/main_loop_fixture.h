@@ -4,9 +4,9 @@
 // the script's keys run out.
 #include <gtest/gtest.h>
 
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
 #include "shell/definitions_file.h"
 #include "shell/main_screen.h"
 #include "support/harness.h"

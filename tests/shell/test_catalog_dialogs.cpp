@@ -6,9 +6,9 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "platform/dos_file.h"
-#include "platform/drives.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/file_services.h"
+#include "platform/run/settings.h"
 #include "shell/catalog_dialogs.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"

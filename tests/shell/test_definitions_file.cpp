@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
 #include "shell/definitions_file.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"

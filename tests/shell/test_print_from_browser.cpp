@@ -5,14 +5,14 @@
 #include <string>
 
 #include "catalog/catalog.h"
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/printer.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/printer.h"
+#include "platform/run/settings.h"
 #include "shell/definitions_file.h"
+#include "shell/main_loop_fixture.h"
 #include "shell/main_screen.h"
 #include "support/catalog_file_fixture.h"
-#include "shell/main_loop_fixture.h"
 #include "support/harness.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 #include "shell/program.h"
 #include "support/harness.h"
 

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/drives.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/settings.h"
 #include "shell/definitions_file.h"
-#include "shell/main_screen.h"
 #include "shell/main_loop_fixture.h"
+#include "shell/main_screen.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
 

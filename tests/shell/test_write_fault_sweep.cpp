@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives.h"
-#include "platform/io_result.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
 #include "shell/definitions_file.h"
 #include "shell/program.h"
 #include "support/harness.h"

@@ -10,9 +10,9 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
 #include "support/harness.h"
 
 inline const std::string kNineLines =

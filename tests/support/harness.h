@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen.h"
 
 // Thrown when a screen under test waits for a key and the script has none left.
 struct KeysExhausted : std::runtime_error {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/drives.h"
+#include "platform/drives/drives.h"
 #include "support/harness.h"
 
 class ProgramsSandbox {

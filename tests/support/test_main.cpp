@@ -9,10 +9,10 @@
 #include <random>
 #include <sstream>
 
-#include "platform/drives.h"
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/drives/drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 #ifdef DORVANE_HAS_UI
 #include "ui/line_editor.h"

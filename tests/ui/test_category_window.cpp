@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 #include "ui/category_window.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/heap.h"
-#include "platform/io_result.h"
-#include "platform/settings.h"
+#include "platform/files/io_result.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 #include "ui/failure_boxes.h"
 #include "ui/yes_no_menu.h"

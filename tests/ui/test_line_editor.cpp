@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 #include "ui/line_editor.h"
 #include "ui/screen_helpers.h"

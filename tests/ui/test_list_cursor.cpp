@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 #include "support/harness.h"
 #include "ui/list_cursor.h"
 #include "ui/list_drawer.h"

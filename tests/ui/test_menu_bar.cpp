@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/heap.h"
-#include "platform/settings.h"
+#include "platform/run/heap.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 #include "ui/menu_bar.h"
 #include "ui/screen_helpers.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/settings.h"
+#include "platform/run/settings.h"
 #include "support/harness.h"
 #include "ui/frame.h"
 #include "ui/palette.h"
@@ -219,7 +219,7 @@ TEST(FrameTest, TitlesPlacedAfterTheCornerAndDividers) {
 
 }  // namespace
 
-#include "platform/heap.h"
+#include "platform/run/heap.h"
 #include "ui/saved_area.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/terminal/screen.h"
 
 // One letter a cell: the legend's letter for the cell's attribute, '?' for any other.
 inline std::string AttrPattern(int col, int row, int count, const std::map<uint8_t, char>& legend) {

@@ -1,0 +1,487 @@
+// Disk and CD images read through The Sleuth Kit. The image bytes reach the library through a
+// reader of our own (a read-only descriptor opened without touching the access time), so the
+// library never opens the file for writing and every read is bounded by the image's size. Names, attributes, dates and sizes are taken from the directory entries the
+// library loads (the FAT directory entry, the ISO 9660 directory record), the label from the
+// root directory's label entry, the boot sector or the volume descriptor the library read.
+#include "platform/drives/disk_image.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <tsk/libtsk.h>
+#include <tsk/fs/tsk_fatxxfs.h>
+#include <tsk/fs/tsk_iso9660.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/files/dir_search.h"
+#include "platform/files/dos_names.h"
+#include "platform/files/io_result.h"
+
+// The library's opener of AFF images, which this program never asks for: defined here, so the
+// AFF library (and the network client it brings) is not linked in.
+extern "C" TSK_IMG_INFO* aff_open(const TSK_TCHAR* const[], unsigned int) {
+  tsk_error_reset();
+  tsk_error_set_errno(TSK_ERR_IMG_UNSUPTYPE);
+  return nullptr;
+}
+
+namespace {
+
+// The image as the library sees it: its own header first, then the file it reads.
+struct ExternalImage {
+  TSK_IMG_INFO info;
+  int fd;
+};
+
+ssize_t ReadExternal(TSK_IMG_INFO* img, TSK_OFF_T offset, char* buffer, size_t length) {
+  auto* ext = reinterpret_cast<ExternalImage*>(img);
+  if (offset < 0 || offset >= img->size) return -1;
+  const size_t room = static_cast<size_t>(img->size - offset);
+  if (length > room) length = room;
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = pread(ext->fd, buffer + got, length - got, offset + static_cast<TSK_OFF_T>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return got ? static_cast<ssize_t>(got) : -1;
+    if (n == 0) break;  // the file shrank under us: what was read
+    got += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(got);
+}
+
+void CloseExternal(TSK_IMG_INFO* img) {
+  auto* ext = reinterpret_cast<ExternalImage*>(img);
+  if (ext->fd >= 0) close(ext->fd);
+  tsk_img_free(img);
+}
+
+void StatExternal(TSK_IMG_INFO*, FILE*) {}
+
+TSK_IMG_INFO* OpenExternal(int fd, int64_t size) {
+  auto* ext = static_cast<ExternalImage*>(tsk_img_malloc(sizeof(ExternalImage)));
+  if (!ext) return nullptr;
+  ext->fd = fd;
+  TSK_IMG_INFO* img = tsk_img_open_external(ext, size, 512, ReadExternal, CloseExternal, StatExternal);
+  if (!img) {
+    tsk_error_reset();
+    ext->fd = -1;
+    tsk_img_free(&ext->info);
+  }
+  return img;
+}
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool IsFat(TSK_FS_TYPE_ENUM type) {
+  return type == TSK_FS_TYPE_FAT12 || type == TSK_FS_TYPE_FAT16 || type == TSK_FS_TYPE_FAT32;
+}
+
+// A name field of the medium as DOS shows it: trailing blanks gone; bytes that would break a
+// path or a catalogue line become "_".
+std::string FieldText(const uint8_t* field, size_t size) {
+  std::string text(reinterpret_cast<const char*>(field), size);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  for (char& c : text) {
+    const auto ch = static_cast<uint8_t>(c);
+    if (ch < 0x20 || ch == 0x7F || c == '\\' || c == '/' || c == '*' || c == '?' || c == ':') c = '_';
+  }
+  return text;
+}
+
+// The 8.3 name of a FAT directory entry as it is stored (0x05 stands for a leading 0xE5).
+std::string ShortName(const FATXXFS_DENTRY& e) {
+  uint8_t base[8];
+  std::memcpy(base, e.name, 8);
+  if (base[0] == 0x05) base[0] = 0xE5;
+  std::string name = FieldText(base, 8);
+  const std::string ext = FieldText(e.ext, 3);
+  if (!ext.empty()) name += "." + ext;
+  return name;
+}
+
+// The label as DOS shows it: eleven characters at most, trailing blanks gone.
+std::string LabelText(const uint8_t* field, size_t size) {
+  return FieldText(field, size < 11 ? size : 11);
+}
+
+int32_t PackIsoTime(const record_data& t) {
+  int year = 1900 + t.year;
+  if (year < 1980) return static_cast<int32_t>(((1u << 5) | 1u) << 16);  // before DOS time: 1980-01-01
+  if (year > 2107) year = 2107;
+  const int month = t.month >= 1 && t.month <= 12 ? t.month : 1;
+  const int day = t.day >= 1 && t.day <= 31 ? t.day : 1;
+  const int hour = t.hour < 24 ? t.hour : 0;
+  const int minute = t.min < 60 ? t.min : 0;
+  const int second = t.sec < 60 ? t.sec : 0;
+  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
+  const uint32_t time = static_cast<uint32_t>((hour << 11) | (minute << 5) | (second / 2));
+  return static_cast<int32_t>((date << 16) | time);
+}
+
+// The container format a file is named for (.VHD, .VMDK), else none.
+TSK_IMG_TYPE_ENUM ContainerType(const std::string& path) {
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return TSK_IMG_TYPE_UNSUPP;
+  std::string ext = path.substr(dot + 1);
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (ext == "vhd") return TSK_IMG_TYPE_VHD_VHD;
+  if (ext == "vmdk") return TSK_IMG_TYPE_VMDK_VMDK;
+  return TSK_IMG_TYPE_UNSUPP;
+}
+
+// The file flags of an ISO 9660 directory record.
+constexpr uint8_t kIsoHidden = 0x01;
+constexpr uint8_t kIsoDirectory = 0x02;
+
+}  // namespace
+
+struct DiskImage::State {
+  TSK_IMG_INFO* img = nullptr;
+  TSK_VS_INFO* vs = nullptr;
+  TSK_FS_INFO* fs = nullptr;
+  bool iso = false;
+  std::unordered_map<uint64_t, const iso9660_inode_node*> isoNodes;
+  int64_t freeBytes = -1;
+
+  ~State() {
+    if (fs) tsk_fs_close(fs);
+    if (vs) tsk_vs_close(vs);
+    if (img) tsk_img_close(img);
+  }
+
+  // The file system at offset (FAT first, then ISO 9660: a hybrid image is read as the CD
+  // only when it holds no FAT).
+  bool OpenAt(TSK_OFF_T offset, bool fatOnly) {
+    fs = tsk_fs_open_img(img, offset, TSK_FS_TYPE_FAT_DETECT);
+    if (fs && !IsFat(fs->ftype)) {
+      tsk_fs_close(fs);
+      fs = nullptr;
+    }
+    if (!fs && !fatOnly) {
+      tsk_error_reset();
+      fs = tsk_fs_open_img(img, offset, TSK_FS_TYPE_ISO9660_DETECT);
+    }
+    tsk_error_reset();
+    return fs != nullptr;
+  }
+
+  bool OpenFileSystem(int partition) {
+    if (partition == 0 && OpenAt(0, false)) return Ready();
+    vs = tsk_vs_open(img, 0, TSK_VS_TYPE_DETECT);
+    tsk_error_reset();
+    if (!vs) return false;
+    int number = 0;
+    for (TSK_PNUM_T i = 0; i < vs->part_count; ++i) {
+      const TSK_VS_PART_INFO* part = tsk_vs_part_get(vs, i);
+      if (!part || !(part->flags & TSK_VS_PART_FLAG_ALLOC)) continue;
+      ++number;
+      if (partition != 0 && number != partition) continue;
+      const TSK_OFF_T offset = static_cast<TSK_OFF_T>(part->start) * vs->block_size;
+      if (OpenAt(offset, partition == 0)) return Ready();
+      if (partition != 0) break;
+    }
+    return false;
+  }
+
+  bool Ready() {
+    iso = TSK_FS_TYPE_ISISO9660(fs->ftype);
+    if (iso) {
+      // The library keeps its records in a list: indexed once, so a lookup costs the same
+      // in a CD of a hundred files and one of a hundred thousand.
+      const auto* info = reinterpret_cast<const ISO_INFO*>(fs);
+      for (const iso9660_inode_node* n = info->in_list; n; n = n->next) isoNodes.emplace(n->inum, n);
+    }
+    return true;
+  }
+
+  // Whether a directory's cluster chain from first ends within the largest directory FAT has
+  // (65,536 entries of 32 bytes), through clusters of the data area, as the library's FAT
+  // access reads it.
+  bool DirectoryChainFits(TSK_DADDR_T first) {
+    auto* fat = reinterpret_cast<FATFS_INFO*>(fs);
+    const uint64_t clusterBytes = static_cast<uint64_t>(fat->csize) * fat->ssize;
+    if (clusterBytes == 0) return false;
+    const uint64_t most = (65536ull * 32 + clusterBytes - 1) / clusterBytes;
+    TSK_DADDR_T cluster = first;
+    for (uint64_t n = 0; n < most; ++n) {
+      if (cluster < 2 || cluster > fat->lastclust) return false;
+      TSK_DADDR_T next = 0;
+      if (fatfs_getFAT(fat, cluster, &next) != 0) {
+        tsk_error_reset();
+        return false;
+      }
+      if (FATFS_ISEOF(next, fat->mask)) return true;
+      cluster = next;
+    }
+    return false;
+  }
+
+  // The directory entry of a FAT file, as the library loads it.
+  bool FatEntry(TSK_INUM_T inum, FATXXFS_DENTRY& entry) {
+    FATFS_DENTRY raw;
+    if (fatfs_dentry_load(reinterpret_cast<FATFS_INFO*>(fs), &raw, inum) != 0) {
+      tsk_error_reset();
+      return false;
+    }
+    std::memcpy(&entry, raw.data, sizeof entry);
+    return true;
+  }
+};
+
+DiskImage::DiskImage(std::shared_ptr<State> state) : state_(std::move(state)) {}
+DiskImage::~DiskImage() = default;
+
+std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int partition, int& code) {
+  code = kDriveNotReady;
+  // Opened read-only; without updating the access time where the owner may ask for that.
+  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME | O_NONBLOCK);
+  if (fd < 0 && errno == EPERM) fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    close(fd);
+    return nullptr;
+  }
+  auto state = std::make_unique<State>();
+  state->img = OpenExternal(fd, st.st_size);
+  if (!state->img) {
+    close(fd);
+    return nullptr;
+  }
+  if (!state->OpenFileSystem(partition)) {
+    // A container the library unpacks, which it opens itself, read-only. Only a file named as
+    // one is tried: the library's openers leak what they allocated for a file that is not one.
+    const TSK_IMG_TYPE_ENUM container = ContainerType(hostPath);
+    if (container != TSK_IMG_TYPE_UNSUPP && (tsk_img_type_supported() & container)) {
+      auto unpacked = std::make_unique<State>();
+      unpacked->img = tsk_img_open_sing(hostPath.c_str(), container, 0);
+      tsk_error_reset();
+      if (unpacked->img && unpacked->OpenFileSystem(partition)) state = std::move(unpacked);
+    }
+    if (!state->fs) return nullptr;
+  }
+  auto image = std::unique_ptr<DiskImage>(new DiskImage(std::shared_ptr<State>(std::move(state))));
+  std::vector<ImageEntry> root;
+  if (!image->List(image->RootInum(), root)) {
+    code = kSectorNotFound;
+    return nullptr;
+  }
+  code = 0;
+  return image;
+}
+
+uint64_t DiskImage::RootInum() const { return state_->fs->root_inum; }
+
+bool DiskImage::Label(std::string& label) {
+  label.clear();
+  TSK_FS_INFO* fs = state_->fs;
+  if (state_->iso) {
+    const auto* info = reinterpret_cast<const ISO_INFO*>(fs);
+    if (info->pvd) label = LabelText(reinterpret_cast<const uint8_t*>(info->pvd->pvd.vol_id), sizeof info->pvd->pvd.vol_id);
+    return !label.empty();
+  }
+  // The root directory's label entry is the label DOS shows; the boot sector's is a copy that
+  // older tools may have left alone.
+  if (TSK_FS_DIR* dir = tsk_fs_dir_open_meta(fs, fs->root_inum)) {
+    const size_t count = tsk_fs_dir_getsize(dir);
+    for (size_t i = 0; i < count && label.empty(); ++i) {
+      const TSK_FS_NAME* name = tsk_fs_dir_get_name(dir, i);
+      FATXXFS_DENTRY e;
+      if (!name || (name->flags & TSK_FS_NAME_FLAG_UNALLOC) || !state_->FatEntry(name->meta_addr, e)) continue;
+      if ((e.attrib & 0x0F) == 0x0F || !(e.attrib & attrs::kVolumeId) || e.name[0] == 0xE5 || e.name[0] == 0) continue;
+      uint8_t field[11];
+      std::memcpy(field, e.name, 8);
+      std::memcpy(field + 8, e.ext, 3);
+      label = LabelText(field, 11);
+    }
+    tsk_fs_dir_close(dir);
+  }
+  tsk_error_reset();
+  if (!label.empty()) return true;
+  const auto* fat = reinterpret_cast<const FATFS_INFO*>(fs);
+  const auto* boot = reinterpret_cast<const FATXXFS_SB*>(fat->boot_sector_buffer);
+  // Only a boot sector with the extended signature (0x29) holds a label field at all.
+  const bool fat32 = fs->ftype == TSK_FS_TYPE_FAT32;
+  const uint8_t signature = fat32 ? boot->a.f32.f6[1] : boot->a.f16.f5[2];
+  if (signature == 0x29) label = LabelText(fat32 ? boot->a.f32.vol_lab : boot->a.f16.vol_lab, 11);
+  if (label == "NO NAME") label.clear();
+  return !label.empty();
+}
+
+int64_t DiskImage::FreeBytes() {
+  if (state_->iso) return 0;
+  if (state_->freeBytes >= 0) return state_->freeBytes;
+  // The library keeps no free-cluster count: the FAT it reads is counted, cluster by cluster.
+  auto* fat = reinterpret_cast<FATFS_INFO*>(state_->fs);
+  uint64_t free = 0;
+  for (TSK_DADDR_T cluster = 2; cluster <= fat->lastclust; ++cluster) {
+    TSK_DADDR_T value = 0;
+    if (fatfs_getFAT(fat, cluster, &value) != 0) {
+      tsk_error_reset();
+      break;  // a FAT cut short: what could be counted
+    }
+    if (value == 0) ++free;
+  }
+  state_->freeBytes = static_cast<int64_t>(free * fat->csize * fat->ssize);
+  return state_->freeBytes;
+}
+
+bool DiskImage::List(uint64_t dirInum, std::vector<ImageEntry>& entries) {
+  entries.clear();
+  TSK_FS_INFO* fs = state_->fs;
+  // The library keeps the number past the medium's last entry for its directory of orphan
+  // files, and opening that directory walks the whole medium under a lock it takes again when
+  // the walk meets that number: a damaged medium whose root is that number (or a directory
+  // numbered at or past it) would hang there, so it cannot be read.
+  if (dirInum >= TSK_FS_ORPHANDIR_INUM(fs)) return false;
+  // A subdirectory whose first cluster lies outside the data area is read by the library as
+  // empty, and one whose chain runs on (a loop, a FAT pointing anywhere) is read whole into
+  // memory: both are damaged directories, which cannot be read.
+  if (!state_->iso) {
+    const auto* fat = reinterpret_cast<const FATFS_INFO*>(fs);
+    TSK_DADDR_T cluster = 0;
+    if (dirInum != fs->root_inum) {
+      FATXXFS_DENTRY self;
+      if (!state_->FatEntry(dirInum, self)) return false;
+      cluster = Le16(self.startclust);
+      if (fs->ftype == TSK_FS_TYPE_FAT32) cluster |= static_cast<TSK_DADDR_T>(Le16(self.highclust)) << 16;
+    } else if (fs->ftype == TSK_FS_TYPE_FAT32) {
+      cluster = FATFS_SECT_2_CLUST(fat, fat->rootsect);
+    }
+    if ((dirInum != fs->root_inum || fs->ftype == TSK_FS_TYPE_FAT32) && !state_->DirectoryChainFits(cluster))
+      return false;
+  }
+  TSK_FS_DIR* dir = tsk_fs_dir_open_meta(fs, dirInum);
+  if (!dir) {
+    tsk_error_reset();
+    return false;
+  }
+  const size_t count = tsk_fs_dir_getsize(dir);
+  entries.reserve(count);
+  DirectoryNames longNames;  // ISO names that are no DOS names, given aliases together
+  std::vector<size_t> aliased;
+  for (size_t i = 0; i < count; ++i) {
+    const TSK_FS_NAME* name = tsk_fs_dir_get_name(dir, i);
+    if (!name || !name->name || (name->flags & TSK_FS_NAME_FLAG_UNALLOC)) continue;
+    // The library's own entries (the boot sector, the FATs, orphan files) are not on the medium.
+    if (name->type == TSK_FS_NAME_TYPE_VIRT || name->type == TSK_FS_NAME_TYPE_VIRT_DIR) continue;
+    if (std::strcmp(name->name, ".") == 0 || std::strcmp(name->name, "..") == 0) continue;
+    ImageEntry out;
+    out.inum = name->meta_addr;
+    if (!state_->iso) {
+      FATXXFS_DENTRY e;
+      if (!state_->FatEntry(name->meta_addr, e)) continue;
+      if ((e.attrib & 0x0F) == 0x0F || (e.attrib & attrs::kVolumeId)) continue;
+      if (e.name[0] == 0xE5 || e.name[0] == 0) continue;
+      out.name = ShortName(e);
+      if (out.name.empty() || out.name == "." || out.name == "..") continue;
+      out.attr = e.attrib & attrs::kAnyFile & ~attrs::kVolumeId;
+      out.time = static_cast<int32_t>((static_cast<uint32_t>(Le16(e.wdate)) << 16) | Le16(e.wtime));
+      out.size = (out.attr & attrs::kDirectory) ? 0 : Le32(e.size);
+    } else {
+      auto it = state_->isoNodes.find(name->meta_addr);
+      if (it == state_->isoNodes.end()) continue;
+      const iso9660_dentry& dr = it->second->inode.dr;
+      const bool isDir = (dr.flags & kIsoDirectory) != 0;
+      // Every file of a CD is read-only, as the CD extensions of DOS report it.
+      out.attr = attrs::kReadOnly;
+      if (isDir) out.attr |= attrs::kDirectory;
+      if (dr.flags & kIsoHidden) out.attr |= attrs::kHidden;
+      out.time = PackIsoTime(dr.rec_time);
+      out.size = isDir ? 0 : Le32(dr.data_len_l);
+      const std::string upper = DosUpper(name->name);
+      if (IsDosName(upper)) {
+        out.name = upper;
+      } else {
+        aliased.push_back(entries.size());
+        longNames.entries.push_back({name->name, std::string()});
+      }
+    }
+    entries.push_back(std::move(out));
+  }
+  tsk_fs_dir_close(dir);
+  tsk_error_reset();
+  if (!aliased.empty()) {
+    AssignDosNames(longNames);
+    for (size_t k = 0; k < aliased.size(); ++k) entries[aliased[k]].name = longNames.entries[k].dos;
+  }
+  // A damaged directory may list one name twice: the first one stands, as a lookup finds it.
+  std::unordered_set<std::string> seen;
+  size_t kept = 0;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (!seen.insert(DosUpper(entries[i].name)).second) continue;
+    if (kept != i) entries[kept] = std::move(entries[i]);
+    ++kept;
+  }
+  entries.resize(kept);
+  return true;
+}
+
+namespace {
+
+class ImageFile : public VolumeFile {
+ public:
+  ImageFile(std::shared_ptr<DiskImage::State> image, TSK_FS_FILE* file, int64_t size)
+      : image_(std::move(image)), file_(file), size_(size) {}
+  ~ImageFile() override { tsk_fs_file_close(file_); }
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
+
+  int Read(void* buffer, size_t count, size_t& got) override {
+    got = 0;
+    while (got < count && position_ < size_) {
+      const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count - got), size_ - position_));
+      const ssize_t n = tsk_fs_file_read(file_, position_, static_cast<char*>(buffer) + got, want,
+                                         TSK_FS_FILE_READ_FLAG_NONE);
+      if (n <= 0) {
+        tsk_error_reset();
+        return kSectorNotFound;
+      }
+      got += static_cast<size_t>(n);
+      position_ += n;
+    }
+    return 0;
+  }
+  int Seek(int64_t position) override {
+    if (position < 0) return kDiskReadError;
+    position_ = position;
+    return 0;
+  }
+  int Size(int64_t& bytes) override {
+    bytes = size_;
+    return 0;
+  }
+
+ private:
+  std::shared_ptr<DiskImage::State> image_;  // the file system the file is read from
+  TSK_FS_FILE* file_;
+  int64_t size_;
+  int64_t position_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<VolumeFile> DiskImage::OpenFile(uint64_t inum, int& code) {
+  TSK_FS_FILE* file = tsk_fs_file_open_meta(state_->fs, nullptr, inum);
+  if (!file) {
+    tsk_error_reset();
+    code = kFileNotFound;
+    return nullptr;
+  }
+  if (!file->meta || file->meta->type != TSK_FS_META_TYPE_REG || file->meta->size < 0) {
+    tsk_fs_file_close(file);
+    code = kAccessDenied;
+    return nullptr;
+  }
+  code = 0;
+  return std::make_unique<ImageFile>(state_, file, file->meta->size);
+}

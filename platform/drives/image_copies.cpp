@@ -1,0 +1,95 @@
+// Read-only copies of image files for host programs, in a private directory.
+#include "platform/drives/image_copies.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/drives/image_drives.h"
+#include "platform/files/io_result.h"
+#include "platform/run/signals.h"
+
+namespace {
+
+std::string TemporaryBase() {
+  const char* dir = std::getenv("TMPDIR");
+  return dir && *dir == '/' ? dir : "/tmp";
+}
+
+}  // namespace
+
+ImageCopies::~ImageCopies() {
+  if (dir_.empty()) return;
+  // One directory a copy, each holding the one file.
+  for (int n = 1; n <= copies_; ++n) {
+    const std::string dir = dir_ + "/" + std::to_string(n);
+    if (DIR* d = opendir(dir.c_str())) {
+      while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") unlink((dir + "/" + name).c_str());
+      }
+      closedir(d);
+    }
+    rmdir(dir.c_str());
+  }
+  rmdir(dir_.c_str());
+  // Claimed until gone (a signal meanwhile removes it), let go before its parent is closed.
+  UnregisterScratchPath(claim_);
+  if (parentFd_ >= 0) close(parentFd_);
+}
+
+bool ImageCopies::CopyOut(const std::string& dosName, std::string& hostPath) {
+  hostPath.clear();
+  if (IoPending()) return false;
+  std::unique_ptr<VolumeFile> file;
+  if (!OpenImageFileNamed(dosName, file)) return false;
+  if (!file) {
+    DiscardIoResult();  // the program is told by the name it cannot open
+    return true;
+  }
+  if (dir_.empty()) {
+    const std::string base = TemporaryBase();
+    std::string pattern = base + "/dorvane-image-XXXXXX";
+    if (!mkdtemp(pattern.data())) return true;
+    dir_ = pattern;
+    // A signal while the program runs takes the copies with it.
+    parentFd_ = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd_ >= 0) claim_ = RegisterScratchDirectory(parentFd_, dir_.substr(dir_.rfind('/') + 1));
+  }
+  // Under the file's own DOS name (an image's names hold no "/"), in a directory of its own, so
+  // two files of one name in one command do not meet.
+  const size_t cut = dosName.find_last_of("\\:");
+  const std::string name = cut == std::string::npos ? dosName : dosName.substr(cut + 1);
+  const std::string dir = dir_ + "/" + std::to_string(++copies_);
+  if (mkdir(dir.c_str(), 0700) != 0) return true;
+  const std::string path = dir + "/" + name;
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  std::vector<char> block(1 << 16);
+  bool ok = true;
+  for (;;) {
+    size_t got = 0;
+    if (file->Read(block.data(), block.size(), got) != 0) ok = false;
+    for (size_t done = 0; ok && done < got;) {
+      const ssize_t n = write(fd, block.data() + done, got - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += static_cast<size_t>(n);
+    }
+    if (!ok || got < block.size()) break;
+  }
+  fchmod(fd, 0400);
+  if (close(fd) != 0) ok = false;
+  if (!ok) {
+    unlink(path.c_str());
+    return true;
+  }
+  hostPath = path;
+  return true;
+}
