@@ -93,7 +93,7 @@ void BrowseList(NodeList& list, int col, int row) {
     // The frames are repainted on every turn: a command may have drawn over them.
     if (infoOpen) OpenInfoPanel();
     ShowCommandMenu();
-    key = ListStep(level, StepMode::kMenu, commandMenu);
+    key = TakeLevelKey(level, commandMenu);
     DispatchBrowserCommand(level, key);
   } while (key != keys::kEsc);
   ClearArea(col, row + 1, col + kLevelBoxWidth - 1, row + 15, kScreenBackground);

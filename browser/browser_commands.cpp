@@ -15,6 +15,7 @@
 #include "browser/sort.h"
 #include "browser/sort_dialog.h"
 #include "browser/tool_commands.h"
+#include "platform/files/dir_search.h"
 #include "platform/run/heap.h"
 #include "platform/run/settings.h"
 #include "ui/failure_boxes.h"
@@ -26,20 +27,20 @@ bool ListFits(uint32_t n) { return NodeListHeapBytes(n) + 1 < HeapFree(); }
 
 bool MayOpenLevel(const BrowserLevel& level) { return level.col < kDeepestLevelColumn; }
 
-// Browses the list as a level over this one; back here, the page is repainted with the same
-// entry highlighted.
+// Browses the list as a level over this one; back here, the page is repainted (the level
+// over it was drawn across it) with the same entry highlighted.
 void OpenLevel(BrowserLevel& level, NodeList& list) {
   BrowseList(list, level.col + 1, level.row + 1);
   list.Free();
-  level.position = -level.position;
+  level.drawer.Invalidate();
 }
 
 void Dir(BrowserLevel& level, KeyWord&) {
   const CatalogNode& entry = *HighlightedEntry(level);
-  if (!(entry.attr & 0x10) && !HoldsArchiveExtension(entry.name.View())) return;
+  if (!(entry.attr & attrs::kDirectory) && !HoldsArchiveExtension(entry.name.View())) return;
   if (!MayOpenLevel(level)) return;
   const std::string path =
-      (entry.attr & 0x08) || !entry.parent ? entry.Name()
+      (entry.attr & attrs::kVolumeId) || !entry.parent ? entry.Name()
                                             : std::string(entry.parent->CommentView()) + "\\" + entry.Name();
   const CatalogNode* listing = FindByPath(path);
   if (!listing) {
@@ -83,19 +84,28 @@ void Info(BrowserLevel&, KeyWord&) {
 
 void FileTime(BrowserLevel&, KeyWord&) { settings.showFileTime = !settings.showFileTime; }
 
-void Find(BrowserLevel& level, KeyWord&) { level.position = FindDialog(level.list, level.position); }
+void Find(BrowserLevel& level, KeyWord&) { level.Select(FindDialog(level.list, level.Position())); }
 
 void Next(BrowserLevel& level, KeyWord&) {
-  level.position = SearchList(level.list, level.position, searchState.searchKind);
+  level.Select(SearchList(level.list, level.Position(), searchState.searchKind));
 }
 
 void Sort(BrowserLevel& level, KeyWord&) {
   SortDialog(level.list);
   // The position keeps its number and now shows whatever entry was sorted to it.
-  prevHighlight = kForceRedraw;
+  level.drawer.Invalidate();
 }
 
-void Comments(BrowserLevel& level, KeyWord&) { EditComment(level); }
+// PgUp and PgDn in the editor store the comment and go on with the entry before or after, as
+// Up and Down move the bar (over removed entries); the editor closes where there is none.
+void Comments(BrowserLevel& level, KeyWord&) {
+  if (!MayEditComment(*HighlightedEntry(level))) return;
+  for (CommentEnd end = EditComment(level); end != CommentEnd::kClosed; end = EditComment(level)) {
+    ShowCommandMenu();
+    MoveSelection(level, end == CommentEnd::kStoredGoBack ? ListMove::kPrevious : ListMove::kNext);
+    if (!HighlightedEntry(level)) return;
+  }
+}
 void Edit(BrowserLevel& level, KeyWord&) { CategoryDialog(HighlightedEntry(level)); }
 void ToScratchpad(BrowserLevel& level, KeyWord&) { CopyToScratchpad(level); }
 void FromScratchpad(BrowserLevel& level, KeyWord&) { CopyFromScratchpad(level); }

@@ -7,8 +7,8 @@
 #include "browser/browser_level.h"
 #include "platform/terminal/keyboard.h"
 
-// What a command runs: it may move level.position, and may replace key with the answer of a
-// prompt it ran (an Esc there then also closes the level, as the drive prompt does).
+// What a command runs: it may move the level's selection, and may replace key with the answer
+// of a prompt it ran (an Esc there then also closes the level, as the drive prompt does).
 using BrowserCommandRun = void (*)(BrowserLevel& level, KeyWord& key);
 
 struct BrowserCommand {

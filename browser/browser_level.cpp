@@ -19,6 +19,30 @@ constexpr ListKey kLevelKeys[] = {
 
 ListShape LevelShape() { return {.rows = kLevelRows, .columns = 1, .paging = ListPaging::kFixedPages}; }
 
+// The "Entries:" line, the free memory and the box around the rows of the page.
+void DrawLevelBox(const BrowserLevel& level) {
+  Screen& screen = TheScreen();
+  screen.WriteString(1, 1, "     Entries: " + std::to_string(level.list.count) + "    ", ScreenAttr());
+  MemoryFreeDisplay();
+  const uint8_t window = WindowAttr();
+  const int left = level.col;
+  const int right = level.col + kLevelBoxWidth - 1;
+  screen.WriteString(left, level.row + 1, "\xD5" + std::string(kLevelBoxWidth - 2, '\xCD') + "\xB8", window);
+  for (int i = 0; i < kLevelRows; ++i) {
+    screen.Put(left, level.row + 2 + i, 0xB3, window);
+    screen.Put(right - 1, level.row + 2 + i, ' ', window);
+    screen.Put(right, level.row + 2 + i, 0xB3, window);
+  }
+  screen.WriteString(left, level.row + 14, "\xC0" + std::string(kLevelBoxWidth - 2, '\xC4') + "\xD9", window);
+}
+
+// The bar comes off before a key acts: a command runs with no entry highlighted.
+void TakeBarOff(BrowserLevel& level) {
+  level.drawer.HideSelection();
+  // What a command writes is in window colours unless it says otherwise.
+  WriteAttr = WindowAttr();
+}
+
 }  // namespace
 
 BrowserLevel::BrowserLevel(NodeList& list_, int col_, int row_)
@@ -40,12 +64,13 @@ BrowserLevel::BrowserLevel(NodeList& list_, int col_, int row_)
 
 void BrowserLevel::ListChanged() {
   cursor.SetCount(static_cast<long>(list.count));
-  drawnTop = -1;
+  drawer.Invalidate();
 }
 
 CatalogNode* HighlightedEntry(const BrowserLevel& level) {
-  if (level.position <= 0 || level.position > level.list.count) return nullptr;
-  return level.list[static_cast<uint32_t>(level.position)];
+  const int64_t position = level.Position();
+  if (position <= 0 || position > level.list.count) return nullptr;
+  return level.list[static_cast<uint32_t>(position)];
 }
 
 std::string EntryRowText(int64_t index, const CatalogNode& entry) {
@@ -55,57 +80,26 @@ std::string EntryRowText(int64_t index, const CatalogNode& entry) {
   return text;
 }
 
-void DrawEntryRow(const BrowserLevel& level, int64_t index) {
-  if (index < 1 || index > level.list.count || !level.list[static_cast<uint32_t>(index)]) return;
-  const int row = level.row + 2 + static_cast<int>((index - 1) % kLevelRows);
-  TheScreen().WriteString(level.col + 1, row, EntryRowText(index, *level.list[static_cast<uint32_t>(index)]),
-                          static_cast<uint8_t>(WriteAttr));
-}
-
-void RedrawHighlightedRow(const BrowserLevel& level) {
-  WriteAttr = WindowAttr();
-  DrawEntryRow(level, level.position);
-}
-
-void DrawListPage(BrowserLevel& level) {
-  Screen& screen = TheScreen();
-  screen.WriteString(1, 1, "     Entries: " + std::to_string(level.list.count) + "    ", ScreenAttr());
-  MemoryFreeDisplay();
-  const uint8_t window = WindowAttr();
-  const int left = level.col;
-  const int right = level.col + kLevelBoxWidth - 1;
-  screen.WriteString(left, level.row + 1, "\xD5" + std::string(kLevelBoxWidth - 2, '\xCD') + "\xB8", window);
-  for (int i = 0; i < kLevelRows; ++i) {
-    screen.Put(left, level.row + 2 + i, 0xB3, window);
-    screen.Put(right - 1, level.row + 2 + i, ' ', window);
-    screen.Put(right, level.row + 2 + i, 0xB3, window);
-  }
-  level.drawnTop = level.cursor.Top();
-  level.drawer.DrawPage(/*stopWhenKeyWaiting=*/true);
-  screen.WriteString(left, level.row + 14, "\xC0" + std::string(kLevelBoxWidth - 2, '\xC4') + "\xD9", window);
-}
+void RedrawHighlightedRow(const BrowserLevel& level) { level.drawer.DrawEntry(level.cursor.Selection()); }
 
 void ShowSelection(BrowserLevel& level) {
-  level.cursor.Select(static_cast<long>(level.position - 1));
-  level.position = level.cursor.Selection() + 1;
-  if (prevHighlight == kForceRedraw || level.cursor.Top() != level.drawnTop) DrawListPage(level);
-  if (infoOpen) ShowEntryInfo(level.list, level.position);
-  WriteAttr = SelectAttr();
-  DrawEntryRow(level, level.position);
-  prevHighlight = level.position;
+  level.cursor.Select(level.cursor.Selection());
+  if (!level.drawer.PageCurrent()) DrawLevelBox(level);
+  level.drawer.ShowSelection(/*stopWhenKeyWaiting=*/true);
+  if (infoOpen) ShowEntryInfo(level.list, level.Position());
 }
 
-KeyWord ListStep(BrowserLevel& level, StepMode mode, MenuBar& menu) {
-  if (level.position < 0) {
-    prevHighlight = kForceRedraw;
-    level.position = -level.position;
-  }
+KeyWord TakeLevelKey(BrowserLevel& level, MenuBar& menu) {
   ShowSelection(level);
-  KeyWord key = keys::kUp;
-  if (mode == StepMode::kMenu) key = menu.Run();
-  else if (mode == StepMode::kDown) key = keys::kDown;
-  if (level.cursor.MoveByKey(key, kLevelKeys)) level.position = level.cursor.Selection() + 1;
-  WriteAttr = WindowAttr();
-  DrawEntryRow(level, prevHighlight);
+  const KeyWord key = menu.Run();
+  TakeBarOff(level);
+  level.cursor.MoveByKey(key, kLevelKeys);
   return key;
+}
+
+void MoveSelection(BrowserLevel& level, ListMove move) {
+  ShowSelection(level);
+  TakeBarOff(level);
+  level.cursor.Move(move);
+  ShowSelection(level);
 }

@@ -24,47 +24,44 @@ struct BrowserLevel {
 
   // The list was rebuilt or its count changed: the next selection repaints the page.
   void ListChanged();
+  // The highlighted entry's number in the list, counted from 1; 0 when there is none (an empty
+  // list, or one whose entries are all removed).
+  int64_t Position() const { return cursor.Selection() + 1; }
+  // Highlights entry number position, brought into the list and on past removed entries.
+  void Select(int64_t position) { cursor.Select(static_cast<long>(position - 1)); }
 
   NodeList& list;
   const int col;
   const int row;
-  // The highlighted entry, counted from 1; 0 when there is none (an empty list, or one whose
-  // entries are all removed). A negative position is the entry to highlight after a nested
-  // level returned: the next ListStep repaints the page with it.
-  int64_t position = -1;
-
-  // The list widget under the level: the moves, and the page drawing.
+  // The one record of the selection (entry i of the list is the cursor's i - 1).
   ListCursor cursor;
+  // The one record of what the box shows: the page painted and the entry under the bar.
   ListDrawer drawer;
-  long drawnTop = -1;  // the first entry of the page painted last, -1 before any
 };
 
-// The entry under the bar, or none while the position is 0.
+// The entry under the bar, or none.
 CatalogNode* HighlightedEntry(const BrowserLevel& level);
 
 // The 20 cells of entry index's row: the number right-aligned in 5, ". ", the name padded or
 // cut to 12, a blank. A number of more than five digits takes room from the name instead of
 // breaking the box.
 std::string EntryRowText(int64_t index, const CatalogNode& entry);
-// Entry index's row, on the row its page gives it, in WriteAttr; nothing when index < 1.
-// A removed entry is drawn like any other, showing its name "»DELETED«".
-void DrawEntryRow(const BrowserLevel& level, int64_t index);
-// The highlighted entry's row in window colours: after a command changed it (removed it).
+// The highlighted entry's row drawn again, after a command changed it (removed it); a command
+// runs with the bar taken off, so the row is in window colours. A removed entry is drawn like
+// any other, showing its name "»DELETED«".
 void RedrawHighlightedRow(const BrowserLevel& level);
 
-// The "Entries:" line, the free memory and the box with the page of the current selection.
-// Painting stops after a row when a key is waiting: the rows not painted keep what they
-// showed until the page is painted again.
-void DrawListPage(BrowserLevel& level);
-// Brings the position into the list (never onto a removed entry), repaints the page when it
-// is another page than the last painted (or a redraw is forced), fills the information
-// window when it is open and paints the bar.
+// Brings the selection off an entry removed meanwhile (on to the next one, or back), repaints
+// the page when it is another page than the last painted (or a repaint was asked for) with the
+// "Entries:" line, the free memory and the box, fills the information window when it is open
+// and puts the bar on the selection. Painting stops after a row when a key is waiting: the rows
+// not painted keep what they showed until the page is painted again.
 void ShowSelection(BrowserLevel& level);
 
-// How ListStep gets its key: from the menu, or a made-up Up or Down (the comment editor's
-// PgUp and PgDn).
-enum class StepMode : uint8_t { kMenu = 32, kUp = 1, kDown = 2 };
-// Shows the selection, takes a key (Run of the menu, or the made-up one), makes the move of a
-// navigation key (Home, Up, PgUp, End, Down, PgDn; removed entries are skipped) and takes the
-// bar off the entry that had it. Returns the key.
-KeyWord ListStep(BrowserLevel& level, StepMode mode, MenuBar& menu);
+// One turn of a level's screen: shows the selection, takes a key from the menu, takes the bar
+// off and makes the move of a navigation key (Home, Up, PgUp, End, Down, PgDn; removed entries
+// are skipped). Returns the key, for the screen's own commands, which run without the bar.
+KeyWord TakeLevelKey(BrowserLevel& level, MenuBar& menu);
+// The bar moved one entry back or on as a key moves it, outside the menu (the comment
+// editor's PgUp and PgDn), and shown.
+void MoveSelection(BrowserLevel& level, ListMove move);

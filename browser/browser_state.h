@@ -1,18 +1,12 @@
 #pragma once
 // The browser's run state: what outlives every level and every View command of a run (the
-// information window's state, the entry last painted with the bar, pending removals, the
-// comment scratchpad and the last search).
-#include <cstdint>
+// information window's state, pending removals, the comment scratchpad and the last search).
 #include <string>
 
 #include "platform/terminal/keyboard.h"
 
 // The information window is open.
 extern bool infoOpen;
-// The list index last painted with the selector bar, one value for all levels; kForceRedraw
-// makes the next selection repaint the whole page.
-extern int64_t prevHighlight;
-constexpr int64_t kForceRedraw = -12;
 // An entry was marked removed and not yet freed (leaving the first level frees it).
 extern bool removedPending;
 // The comment scratchpad (up to 80 characters).
@@ -28,7 +22,7 @@ struct SearchState {
 };
 extern SearchState searchState;
 
-// The run state as the run starts: the window open, nothing painted, pending or kept.
+// The run state as the run starts: the window open, nothing pending or kept.
 void ResetBrowserRunState();
 // Builds every menu of the browser once, at start-up; a second call does nothing.
 void BuildBrowserMenus();

@@ -1,6 +1,5 @@
 #include "browser/comments.h"
 
-#include "browser/browse.h"
 #include "browser/browser_state.h"
 #include "browser/info_panel.h"
 #include "platform/run/heap.h"
@@ -12,11 +11,6 @@
 
 namespace {
 
-// What LastEditKey holds after PgUp and PgDn.
-constexpr uint8_t kEditPgUp = 1;
-constexpr uint8_t kEditPgDn = 2;
-constexpr uint8_t kEditEsc = 27;
-
 // Room for a new comment: more than its 81 bytes free.
 bool RoomForComment() { return HeapFree() > kCommentHeapBytes; }
 
@@ -27,38 +21,36 @@ void StoreEdit(CatalogNode& entry, const std::string& text) {
   }
   // Esc keeps the old comment; Enter, PgUp or PgDn on an empty field of an entry without a
   // comment gives it a present, empty one.
-  if (LastEditKey == kEditEsc) return;
+  if (LastEditKey == edit_keys::kEsc) return;
   MemoryFreeDisplay();
   entry.SetComment(text);
 }
 
 }  // namespace
 
-void EditComment(BrowserLevel& level) {
-  CatalogNode* entry = HighlightedEntry(level);
-  if (!entry) return;
-  if (!entry->HasComment() && !RoomForComment()) {
-    NoMemoryNotice();
-    return;
+bool MayEditComment(const CatalogNode& entry) {
+  if (entry.HasComment() || RoomForComment()) return true;
+  NoMemoryNotice();
+  return false;
+}
+
+CommentEnd EditComment(BrowserLevel& level) {
+  CatalogNode& entry = *HighlightedEntry(level);
+  // The bar on the entry edited; its details in the window, opened for the editor.
+  ShowSelection(level);
+  catalog.changed = true;
+  if (!infoOpen) {
+    OpenInfoPanel();
+    ShowEntryInfo(level.list, level.Position());
   }
-  do {
-    WriteAttr = SelectAttr();
-    DrawEntryRow(level, level.position);
-    catalog.changed = true;
-    if (!infoOpen) OpenInfoPanel();
-    ShowEntryInfo(level.list, level.position);
-    std::string text = entry->CommentText();
-    WriteAttr = WindowAttr();
-    TheScreen().GotoXY(35, 11);
-    EditLine(text, 90);
-    StoreEdit(*entry, text);
-    if (LastEditKey == kEditPgUp || LastEditKey == kEditPgDn) {
-      ShowCommandMenu();
-      ListStep(level, LastEditKey == kEditPgUp ? StepMode::kUp : StepMode::kDown, BrowserCommandMenu());
-      ShowSelection(level);
-      entry = HighlightedEntry(level);
-    }
-  } while ((LastEditKey == kEditPgUp || LastEditKey == kEditPgDn) && entry);
+  std::string text = entry.CommentText();
+  WriteAttr = WindowAttr();
+  TheScreen().GotoXY(35, 11);
+  EditLine(text, 90);
+  StoreEdit(entry, text);
+  if (LastEditKey == edit_keys::kPgUp) return CommentEnd::kStoredGoBack;
+  if (LastEditKey == edit_keys::kPgDn) return CommentEnd::kStoredGoOn;
+  return CommentEnd::kClosed;
 }
 
 void CopyToScratchpad(BrowserLevel& level) {

@@ -52,10 +52,10 @@ void DeleteVolumes() {
   do {
     MemoryFreeDisplay();
     ShowTitle();
-    key = ListStep(level, StepMode::kMenu, deleteVolumeMenu);
+    key = TakeLevelKey(level, deleteVolumeMenu);
     ClearMenuRows();
-    if (key == kDeleteVolumeKey && level.position > 0) {
-      CatalogNode* volume = list[static_cast<uint32_t>(level.position)];
+    CatalogNode* volume = HighlightedEntry(level);
+    if (key == kDeleteVolumeKey && volume) {
       WriteHighlighted(3, 22, "delete " + volume->Name());
       key = yesNoMenu.Run();
       if (key == kYesKey) {
@@ -64,7 +64,6 @@ void DeleteVolumes() {
         FreeSubtree(volume);
         if (!BuildVolumeList(list)) break;
         level.ListChanged();
-        level.position = -level.position;
       }
     }
   } while (key != keys::kEsc);

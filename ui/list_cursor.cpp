@@ -10,8 +10,8 @@ ListCursor::ListCursor(ListShape shape, long count, std::function<bool(long)> sk
   SetCount(count);
 }
 
-void ListCursor::CellOf(long index, int& row, int& column) const {
-  const long offset = index - top_;
+void ListCursor::CellOnPage(long top, long index, int& row, int& column) const {
+  const long offset = index - top;
   if (shape_.order == ListOrder::kAcrossRows) {
     row = static_cast<int>(offset / shape_.columns);
     column = static_cast<int>(offset % shape_.columns);

@@ -83,7 +83,10 @@ class ListCursor {
   long PageSize() const { return static_cast<long>(shape_.rows) * shape_.columns; }
   bool Shown(long index) const { return index >= top_ && index < top_ + PageSize(); }
   // Where a shown entry stands: row and column within the rows and columns shown.
-  void CellOf(long index, int& row, int& column) const;
+  void CellOf(long index, int& row, int& column) const { CellOnPage(top_, index, row, column); }
+  // Where an entry stands on the page that begins with entry top (a page drawn before the
+  // cursor moved on).
+  void CellOnPage(long top, long index, int& row, int& column) const;
   // The entry at a row and column shown (from 0), or -1 beyond the entries.
   long EntryAt(int row, int column) const;
 

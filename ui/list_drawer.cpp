@@ -8,9 +8,8 @@
 ListDrawer::ListDrawer(const ListCursor& cursor, ListPlace place, CellText cellText)
     : cursor_(cursor), place_(std::move(place)), cellText_(std::move(cellText)) {}
 
-void ListDrawer::DrawCell(int row, int column) {
-  const long index = cursor_.EntryAt(row, column);
-  const ListCell cell = index < 0 ? place_.blank : cellText_(index, index == cursor_.Selection());
+void ListDrawer::DrawCell(int row, int column, long index) const {
+  const ListCell cell = index < 0 ? place_.blank : cellText_(index, index == drawnSelection_);
   TheScreen().WriteString(place_.left + column * place_.cellWidth, place_.top + row, cell.text, cell.attr);
 }
 
@@ -19,27 +18,35 @@ void ListDrawer::DrawPage(bool stopWhenKeyWaiting) {
   drawnTop_ = cursor_.Top();
   drawnSelection_ = cursor_.Selection();
   for (int row = 0; row < shape.rows; ++row) {
-    for (int column = 0; column < shape.columns; ++column) DrawCell(row, column);
+    for (int column = 0; column < shape.columns; ++column) DrawCell(row, column, cursor_.EntryAt(row, column));
     if (stopWhenKeyWaiting && TheKeyboard().KeyWaiting()) return;
   }
 }
 
-void ListDrawer::DrawEntry(long index) {
-  if (index < 0 || index >= cursor_.Count() || !cursor_.Shown(index)) return;
+void ListDrawer::DrawEntry(long index) const {
+  if (drawnTop_ < 0 || index < drawnTop_ || index >= drawnTop_ + cursor_.PageSize() || index >= cursor_.Count())
+    return;
   int row = 0;
   int column = 0;
-  cursor_.CellOf(index, row, column);
-  DrawCell(row, column);
+  cursor_.CellOnPage(drawnTop_, index, row, column);
+  DrawCell(row, column, index);
 }
 
 void ListDrawer::ShowSelection(bool stopWhenKeyWaiting) {
   if (cursor_.Top() != drawnTop_) {
     DrawPage(stopWhenKeyWaiting);
   } else if (drawnSelection_ != cursor_.Selection()) {
-    DrawEntry(drawnSelection_);
+    const long had = drawnSelection_;
+    drawnSelection_ = cursor_.Selection();
+    DrawEntry(had);
   }
-  DrawEntry(cursor_.Selection());
-  drawnSelection_ = cursor_.Selection();
+  DrawEntry(drawnSelection_);
+}
+
+void ListDrawer::HideSelection() {
+  const long had = drawnSelection_;
+  drawnSelection_ = -1;
+  DrawEntry(had);
 }
 
 long ListDrawer::EntryAtCell(int col, int row) const {

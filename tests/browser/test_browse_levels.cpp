@@ -93,13 +93,13 @@ TEST_F(LevelTest, MovesSkipRemovedEntriesAndPageByTwelve) {
     NodeList& list = ViewList();
     for (int i : c.removed) MarkRemoved(list[i]);
     BrowserLevel level(list, 1, 1);
-    level.position = c.from;
+    level.Select(c.from);
     Keys().Add(c.key);
-    ListStep(level, StepMode::kMenu, BrowserCommandMenu());
+    TakeLevelKey(level, BrowserCommandMenu());
     ShowSelection(level);
     std::string first = BoxRows().front();
     first.erase(0, first.find_first_not_of(' '));
-    EXPECT_EQ(level.position, c.to) << c.from << " key " << std::hex << c.key;
+    EXPECT_EQ(level.Position(), c.to) << c.from << " key " << std::hex << c.key;
     EXPECT_EQ(first, c.firstRow) << c.from << " key " << std::hex << c.key;
     EXPECT_EQ(BarRow(), (c.to - 1) % 12 + 1) << c.from;
   }
@@ -110,7 +110,7 @@ TEST_F(LevelTest, TheLastPageShowsItsEntriesAndBlankRows) {
   NodeList& list = ViewList();
   BrowserLevel level(list, 1, 1);
   Press({keys::kEnd});
-  ListStep(level, StepMode::kMenu, BrowserCommandMenu());
+  TakeLevelKey(level, BrowserCommandMenu());
   ShowSelection(level);
   const std::vector<std::string> rows = BoxRows();
   EXPECT_EQ(rows[5], "   30. F30.TXT");
@@ -122,30 +122,30 @@ TEST_F(LevelTest, AMoveWithinAPageRepaintsTwoRowsAndAnotherPageRepaintsTheBox) {
   Files(30);
   NodeList& list = ViewList();
   BrowserLevel level(list, 1, 1);
-  level.position = 3;
+  level.Select(3);
   ShowSelection(level);
   TheScreen().Put(10, 12, 'X', 7);  // on entry 10's row: only a page repaint takes it away
   Press({keys::kDown});
-  ListStep(level, StepMode::kMenu, BrowserCommandMenu());
+  TakeLevelKey(level, BrowserCommandMenu());
   ShowSelection(level);
   EXPECT_EQ(CellChars(10, 12, 1), "X");
   EXPECT_EQ(BarRow(), 4);
   EXPECT_EQ(ScreenAttr(2, 5), WindowAttr()) << "the bar left entry 3";
   Press({keys::kPgDn});
-  ListStep(level, StepMode::kMenu, BrowserCommandMenu());
+  TakeLevelKey(level, BrowserCommandMenu());
   ShowSelection(level);
   EXPECT_NE(CellChars(10, 12, 1), "X");
-  EXPECT_EQ(level.position, 16);
+  EXPECT_EQ(level.Position(), 16);
 }
 
 TEST_F(LevelTest, PaintingAPageStopsWhenAKeyIsWaiting) {
   Files(30);
   NodeList& list = ViewList();
   BrowserLevel level(list, 1, 1);
-  level.position = 1;
+  level.Select(1);
   ShowSelection(level);
   Keys().Add(keys::kDown, /*ahead=*/true);
-  level.position = 13;
+  level.Select(13);
   ShowSelection(level);
   const std::vector<std::string> rows = BoxRows();
   EXPECT_EQ(rows[0], "   13. F13.TXT") << "one row, then the waiting key stopped the page";

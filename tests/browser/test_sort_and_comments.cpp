@@ -86,10 +86,11 @@ class CommentTest : public BrowserScreenTest {
   // Runs the comment editor on entry `at` of the level with the keys given.
   int64_t Edit(int64_t at) {
     BrowserLevel level(*list, 1, 1);
-    level.position = at;
+    level.Select(at);
     ShowSelection(level);
-    EditComment(level);
-    return level.position;
+    KeyWord key = browser_keys::kComments;
+    DispatchBrowserCommand(level, key);
+    return level.Position();
   }
   CatalogNode* listing = nullptr;
   NodeList* list = nullptr;
@@ -163,19 +164,19 @@ TEST_F(CommentTest, NoRoomForANewComment) {
 TEST_F(CommentTest, TheScratchpad) {
   entry(1)->SetComment("ABC");
   BrowserLevel level(*list, 1, 1);
-  level.position = 1;
+  level.Select(1);
   CopyToScratchpad(level);
   EXPECT_EQ(scratchpad, "ABC");
-  level.position = 3;
+  level.Select(3);
   catalog.changed = false;
   CopyFromScratchpad(level);
   EXPECT_EQ(entry(3)->CommentText(), "ABC");
   EXPECT_TRUE(catalog.changed);
 
-  level.position = 2;  // no comment: the scratchpad empties
+  level.Select(2);  // no comment: the scratchpad empties
   CopyToScratchpad(level);
   EXPECT_EQ(scratchpad, "");
-  level.position = 3;
+  level.Select(3);
   catalog.changed = false;
   CopyFromScratchpad(level);
   EXPECT_FALSE(entry(3)->HasComment());
@@ -196,7 +197,7 @@ TEST_F(CommentTest, TheScratchpad) {
 TEST_F(CommentTest, APasteWithoutRoomLeavesTheEntryWithoutAComment) {
   scratchpad = "ABC";
   BrowserLevel level(*list, 1, 1);
-  level.position = 1;
+  level.Select(1);
   HeapSetBudget(81);
   Keys().Add(keys::kEnter);  // for the notice
   CopyFromScratchpad(level);
