@@ -311,6 +311,39 @@ TEST_F(LevelTest, ListsWithNothingToHighlight) {
   for (CatalogNode* p = listing->child; p; p = p->next) EXPECT_FALSE(p->HasComment());
 }
 
+// The volume list opened over the first level and left again: the first level is repainted,
+// whatever it highlights (its first entry, or nothing at all).
+TEST_F(LevelTest, TheWayBackFromANestedLevelRepaintsTheLevelWhateverItHighlights) {
+  const struct {
+    const char* what;
+    int files;
+    bool removed;
+  } cases[] = {
+      {"the first entry highlighted", 3, false},
+      {"every entry removed, none highlighted", 3, true},
+      {"no entries", 0, false},
+  };
+  // The first level's rows 1 to 15 as far as the nested box reaches (column 24), and its bar.
+  auto levelArea = [] {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= 15; ++row) rows.push_back(ScreenText(1, row, 24));
+    rows.push_back("bar on row " + std::to_string(BarRow()));
+    return rows;
+  };
+  for (const auto& c : cases) {
+    NewCatalog();
+    CatalogNode* listing = Files(c.files);
+    if (c.removed)
+      for (CatalogNode* p = listing->child; p; p = p->next) MarkRemoved(p);
+    RunUntilKeysEnd(ViewCatalog);
+    const std::vector<std::string> before = levelArea();
+    Type("v");
+    Press({keys::kEsc});
+    RunUntilKeysEnd(ViewCatalog);
+    EXPECT_EQ(levelArea(), before) << c.what;
+  }
+}
+
 TEST_F(LevelTest, AHeapTooSmallForTheList) {
   Files(30);
   // The view list of 30 entries needs 4 * 30 + 3 bytes free: with 123 View shows nothing and
