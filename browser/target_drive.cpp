@@ -2,6 +2,7 @@
 
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
+#include "ui/drive_chooser.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 
@@ -9,8 +10,11 @@ namespace {
 
 MenuBar driveMenu;
 
-constexpr char kDriveLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-constexpr int kDriveCount = 26;
+// Enter and Esc end the prompt, whichever key gives their character.
+bool EndsPrompt(KeyWord key) {
+  const uint8_t ch = key & 0xFF;
+  return ch == keys::kEnterChar || ch == keys::kEscChar;
+}
 
 }  // namespace
 
@@ -27,27 +31,17 @@ void BuildDriveMenu() {
 KeyWord TargetDrivePrompt(const std::string& prompt) {
   BuildDriveMenu();
   ClearMenuRows();
-  std::string letter = currentDrive;
-  settings.targetDrive = letter;
-  int index = 0;
-  if (letter.size() == 1 && letter[0] >= 'A' && letter[0] <= 'Z') index = letter[0] - 'A';
+  DriveChooser drive(currentDrive);
+  settings.targetDrive = drive.Shown();
   KeyWord key = 0;
-  uint8_t ch = 0;
   do {
-    TheScreen().WriteString(3, 20, prompt + letter + ":", ScreenAttr());
+    TheScreen().WriteString(3, 20, prompt + drive.Shown() + ":", ScreenAttr());
     key = driveMenu.Run();
-    ch = static_cast<uint8_t>(key & 0xFF);
-    if (key == keys::kUp) {
-      index = index == kDriveCount - 1 ? 0 : index + 1;
-      letter = std::string(1, kDriveLetters[index]);
-    } else if (key == keys::kDown) {
-      index = index == 0 ? kDriveCount - 1 : index - 1;
-      letter = std::string(1, kDriveLetters[index]);
-    }
     // A typed letter is taken as it is; the arrows go on from where they were.
-    if (ch >= 'A' && ch <= 'Z') letter = std::string(1, static_cast<char>(ch));
-    settings.targetDrive = letter;
-    currentDrive = letter;
-  } while (ch != 13 && ch != 27);
+    const char ch = static_cast<char>(key & 0xFF);
+    if (!drive.Step(key) && ch >= 'A' && ch <= 'Z') drive.Show(std::string(1, ch));
+    settings.targetDrive = drive.Shown();
+    currentDrive = drive.Shown();
+  } while (!EndsPrompt(key));
   return key;
 }

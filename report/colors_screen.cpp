@@ -5,6 +5,8 @@
 #include "platform/terminal/screen.h"
 #include "platform/text/text.h"
 #include "report/configuration.h"
+#include "ui/list_cursor.h"
+#include "ui/list_drawer.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
@@ -26,6 +28,13 @@ constexpr const char* kSlotNames[kSlots] = {
     "Select Background", "Select Text",     "Menu Background",    "Menu Text",
     "Menu Highlights",   "MenuBar Background", "MenuBar Text"};
 
+// The slots are a list shown one at a time, by name on row 20; Up goes on to the next slot,
+// Down back, round the ends.
+constexpr ListKey kSlotKeys[] = {
+    {keys::kUp, ListMove::kNext, true},
+    {keys::kDown, ListMove::kPrevious, true},
+};
+
 int Wrapped(int value) { return ((value % kColours) + kColours) % kColours; }
 
 // Colours 0 to 7 as backgrounds, 8 to 15 as blocks of their colour: colour k at columns
@@ -41,10 +50,10 @@ void DrawPaletteStrip() {
   }
 }
 
-// The slot's name, and a line on row 20 whose corner points up at the swatch of its value.
-void DrawSelector(int slot) {
+// The line on row 20 right of the slot's name, whose corner points up at the swatch of its
+// value.
+void DrawValueLine(long slot) {
   Screen& screen = TheScreen();
-  screen.WriteString(1, 20, "Set: " + PadRight(kSlotNames[slot], 19), kWhite);
   std::string line(static_cast<size_t>(3 * std::max<int>(0, settings.colors[static_cast<size_t>(slot)])), static_cast<char>(kLine));
   line += static_cast<char>(kLine);
   line += static_cast<char>(kCorner);
@@ -72,21 +81,21 @@ void ColorsScreen() {
   ClearMenuRows();
   DrawPaletteStrip();
   const std::array<int16_t, kSlots> kept = settings.colors;
-  int slot = 0;
+  ListCursor slots({}, kSlots);
+  ListDrawer slotName(slots, {.left = 1, .top = 20, .cellWidth = 24, .blank = {}}, [](long slot, bool) {
+    return ListCell{"Set: " + PadRight(kSlotNames[slot], 19), kWhite};
+  });
   KeyWord key = 0;
   do {
     ColorSample(9, 7);
-    DrawSelector(slot);
+    slotName.ShowSelection();
+    DrawValueLine(slots.Selection());
     WriteAttr = ScreenAttr();
     key = colorsMenu.Run();
-    int16_t& value = settings.colors[static_cast<size_t>(slot)];
-    switch (key) {
-      case keys::kRight: value = static_cast<int16_t>(Wrapped(value + 1)); break;
-      case keys::kLeft: value = static_cast<int16_t>(Wrapped(value + kColours - 1)); break;
-      case keys::kUp: slot = (slot + 1) % kSlots; break;
-      case keys::kDown: slot = (slot + kSlots - 1) % kSlots; break;
-      default: break;
-    }
+    if (slots.MoveByKey(key, kSlotKeys)) continue;
+    int16_t& value = settings.colors[static_cast<size_t>(slots.Selection())];
+    if (key == keys::kRight) value = static_cast<int16_t>(Wrapped(value + 1));
+    if (key == keys::kLeft) value = static_cast<int16_t>(Wrapped(value + kColours - 1));
   } while (key != keys::kEnter && key != keys::kEsc);
   if (key == keys::kEsc) {
     settings.colors = kept;

@@ -6,6 +6,8 @@
 #include "report/configuration.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
+#include "ui/list_cursor.h"
+#include "ui/list_drawer.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
@@ -19,23 +21,24 @@ constexpr KeyWord kIncludeKey = LetterKey('I');
 constexpr KeyWord kClearKey = LetterKey('C');
 constexpr KeyWord kUpdateKey = LetterKey('u');
 
-// Positions 1 to 9 are the include masks (right column), 10 to 18 the exclude masks (left).
+// The masks as one list in two columns of nine: the exclude masks down the left column
+// (entries 0 to 8), the include masks down the right one (9 to 17).
 constexpr int kMasks = 9;
-constexpr int kPositions = 2 * kMasks;
-constexpr int kFirstExclude = kMasks + 1;
-constexpr int kLastInclude = kMasks;
 constexpr size_t kMaskLength = 12;
+constexpr ListShape kMaskShape{.rows = kMasks, .columns = 2, .order = ListOrder::kDownColumns};
 
-std::string& MaskAt(int p) {
-  return p <= kMasks ? settings.includeMasks[static_cast<size_t>(p - 1)]
-                     : settings.excludeMasks[static_cast<size_t>(p - kFirstExclude)];
+// Up and Down go round the list, from the last exclude mask on to the first include mask and
+// from the last include mask back to the first exclude mask; Left and Right stop at the edge.
+constexpr ListKey kMaskKeys[] = {
+    {keys::kUp, ListMove::kPrevious, true}, {keys::kDown, ListMove::kNext, true},
+    {keys::kLeft, ListMove::kColumnLeft},   {keys::kRight, ListMove::kColumnRight},
+    {keys::kHome, ListMove::kFirst},        {keys::kEnd, ListMove::kLast},
+};
+
+std::string& MaskAt(long index) {
+  return index < kMasks ? settings.excludeMasks[static_cast<size_t>(index)]
+                        : settings.includeMasks[static_cast<size_t>(index - kMasks)];
 }
-
-int ColumnOf(int p) { return p <= kMasks ? 62 : 49; }
-int RowOf(int p) { return 6 + (p <= kMasks ? p : p - kMasks); }
-
-int NextPosition(int p) { return p >= kPositions ? 1 : p + 1; }
-int PreviousPosition(int p) { return p <= 1 ? kPositions : p - 1; }
 
 void DrawMaskBox() {
   const uint8_t attr = WindowAttr();
@@ -47,15 +50,10 @@ void DrawMaskBox() {
   screen.WriteString(47, 17, "      \xaf...\xae    selected      ", attr);
 }
 
-void DrawMasks(int p) {
+// The marks around a heading say its list is in force.
+void DrawMarksAndTitle() {
   const uint8_t attr = WindowAttr();
   Screen& screen = TheScreen();
-  for (int k = 1; k <= kMasks; ++k) {
-    screen.WriteString(49, 6 + k, PadLeft(settings.excludeMasks[static_cast<size_t>(k - 1)], 12), attr);
-    screen.WriteString(62, 6 + k, PadLeft(settings.includeMasks[static_cast<size_t>(k - 1)], 12), attr);
-  }
-  screen.WriteString(ColumnOf(p), RowOf(p), PadLeft(MaskAt(p), 12), SelectAttr());
-  // The marks around a heading say its list is in force.
   screen.WriteString(64, 5, settings.includeOn ? "\xaf" : " ", attr);
   screen.WriteString(72, 5, settings.includeOn ? "\xae" : " ", attr);
   screen.WriteString(50, 5, settings.excludeOn ? "\xaf" : " ", attr);
@@ -66,14 +64,14 @@ void DrawMasks(int p) {
 
 // A new mask typed on the menu rows; Esc, or a text that is empty or begins with a blank or a
 // control character, keeps the old one.
-void UpdateMask(int p) {
+void UpdateMask(long index) {
   ClearMenuRows();
   WriteHighlighted(3, 23, "input new mask spec -> ");
   TheScreen().GotoXY(25, 23);
   std::string text;
   EditLine(text, static_cast<int>(kMaskLength));
-  if (LastEditKey == 27 || text.empty() || static_cast<uint8_t>(text[0]) < '!') return;
-  MaskAt(p) = Cut(UpperCase(text), kMaskLength);
+  if (LastEditKey == edit_keys::kEsc || text.empty() || static_cast<uint8_t>(text[0]) < '!') return;
+  MaskAt(index) = Cut(UpperCase(text), kMaskLength);
 }
 
 }  // namespace
@@ -99,31 +97,27 @@ void BuildMaskMenus() {
 
 void MaskSettings() {
   DrawMaskBox();
-  int p = kFirstExclude;
+  ListCursor cursor(kMaskShape, 2 * kMasks);
+  const ListPlace place{.left = 49, .top = 7, .cellWidth = 13, .blank = {std::string(kMaskLength, ' '), WindowAttr()}};
+  ListDrawer drawer(cursor, place, [](long index, bool selected) {
+    return ListCell{PadLeft(MaskAt(index), kMaskLength), selected ? SelectAttr() : WindowAttr()};
+  });
   KeyWord key = 0;
   do {
-    DrawMasks(p);
+    drawer.ShowSelection();
+    DrawMarksAndTitle();
     key = maskMenu.Run();
+    if (cursor.MoveByKey(key, kMaskKeys)) continue;
     switch (key) {
-      case keys::kUp: p = PreviousPosition(p); break;
-      case keys::kDown: p = NextPosition(p); break;
-      case keys::kLeft:
-        if (p <= kMasks) p += kMasks;
-        break;
-      case keys::kRight:
-        if (p >= kFirstExclude) p -= kMasks;
-        break;
-      case keys::kHome: p = kFirstExclude; break;
-      case keys::kEnd: p = kLastInclude; break;
       case kClearKey:
-        MaskAt(p).clear();
-        p = NextPosition(p);
+        MaskAt(cursor.Selection()).clear();
+        cursor.Move(ListMove::kNext, true);
         break;
       case kExcludeKey: settings.excludeOn = !settings.excludeOn; break;
       case kIncludeKey: settings.includeOn = !settings.includeOn; break;
       case LetterKey('U'):
-        UpdateMask(p);
-        p = NextPosition(p);
+        UpdateMask(cursor.Selection());
+        cursor.Move(ListMove::kNext, true);
         break;
       default: break;
     }

@@ -9,6 +9,8 @@
 #include "platform/terminal/screen.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
+#include "ui/list_cursor.h"
+#include "ui/list_drawer.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
@@ -37,7 +39,34 @@ constexpr char kFieldLetters[kReportFields + 1] = "FSDCVP#C";
 constexpr const char* kLabels[9] = {" Filename", " Size",  " Date",     " Comments",  " Volume",
                                     " Path",     " Disk#", " Category", " Lines/Page"};
 
-int RowOf(int n) { return 7 + n; }
+constexpr int kEntries = 9;  // the eight fields and the lines per page
+constexpr int kFirstRow = 8;
+constexpr int kRowWidth = 29;
+
+int RowOf(int n) { return kFirstRow - 1 + n; }
+
+// The entries are a list; Up and Down go round it.
+constexpr ListKey kLayoutKeys[] = {
+    {keys::kUp, ListMove::kPrevious, true},
+    {keys::kDown, ListMove::kNext, true},
+};
+
+// Entry n's row: its label, and when it is printed a "*" before it, its start column (the
+// fields) and its width, each at its column of the box.
+std::string LayoutRowText(int n) {
+  const PrintField& field = LayoutEntry(settings.printLayout, n);
+  std::string text = PadRight(kLabels[n - 1], kRowWidth);
+  if (!Printed(field)) return text;
+  auto put = [&text](int col, const std::string& value) {
+    const size_t at = static_cast<size_t>(col - kLabelColumn);
+    if (text.size() < at + value.size()) text.resize(at + value.size(), ' ');
+    text.replace(at, value.size(), value);
+  };
+  put(kLabelColumn, "*");
+  if (n <= kReportFields) put(kStartColumn, std::to_string(field.printColumn));
+  put(kWidthColumn, std::to_string(field.printWidth));
+  return text;
+}
 
 void Write(int col, int row, const std::string& text, uint8_t attr) { TheScreen().WriteString(col, row, text, attr); }
 
@@ -48,7 +77,7 @@ bool EditNumber(int promptCol, int row, const char* prompt, int fieldCol, int16_
   TheScreen().GotoXY(fieldCol, row);
   std::string text = std::to_string(current);
   EditLine(text, 3);
-  if (LastEditKey == 27) return false;
+  if (LastEditKey == edit_keys::kEsc) return false;
   value = NumberOrZero(text);
   return true;
 }
@@ -116,17 +145,6 @@ bool FieldsOverlap(const PrintLayout& layout) {
   return false;
 }
 
-void DrawLayoutRow(int n) {
-  const PrintField& field = LayoutEntry(settings.printLayout, n);
-  const uint8_t attr = static_cast<uint8_t>(WriteAttr);
-  const int row = RowOf(n);
-  Write(kLabelColumn, row, PadRight(kLabels[n - 1], 29), attr);
-  if (!Printed(field)) return;
-  Write(kLabelColumn, row, "*", attr);
-  if (n <= kReportFields) Write(kStartColumn, row, std::to_string(field.printColumn), attr);
-  Write(kWidthColumn, row, std::to_string(field.printWidth), attr);
-}
-
 void DrawOrderLine() {
   Write(kOrderColumn, kOrderRow, OrderLineText(settings.printLayout),
         static_cast<uint8_t>(settings.colors[kWindowBackground] * 16 + kLightRed));
@@ -138,10 +156,7 @@ void DrawPrintSettings() {
   Write(kLabelColumn, kOrderRow, "  Order:", attr);
   Write(kLabelColumn, 6, " Option     Start-Col  Width ", attr);
   DrawFrameDivider(kBoxLeft, kBoxRight, 7, attr, FrameStyle::Single);
-  const uint16_t kept = WriteAttr;
-  WriteAttr = attr;
-  for (int n = 1; n <= 9; ++n) DrawLayoutRow(n);
-  WriteAttr = kept;
+  for (int n = 1; n <= kEntries; ++n) Write(kLabelColumn, RowOf(n), LayoutRowText(n), attr);
   DrawOrderLine();
 }
 
@@ -174,23 +189,23 @@ bool OverlapCheck() {
 
 void PrinterDefaults() {
   DrawPrintSettings();
-  int current = 1;
+  ListCursor cursor({.rows = kEntries}, kEntries);
+  const ListPlace place{.left = kLabelColumn, .top = kFirstRow, .cellWidth = kRowWidth,
+                        .blank = {std::string(kRowWidth, ' '), WindowAttr()}};
+  ListDrawer drawer(cursor, place, [](long i, bool selected) {
+    return ListCell{LayoutRowText(static_cast<int>(i + 1)), selected ? SelectAttr() : WindowAttr()};
+  });
   ClearMenuRows();
   KeyWord key = 0;
   do {
-    if (current > 9) current = 1;
-    if (current < 1) current = 9;
-    WriteAttr = SelectAttr();
-    DrawLayoutRow(current);
+    drawer.ShowSelection();
     Write(55, 20, std::string(16, ' '), ScreenAttr());
     Write(64, 20, "Printer Defaults", ScreenAttr());
     key = printSettingsMenu.Run();
+    if (cursor.MoveByKey(key, kLayoutKeys)) continue;
+    const int current = static_cast<int>(cursor.Selection() + 1);
     PrintField& field = LayoutEntry(settings.printLayout, current);
-    if (key == keys::kUp || key == keys::kDown) {
-      WriteAttr = WindowAttr();
-      DrawLayoutRow(current);
-      current += key == keys::kUp ? -1 : 1;
-    } else if (key == LetterKey('U')) {
+    if (key == LetterKey('U')) {
       field.printMark = '*';
       Write(kLabelColumn, RowOf(current), "*", SelectAttr());
       EditLayoutEntry(current);

@@ -9,8 +9,6 @@
 void PrinterDefaults();
 // The "Print Settings" box with all nine rows and the order line.
 void DrawPrintSettings();
-// Entry n's row (1 to 9) in the current WriteAttr.
-void DrawLayoutRow(int n);
 // The letters of the printed fields in the order of their start columns, on the box's row 4.
 void DrawOrderLine();
 // Asks the new start column (fields 1 to 8) and the new width of entry n, then checks overlaps.

@@ -13,6 +13,7 @@
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
 #include "ui/category_window.h"
+#include "ui/drive_chooser.h"
 #include "ui/failure_boxes.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
@@ -162,7 +163,7 @@ bool EditDiskNumber(int32_t& number) {
   std::string text;
   EditLine(text, 6);
   Write(1, 22, std::string(65, ' '), ScreenAttr());
-  if (LastEditKey == 27) return false;
+  if (LastEditKey == edit_keys::kEsc) return false;
   number = DecimalOrZero(text);
   return true;
 }
@@ -209,7 +210,7 @@ void RelabelDrive(const std::string& source) {
 uint8_t RunConflictMenu() {
   for (;;) {
     const uint8_t ch = conflictMenu.Run() & 0xFF;
-    if (ch == 'U' || ch == 'L' || ch == 'N' || ch == 27) return ch;
+    if (ch == 'U' || ch == 'L' || ch == 'N' || ch == keys::kEscChar) return ch;
   }
 }
 
@@ -370,20 +371,18 @@ void ReadDisksDialog() {
   BuildScanMenus();
   MemoryFreeDisplay();
   const std::string savedDirectory = CurrentDirectory();
-  std::string source = currentDrive;
-  settings.targetDrive = currentDrive = source;
-  int driveIndex = 0;
-  if (source.size() == 1 && source[0] >= 'A' && source[0] <= 'Z') driveIndex = source[0] - 'A';
+  DriveChooser source(currentDrive);
+  settings.targetDrive = currentDrive = source.Shown();
   DrawDialogFrame();
 
   for (;;) {
-    DrawPass(source);
+    DrawPass(source.Shown());
     uint16_t key = readDisksMenu.Run();
     ClearFrameRow(11);  // the hint goes with the first key
     HideCursor();
     if (key == kPathKey || key == keys::kKeypadStar) {
-      source.assign(1, '*');
-      Write(29, 9, source, WindowBrightAttr());
+      source.Show("*");
+      Write(29, 9, source.Shown(), WindowBrightAttr());
       key = keys::kEnter;
     }
     switch (key) {
@@ -400,9 +399,8 @@ void ReadDisksDialog() {
       case kNumberingKey: settings.allowDuplicates = !settings.allowDuplicates; break;
       case keys::kUp:
       case keys::kDown:
-        driveIndex = key == keys::kUp ? (driveIndex + 1) % 26 : (driveIndex + 25) % 26;
-        source = std::string(1, static_cast<char>('A' + driveIndex));
-        settings.targetDrive = currentDrive = source;
+        source.Step(key);
+        settings.targetDrive = currentDrive = source.Shown();
         break;
       default:
         // A digit typed on the top row starts the disk number field.
@@ -413,16 +411,16 @@ void ReadDisksDialog() {
     }
     const uint8_t ch = key & 0xFF;
     if (ch == '#') {
-      RelabelDrive(source);
-    } else if (ch == 13 && !source.empty()) {
-      lastVolumeRead = AddVolume(source);
+      RelabelDrive(source.Shown());
+    } else if (ch == keys::kEnterChar && !source.Shown().empty()) {
+      lastVolumeRead = AddVolume(source.Shown());
       // The disk read, a changer puts the next one in, as a person feeding diskettes would.
-      if (source.size() == 1) ChangerInsertNext(source[0]);
+      if (source.Shown().size() == 1) ChangerInsertNext(source.Shown()[0]);
       WriteAttr = WindowAttr();
       if (!lastVolumeRead.empty() && lastVolumeRead.back() == ':') lastVolumeRead.pop_back();
       if (settings.numberingMethod == kNumberingAuto) settings.nextDiskNumber += 1;
     }
-    if (ch == 27 && !TheKeyboard().KeyWaiting()) break;
+    if (ch == keys::kEscChar && !TheKeyboard().KeyWaiting()) break;
   }
   ChangeDirectory(savedDirectory);
   DiscardIoResult();  // a directory gone meanwhile must not block later file operations

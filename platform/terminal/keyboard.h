@@ -34,6 +34,9 @@ constexpr KeyWord kKeypadStar = 0x372A;
 constexpr KeyWord kMouseLeft = 0xEF00;
 constexpr KeyWord kMouseRight = 0xEE00;
 constexpr KeyWord kMouseBoth = 0xED00;
+// The characters of Enter and Esc, for a screen that takes every key word carrying them.
+constexpr uint8_t kEnterChar = kEnter & 0xFF;
+constexpr uint8_t kEscChar = kEsc & 0xFF;
 }  // namespace keys
 
 namespace keys_detail {
