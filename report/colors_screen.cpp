@@ -28,13 +28,6 @@ constexpr const char* kSlotNames[kSlots] = {
     "Select Background", "Select Text",     "Menu Background",    "Menu Text",
     "Menu Highlights",   "MenuBar Background", "MenuBar Text"};
 
-// The slots are a list shown one at a time, by name on row 20; Up goes on to the next slot,
-// Down back, round the ends.
-constexpr ListKey kSlotKeys[] = {
-    {keys::kUp, ListMove::kNext, true},
-    {keys::kDown, ListMove::kPrevious, true},
-};
-
 int Wrapped(int value) { return ((value % kColours) + kColours) % kColours; }
 
 // Colours 0 to 7 as backgrounds, 8 to 15 as blocks of their colour: colour k at columns
@@ -81,6 +74,7 @@ void ColorsScreen() {
   ClearMenuRows();
   DrawPaletteStrip();
   const std::array<int16_t, kSlots> kept = settings.colors;
+  // The slots are a list shown one at a time, by name on row 20.
   ListCursor slots({}, kSlots);
   ListDrawer slotName(slots, {.left = 1, .top = 20, .cellWidth = 24, .blank = {}}, [](long slot, bool) {
     return ListCell{"Set: " + PadRight(kSlotNames[slot], 19), kWhite};
@@ -92,7 +86,7 @@ void ColorsScreen() {
     DrawValueLine(slots.Selection());
     WriteAttr = ScreenAttr();
     key = colorsMenu.Run();
-    if (slots.MoveByKey(key, kSlotKeys)) continue;
+    if (slots.MoveByKey(key, kIncrementKeys)) continue;
     int16_t& value = settings.colors[static_cast<size_t>(slots.Selection())];
     if (key == keys::kRight) value = static_cast<int16_t>(Wrapped(value + 1));
     if (key == keys::kLeft) value = static_cast<int16_t>(Wrapped(value + kColours - 1));

@@ -36,39 +36,30 @@ constexpr int kHighestStart = 255;
 // The field letters of the order line (C twice: Comments and Category).
 constexpr char kFieldLetters[kReportFields + 1] = "FSDCVP#C";
 
-constexpr const char* kLabels[9] = {" Filename", " Size",  " Date",     " Comments",  " Volume",
-                                    " Path",     " Disk#", " Category", " Lines/Page"};
-
 constexpr int kEntries = 9;  // the eight fields and the lines per page
 constexpr int kFirstRow = 8;
 constexpr int kRowWidth = 29;
 
+constexpr const char* kLabels[kEntries] = {" Filename", " Size",  " Date",     " Comments",  " Volume",
+                                           " Path",     " Disk#", " Category", " Lines/Page"};
+
 int RowOf(int n) { return kFirstRow - 1 + n; }
 
-// The entries are a list; Up and Down go round it.
-constexpr ListKey kLayoutKeys[] = {
-    {keys::kUp, ListMove::kPrevious, true},
-    {keys::kDown, ListMove::kNext, true},
-};
+void Write(int col, int row, const std::string& text, uint8_t attr) { TheScreen().WriteString(col, row, text, attr); }
 
 // Entry n's row: its label, and when it is printed a "*" before it, its start column (the
-// fields) and its width, each at its column of the box.
+// fields) and its width, each at its column of the box (a width of six characters runs onto
+// the box's side).
 std::string LayoutRowText(int n) {
   const PrintField& field = LayoutEntry(settings.printLayout, n);
-  std::string text = PadRight(kLabels[n - 1], kRowWidth);
-  if (!Printed(field)) return text;
-  auto put = [&text](int col, const std::string& value) {
-    const size_t at = static_cast<size_t>(col - kLabelColumn);
-    if (text.size() < at + value.size()) text.resize(at + value.size(), ' ');
-    text.replace(at, value.size(), value);
-  };
-  put(kLabelColumn, "*");
-  if (n <= kReportFields) put(kStartColumn, std::to_string(field.printColumn));
-  put(kWidthColumn, std::to_string(field.printWidth));
-  return text;
+  std::string label = kLabels[n - 1];
+  if (!Printed(field)) return PadRight(label, kRowWidth);
+  label[0] = '*';
+  const std::string start = n <= kReportFields ? std::to_string(field.printColumn) : "";
+  const std::string text = PadRight(label, kStartColumn - kLabelColumn) +
+                           PadRight(start, kWidthColumn - kStartColumn) + std::to_string(field.printWidth);
+  return static_cast<int>(text.size()) < kRowWidth ? PadRight(text, kRowWidth) : text;
 }
-
-void Write(int col, int row, const std::string& text, uint8_t attr) { TheScreen().WriteString(col, row, text, attr); }
 
 // Asks a number of at most three characters at (column, row) after the prompt on row 22 or
 // 23; false after Esc.
@@ -202,7 +193,7 @@ void PrinterDefaults() {
     Write(55, 20, std::string(16, ' '), ScreenAttr());
     Write(64, 20, "Printer Defaults", ScreenAttr());
     key = printSettingsMenu.Run();
-    if (cursor.MoveByKey(key, kLayoutKeys)) continue;
+    if (cursor.MoveByKey(key, kRoundListKeys)) continue;
     const int current = static_cast<int>(cursor.Selection() + 1);
     PrintField& field = LayoutEntry(settings.printLayout, current);
     if (key == LetterKey('U')) {

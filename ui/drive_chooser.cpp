@@ -4,11 +4,6 @@ namespace {
 
 constexpr int kLetters = 26;
 
-constexpr ListKey kDriveKeys[] = {
-    {keys::kUp, ListMove::kNext, true},
-    {keys::kDown, ListMove::kPrevious, true},
-};
-
 }  // namespace
 
 DriveChooser::DriveChooser(const std::string& shown) : letters_({}, kLetters), shown_(shown) {
@@ -16,7 +11,7 @@ DriveChooser::DriveChooser(const std::string& shown) : letters_({}, kLetters), s
 }
 
 bool DriveChooser::Step(KeyWord key) {
-  if (!letters_.MoveByKey(key, kDriveKeys)) return false;
+  if (!letters_.MoveByKey(key, kIncrementKeys)) return false;
   shown_.assign(1, static_cast<char>('A' + letters_.Selection()));
   return true;
 }

@@ -67,6 +67,18 @@ inline constexpr ListKey kColumnTableKeys[] = {
     {keys::kRight, ListMove::kColumnRight, true},
 };
 
+// A list read from top to bottom whose bar goes round the ends with Up and Down.
+inline constexpr ListKey kRoundListKeys[] = {
+    {keys::kUp, ListMove::kPrevious, true},
+    {keys::kDown, ListMove::kNext, true},
+};
+// A ring of values stepped by a menu's increment and decrement arrows (a drive letter, a
+// colour slot): Up to the next, Down to the one before, round the ends.
+inline constexpr ListKey kIncrementKeys[] = {
+    {keys::kUp, ListMove::kNext, true},
+    {keys::kDown, ListMove::kPrevious, true},
+};
+
 class ListCursor {
  public:
   // skipped: entries the bar never rests on (removed entries); none when empty.
