@@ -106,6 +106,7 @@ void Comments(BrowserLevel& level, KeyWord&) {
     if (!HighlightedEntry(level)) return;
   }
 }
+
 void Edit(BrowserLevel& level, KeyWord&) { CategoryDialog(HighlightedEntry(level)); }
 void ToScratchpad(BrowserLevel& level, KeyWord&) { CopyToScratchpad(level); }
 void FromScratchpad(BrowserLevel& level, KeyWord&) { CopyFromScratchpad(level); }

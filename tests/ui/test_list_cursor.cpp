@@ -173,6 +173,30 @@ TEST(ListDrawer, APageIsDrawnOnlyWhenThePageChanges) {
   EXPECT_EQ(counting.drawn, 7) << "a forced redraw";
 }
 
+// A screen whose commands run without the bar takes it off; what is drawn meanwhile has none,
+// and it comes back on the selection, also when the cursor moved to another page first.
+TEST(ListDrawer, TheBarTakenOffAndPutBack) {
+  FreshPlatform();
+  ListCursor cursor(kPages, 30);
+  CountingDrawer counting(cursor);
+  cursor.Select(3);
+  counting.drawer.ShowSelection();
+  counting.drawer.HideSelection();
+  EXPECT_EQ(ScreenAttr(3, 5), 0x1F) << "entry 3 without the bar";
+  counting.drawer.DrawEntry(3);
+  EXPECT_EQ(ScreenAttr(3, 5), 0x1F) << "drawn again (a changed entry), still without it";
+  counting.drawer.ShowSelection();
+  EXPECT_EQ(ScreenAttr(3, 5), 0x70);
+
+  cursor.Move(ListMove::kPageDown);  // entry 15, on the next page, not drawn yet
+  counting.drawer.HideSelection();
+  EXPECT_EQ(ScreenText(3, 5, 1), "3") << "the row of the page drawn";
+  EXPECT_EQ(ScreenAttr(3, 5), 0x1F);
+  counting.drawer.ShowSelection();
+  EXPECT_EQ(ScreenText(3, 5, 2), "15");
+  EXPECT_EQ(ScreenAttr(3, 5), 0x70);
+}
+
 TEST(ListDrawer, APageStopsWhenAKeyIsWaiting) {
   FreshPlatform();
   TheScreen().Fill(1, 1, 80, 24, '#', 0x07);
