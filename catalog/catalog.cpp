@@ -5,6 +5,7 @@
 #include <new>
 
 #include "catalog/node_pool.h"
+#include "catalog/real_names.h"
 #include "platform/run/heap.h"
 #include "platform/run/settings.h"
 
@@ -103,6 +104,7 @@ CatalogNode* AllocateNode() {
 
 void ReleaseNode(CatalogNode* node) {
   if (!node) return;
+  real_names::Forget(node);
   Comment::Free(node->comment);
   node->comment = nullptr;
   TheNodePool().Give(node);
@@ -132,6 +134,7 @@ void NodeList::Free() {
 // ---- Tree operations ----
 
 void NewCatalog() {
+  real_names::ForgetAll();
   if (catalog.root) FreeSubtree(catalog.root);
   CatalogNode* root = AllocateNode();
   root->name.Set("root");
