@@ -1,8 +1,10 @@
-# The catalogue report as the user meets it: the program started, a catalogue of 1,000,100
-# nodes read, View, and Print to a list file (D, Enter), less the same run without the Print,
-# against cp of the list file to a new name; and the resident memory the report adds, for a
-# catalogue of a tenth of the size and for the whole, which stays the same (the report streams
-# through one line buffer and one block).
+# The catalogue report to a list file. The write phase is timed where it happens: report_bench
+# reads a catalogue of 1,000,100 nodes, builds View's list and writes the report of it to
+# DVLOG.LST with the program's own code, from its first line to the list file in place, against
+# cp of that list file to a new copy and sync of the copy. Then, in whole runs of the program
+# (started, the catalogue read, View, Print to a list file with D and Enter), the resident
+# memory the report adds, for a catalogue of a tenth of the size and for the whole, which stays
+# the same (the report streams through one line buffer and its blocks).
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 work=$(mktemp -d)
@@ -14,24 +16,14 @@ for volumes in 10 100; do
   "$BENCH_BIN_DIR/catalog_bench" "$work/$volumes/DVLOG.CAT" "$volumes" || { echo "catalog_bench failed"; exit 1; }
 done
 
-cd "$work/100"
-"$DORVANE_BIN" --keys "$work/print.keys" || { echo "the report run failed"; exit 1; }
-[ -s DVLOG.LST ] || { echo "no list file written"; exit 1; }
-mb=$(echo "$(stat -c %s DVLOG.LST) / 1000000" | bc -l)
-printf 'report of 1,000,000 entries: %.1f MB list file\n' "$mb"
-out=$(timeruns "$ROUNDS" -- \
-  "$DORVANE_BIN" --keys "$work/view.keys" -- \
-  "$DORVANE_BIN" --keys "$work/print.keys" -- \
-  cp DVLOG.LST COPY.LST)
-t_report=$(echo "$(seconds_of "$out" 2) - $(seconds_of "$out" 1)" | bc -l)
-t_cp=$(seconds_of "$out" 3)
-added_whole=$(($(peak_of "$out" 2) - $(peak_of "$out" 1)))
+"$BENCH_BIN_DIR/report_bench" "$work/100" "$ROUNDS" || { echo "report_bench failed"; exit 1; }
 
-cd "$work/10"
-out10=$(timeruns 3 -- "$DORVANE_BIN" --keys "$work/view.keys" -- "$DORVANE_BIN" --keys "$work/print.keys")
-added_tenth=$(($(peak_of "$out10" 2) - $(peak_of "$out10" 1)))
-
-printf 'report: %.6fs, cp: %ss\n' "$t_report" "$t_cp"
-echo "resident KiB added by the report of 100,000 entries: $added_tenth"
-echo "resident KiB added by the report of 1,000,000 entries: $added_whole"
-echo "report ratio to cp: $(ratio "$t_report" "$t_cp")"
+memory_added() {  # directory: the resident KiB the Print adds to the same run without it
+  local out
+  out=$(cd "$1" && timeruns 3 -- "$DORVANE_BIN" --keys "$work/view.keys" -- "$DORVANE_BIN" --keys "$work/print.keys")
+  echo $(($(peak_of "$out" 2) - $(peak_of "$out" 1)))
+}
+(cd "$work/100" && rm -f DVLOG.LST && "$DORVANE_BIN" --keys "$work/print.keys" && [ -s DVLOG.LST ]) ||
+  { echo "the report run wrote no list file"; exit 1; }
+echo "resident KiB added by the report of 100,000 entries: $(memory_added "$work/10")"
+echo "resident KiB added by the report of 1,000,000 entries: $(memory_added "$work/100")"
