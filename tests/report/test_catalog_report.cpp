@@ -226,4 +226,45 @@ TEST_F(CatalogReportTest, ThePrinterGetsTheReportRawWithAFormFeedAtItsEnd) {
   EXPECT_EQ(Printed().size(), 2 * printed.size());
 }
 
+TEST_F(CatalogReportTest, AListFileNamedByALinkReplacesTheLinkAndLeavesWhatItNamesAlone) {
+  dir_.Write("ELSEWHERE.TXT", "not the report's");
+  std::filesystem::create_symlink(dir_ / "ELSEWHERE.TXT", dir_ / "REPORT.LST");
+  settings.printSummary = false;
+  ManyFiles(2);
+  EXPECT_EQ(SplitLines(ToListFile()).size(), 6u);
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "REPORT.LST"));
+  EXPECT_EQ(dir_.Read("ELSEWHERE.TXT"), "not the report's");
+  EXPECT_EQ(DirectoryNames(), (std::vector<std::string>{"ELSEWHERE.TXT", "REPORT.LST"}));
+}
+
+// Names, comments, paths and categories read from archives or hand-written catalogue files may
+// hold control bytes (an ESC that clears the screen of whoever types the list file, a BEL): the
+// report gives each as "_", as labels and host names are given, to the list file and the
+// printer alike. Only the report's own line ends and form feeds are control bytes.
+TEST_F(CatalogReportTest, ControlBytesOfEntriesReachNeitherTheListFileNorThePrinter) {
+  LayoutEntry(settings.printLayout, kPathField) = {'*', 52, 20};
+  LayoutEntry(settings.printLayout, kCategoryField) = {'*', 73, 10};
+  CatalogNode* listing = AddListing(work_, "WORK:\\D\x1bIR");
+  CatalogNode* member = AddNode(listing, "\x1b[2J\aX.TXT", 32, 5, Stamp(1992, 5, 7), "bell\a, del\x7f");
+  member->SetCategory("CAT\x01");
+  FillList(list_, {member});
+  const std::string expected = "    _[2J_X.TXT             5  05/07/92 bell_, del_";
+  const std::string listFile = ToListFile();
+  ReportToFile = false;
+  PrintReport(list_);
+  const std::string printed = Printed();
+  for (const std::string* report : {&listFile, &printed}) {
+    const std::vector<std::string> lines = SplitLines(*report);
+    ASSERT_GT(lines.size(), 4u);
+    EXPECT_EQ(lines[4].substr(0, expected.size()), expected);
+    EXPECT_NE(lines[4].find("WORK:\\D_IR"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[4].find("CAT_"), std::string::npos) << lines[4];
+    for (const std::string& line : lines) {
+      if (line == "\f") continue;
+      for (const char ch : line)
+        EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << "byte " << int(ch) << " in " << line;
+    }
+  }
+}
+
 }  // namespace

@@ -2,11 +2,20 @@
 // commands that cannot be started, end early or take nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "report/catalog_report.h"
 #include "report/printer_output.h"
@@ -15,7 +24,8 @@
 namespace {
 
 // Keys that run an action the first time a key is waited for: the user fixing the printer
-// while the message is shown.
+// while the message is shown. escWhen: an Esc typed once it says so (checked each time the
+// program looks for a key typed ahead).
 class FixingKeys : public RecordingKeys {
  public:
   bool Wait(KeyWord& key) override {
@@ -25,7 +35,16 @@ class FixingKeys : public RecordingKeys {
     }
     return RecordingKeys::Wait(key);
   }
+  bool Poll(KeyWord& key) override {
+    if (escWhen && escWhen()) {
+      escWhen = nullptr;
+      key = keys::kEsc;
+      return true;
+    }
+    return RecordingKeys::Poll(key);
+  }
   std::function<void()> fix;
+  std::function<bool()> escWhen;
 };
 
 class PrinterOutputTest : public ReportTest {
@@ -45,6 +64,98 @@ class PrinterOutputTest : public ReportTest {
   }
   FixingKeys& Keys() { return *keys_; }
   FixingKeys* keys_ = nullptr;
+};
+
+// A print command of the test: each job it is started for is one file of jobs/ (00, 01, ...)
+// holding the bytes it took, and each process it starts is a line of pids ("job PID" for the
+// command itself, "bg PID" for one it starts in the background: "$pids"). Until the file fixed
+// exists it does what `body` says with its job ("$job"); then it takes its whole input.
+class StubPrinterTest : public PrinterOutputTest {
+ protected:
+  void SetUp() override {
+    PrinterOutputTest::SetUp();
+    for (const char* name : {"jobs", "pids", "fixed", "fifo", "lpt1", "whole.prn"}) std::filesystem::remove_all(dir_ / name);
+    std::filesystem::create_directory(dir_ / "jobs");
+  }
+  std::string Stub(const std::string& body) {
+    const std::string d = dir_.Path().string();
+    return Script("lp", "pids='" + d + "/pids'\nn=$(ls '" + d + "/jobs' | wc -l)\njob='" + d +
+                            "/jobs/'$(printf %02d \"$n\")\n: >\"$job\"\necho job $$ >>\"$pids\"\n[ -e '" + d +
+                            "/fixed' ] && exec cat >\"$job\"\n" + body);
+  }
+  void Fix() { dir_.Write("fixed", ""); }
+  std::vector<std::string> Jobs() const {
+    std::vector<std::string> jobs;
+    for (int n = 0; std::filesystem::exists(dir_ / "jobs" / Two(n)); ++n) jobs.push_back(dir_.Read("jobs/" + Two(n)));
+    return jobs;
+  }
+  // Every process a job started has ended; the commands the program started were reaped too.
+  bool AllJobsEnded() const {
+    std::ifstream in(dir_ / "pids");
+    std::string kind;
+    pid_t pid;
+    while (in >> kind >> pid) {
+      if (!Ended(pid, kind == "job")) return false;
+    }
+    return true;
+  }
+  // The whole job a report of list_ is: what a printer that takes everything gets.
+  std::string WholeJob() {
+    const std::string target = PrinterTarget();
+    SetPrinterTarget((dir_ / "whole.prn").string());
+    PrintReport(list_);
+    SetPrinterTarget(target);
+    return dir_.Read("whole.prn");
+  }
+
+ private:
+  static std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+  // Gone, or (a process of the command's own, reparented) a zombie its new parent has to reap.
+  static bool Ended(pid_t pid, bool ours) {
+    for (int i = 0; i < 200; ++i) {
+      if (kill(pid, 0) != 0 && errno == ESRCH) return true;
+      if (ours) return false;
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      const size_t paren = text.rfind(')');
+      if (paren != std::string::npos && text.size() > paren + 2 && text[paren + 2] == 'Z') return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+};
+
+// A reader of a FIFO the test opens when the user fixes the printer: it keeps what comes
+// until the writer closes it.
+class FifoReader {
+ public:
+  explicit FifoReader(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    thread_ = std::thread([this] {
+      char buffer[4096];
+      for (;;) {
+        pollfd p{fd_, POLLIN, 0};
+        poll(&p, 1, 50);
+        const ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n > 0) bytes_.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 && !bytes_.empty()) break;
+        else if (n == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+    });
+  }
+  ~FifoReader() {
+    if (thread_.joinable()) thread_.join();
+    close(fd_);
+  }
+  // What the writer sent, once it closed its end.
+  std::string Bytes() {
+    thread_.join();
+    return bytes_;
+  }
+
+ private:
+  int fd_;
+  std::string bytes_;
+  std::thread thread_;
 };
 
 TEST_F(PrinterOutputTest, ATargetThatCannotBeStartedIsNotReadyUntilEsc) {
@@ -134,6 +245,112 @@ TEST_F(PrinterOutputTest, ACommandThatTakesNoInputIsNotReadyAfterTheStallTimeOut
   PrintReport(list_);
   EXPECT_TRUE(Keys().Showed("PRINTER NOT READY"));
   EXPECT_EQ(Keys().Remaining(), 0u);
+}
+
+// Every way a print job can go wrong, the user fixing the printer at "PRINTER NOT READY" and
+// pressing a key: nothing is lost or doubled. A command, which cannot say what it printed, gets
+// the whole job again, set-up string and header included; a file the part it did not get.
+TEST_F(StubPrinterTest, AJobTriedAgainAfterPrinterNotReadyGetsWhatItMust) {
+  enum Target { kCommand, kFifo, kFullDisk };
+  struct Case {
+    const char* what;
+    Target target;
+    const char* body;  // what the command does with its first job
+    int files;
+    std::function<std::string(const std::string&)> firstJob;  // what the first job took
+  };
+  const Case cases[] = {
+      {"dies half way through a long report", kCommand, "head -c 1000 >\"$job\"; kill -9 $$", 5000,
+       [](const std::string& whole) { return whole.substr(0, 1000); }},
+      {"reads part of a short report and exits 0", kCommand, "head -c 100 >\"$job\"", 3,
+       [](const std::string& whole) { return whole.substr(0, 100); }},
+      {"never reads", kCommand, "sleep 30 & echo bg $! >>\"$pids\"; wait", 3, [](const std::string&) { return ""; }},
+      {"fails at its end", kCommand, "cat >\"$job\"; exit 2", 3, [](const std::string& whole) { return whole; }},
+      {"a file on a full disk", kFullDisk, nullptr, 3, nullptr},
+      {"a FIFO nobody reads", kFifo, nullptr, 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    settings.printerSetup = {2, 27, 'E'};
+    ManyFiles(c.files);
+    const std::string whole = WholeJob();
+    SetPrinterStallTimeout(300);
+    const std::string fifo = (dir_ / "fifo").string();
+    std::unique_ptr<FifoReader> reader;
+    const std::string before(64 * 1024, 'x');
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    switch (c.target) {
+      case kCommand:
+        SetPrinterTarget("|" + Stub(c.body));
+        Keys().fix = [&] { Fix(); };
+        break;
+      case kFifo:
+        mkfifo(fifo.c_str(), 0600);
+        SetPrinterTarget(fifo);
+        Keys().fix = [&] { reader = std::make_unique<FifoReader>(fifo); };
+        break;
+      case kFullDisk: {
+        dir_.Write("lpt1", before);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit full = unlimited;
+        full.rlim_cur = before.size() + 700;
+        setrlimit(RLIMIT_FSIZE, &full);
+        Keys().fix = [&] { setrlimit(RLIMIT_FSIZE, &unlimited); };
+        break;
+      }
+    }
+    Keys().Add(keys::kEnter);  // any key tries again
+    PrintReport(list_);
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_TRUE(Keys().Showed("PRINTER NOT READY")) << c.what;
+    EXPECT_EQ(Keys().Remaining(), 0u) << c.what;
+    EXPECT_EQ(ScreenText(18, 22, 45), std::string(45, ' ')) << c.what;
+    EXPECT_EQ(whole.substr(0, 2), "\x1b" "E") << c.what;
+    switch (c.target) {
+      case kCommand: {
+        const std::vector<std::string> jobs = Jobs();
+        EXPECT_EQ(jobs.size(), 2u) << c.what;
+        if (jobs.size() != 2) break;
+        EXPECT_TRUE(jobs[0] == c.firstJob(whole)) << c.what << ": the first job took " << jobs[0].size() << " bytes";
+        EXPECT_TRUE(jobs[1] == whole) << c.what << ": the job tried again took " << jobs[1].size() << " bytes of "
+                                      << whole.size();
+        EXPECT_TRUE(AllJobsEnded()) << c.what;
+        break;
+      }
+      case kFifo:
+        EXPECT_TRUE(reader && reader->Bytes() == whole) << c.what;
+        break;
+      case kFullDisk:
+        EXPECT_TRUE(Printed() == before + whole) << c.what << ": " << Printed().size() << " bytes, not "
+                                                 << before.size() + whole.size();
+        break;
+    }
+    TearDown();
+  }
+}
+
+// Esc at every wait of a job: typed while the report is made, nothing is printed; typed while a
+// command that never reads holds the job, or at the message, the job is given up; either way
+// the command is ended and reaped, and the program goes on.
+TEST_F(StubPrinterTest, EscGivesUpAJobAtEveryWait) {
+  enum When { kWhileMade, kWhileSent, kAtTheMessage };
+  for (const When when : {kWhileMade, kWhileSent, kAtTheMessage}) {
+    SetUp();
+    ManyFiles(3);
+    SetPrinterStallTimeout(when == kAtTheMessage ? 300 : 20000);
+    SetPrinterTarget("|" + Stub("sleep 30 & echo bg $! >>\"$pids\"; wait"));
+    const std::filesystem::path pids = dir_ / "pids";
+    if (when == kWhileMade) Keys().Add(keys::kEsc, true);
+    if (when == kWhileSent) Keys().escWhen = [pids] { return std::filesystem::exists(pids); };
+    if (when == kAtTheMessage) Keys().Add(keys::kEsc);
+    PrintReport(list_);
+    EXPECT_EQ(Keys().Showed("PRINTER NOT READY"), when == kAtTheMessage) << when;
+    EXPECT_EQ(Keys().Remaining(), 0u) << when;
+    EXPECT_EQ(Jobs().size(), when == kWhileMade ? 0u : 1u) << when;
+    EXPECT_TRUE(AllJobsEnded()) << when;
+    TearDown();
+  }
 }
 
 }  // namespace
