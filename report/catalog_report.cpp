@@ -102,8 +102,9 @@ bool PrintPageHeader(int page, const CatalogNode& first) {
 }
 
 void PrintReport(const NodeList& list) {
+  if (!ReportToFile) printerStream.Discard();  // each report is a job of its own
   if (!ReportToFile && !SendPrinterSetup()) {
-    printerStream.EndReport();
+    printerStream.Discard();
     return;
   }
   ClearMenuRows();
@@ -120,7 +121,8 @@ void PrintReport(const NodeList& list) {
     ReportToFile = false;
     return;
   }
-  const bool completed = PrintEntries(list) && PrintText(kFormFeed);
-  // The job itself can fail at its end (the print command refused it): the user is told.
-  if (!printerStream.EndReport() && completed) ShowPrinterNotReady();
+  // The whole job is made before the printer sees any of it, so that a printer that fails it
+  // can be given it again; a report stopped while it is made prints nothing.
+  if (PrintEntries(list) && PrintText(kFormFeed)) printerStream.EndReport();
+  else printerStream.Discard();
 }

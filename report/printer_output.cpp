@@ -18,6 +18,8 @@ namespace {
 // Blocks of the size cp writes: the list file goes out at the rate of a plain copy.
 constexpr size_t kListFileBlock = 128 * 1024;
 constexpr const char* kLineEnd = "\r\n";
+// How long the printer takes the job between two looks for Esc.
+constexpr int kSendSliceMs = 50;
 
 // Shows the two lines and waits for a key (mouse buttons count as Enter and Esc).
 KeyWord NotReadyMessage() {
@@ -37,23 +39,40 @@ bool PrintRaw(std::string_view text, bool lineEnd) {
     }
     return !CheckEscape();
   }
-  std::string bytes(text);
-  if (lineEnd) bytes += kLineEnd;
-  // A write the printer did not take makes its status show the error, so the loop shows the
-  // message and, once the user has fixed the printer, sends the same text again.
-  for (;;) {
-    if (!PrinterReady()) {
-      DiscardIoResult();
-      return false;
-    }
-    if (printerStream.Write(bytes)) return true;
+  if (CheckEscape()) return false;
+  if (!printerStream.Write(text) || (lineEnd && !printerStream.Write(kLineEnd))) {
+    IoErrorBox();
+    return false;
   }
+  return true;
 }
 }  // namespace
 
-bool PrinterStream::Write(std::string_view bytes) { return PrinterWrite(std::string(bytes)); }
+bool PrinterStream::Write(std::string_view bytes) { return PrinterSpool(bytes); }
 
-bool PrinterStream::EndReport() { return PrinterEndReport(); }
+bool PrinterStream::EndReport() {
+  for (;;) {
+    switch (PrinterSend(kSendSliceMs)) {
+      case PrinterProgress::kPrinted:
+        return true;
+      case PrinterProgress::kSending:
+        if (!CheckEscape()) continue;
+        break;
+      case PrinterProgress::kNotReady: {
+        // What the printer could not get is kept: once the user has fixed it, any key sends it.
+        const KeyWord key = NotReadyMessage();
+        ClearMenuRows();
+        if ((key & 0xFF) != 27) continue;
+        break;
+      }
+    }
+    PrinterEndJob();
+    DiscardIoResult();
+    return false;
+  }
+}
+
+void PrinterStream::Discard() { PrinterEndJob(); }
 
 ListFileStream::~ListFileStream() { Discard(); }
 
@@ -129,37 +148,12 @@ bool CheckEscape() {
   return (keyboard.ReadKey() & 0xFF) == 27;
 }
 
-bool PrinterReady() {
-  bool result = false;
-  bool notReady = false;
-  bool shown = false;
-  KeyWord key = 0;
-  do {
-    notReady = (PrinterStatus() & kPrinterIoError) != 0;
-    if (notReady) {
-      result = false;
-      shown = true;
-      key = NotReadyMessage();
-    } else {
-      result = !CheckEscape();
-    }
-  } while (notReady && (key & 0xFF) != 27);
-  // Only the message is taken off the menu rows; a printer that was ready leaves them alone.
-  if (shown) ClearMenuRows();
-  return result;
-}
-
 bool PrintText(std::string_view s) { return PrintRaw(s, false); }
 
 bool PrintLine(std::string_view s) { return PrintRaw(s, true); }
 
-void ShowPrinterNotReady() {
-  NotReadyMessage();
-  ClearMenuRows();
-}
-
 void ResetPrinterOutputRunState() {
   ReportToFile = false;
   listFileStream.Discard();
-  PrinterEndReport();
+  PrinterEndJob();
 }

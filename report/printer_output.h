@@ -1,7 +1,8 @@
 #pragma once
-// Where a report's text goes: the printer (the --printer target, tested before every write and
-// held with "PRINTER NOT READY" while it fails) or the list file on disk. The report writes
-// through PrintText and PrintLine only; a false result from either means stop.
+// Where a report's text goes: the printer (the --printer target: the report is made into one
+// print job, which is handed to the printer once it is whole and held with "PRINTER NOT READY"
+// while the printer fails it) or the list file on disk. The report writes through PrintText and
+// PrintLine only; a false result from either means stop.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,9 +18,14 @@ extern bool ReportToFile;
 // goes to the printer when the report ends.
 class PrinterStream {
  public:
+  // False (the code pending) when the job cannot take the bytes.
   bool Write(std::string_view bytes);
-  // False when the job did not end well (the print command failed).
+  // Hands the job to the printer. While the printer fails it the menu rows say "PRINTER NOT
+  // READY" and wait for a key: any key tries again, Esc gives up; Esc while the printer takes
+  // it gives up too. True when it was printed; a job given up is ended.
   bool EndReport();
+  // Drops the job unprinted.
+  void Discard();
 };
 
 // The list file of a report. Its lines go to a scratch file beside the list file, in large
@@ -59,18 +65,12 @@ extern ListFileStream listFileStream;
 
 // True when a key was waiting and it was Esc; a waiting key is taken whatever it is.
 bool CheckEscape();
-// True when printing may go on. While the printer reports an I/O error the menu rows say
-// "PRINTER NOT READY" and wait for a key: any key tests the printer again, Esc gives up (false).
-// With the printer ready, false when Esc was typed.
-bool PrinterReady();
-// Sends s to the list file or the printer; false means stop the report (Esc, the printer given
-// up, a list file write error, which is shown in the I/O error box).
+// Sends s to the list file or into the printer's job; false means stop the report (Esc, a
+// write error, which is shown in the I/O error box). Esc is looked for after a list file write
+// and before the printer's, so the text of a write stopped by Esc is not in the job.
 bool PrintText(std::string_view s);
 // PrintText of s followed by a line end (CR LF).
 bool PrintLine(std::string_view s);
-// "PRINTER NOT READY" on the menu rows until a key is pressed: the report's end when the print
-// job itself failed.
-void ShowPrinterNotReady();
 
 // The printer output's run state as the program begins: output to the printer, no stream open.
 void ResetPrinterOutputRunState();

@@ -1,185 +1,290 @@
-// The --printer target: a file or device path, or a command fed one job a report.
+// The --printer target: a file or device path, or a command line fed one spooled job a report.
 #include "platform/run/printer.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
-#include <vector>
 
-#include "platform/run/run_command.h"
+#include "platform/files/io_result.h"
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The spool is written in blocks of this size, and read back in pieces of it.
+constexpr size_t kBlock = 64 * 1024;
+// How long a command given up has to end on SIGTERM before it is killed.
+constexpr auto kTermGrace = std::chrono::milliseconds(500);
+
 std::string target = "|lp";
-int outputFd = -1;
-pid_t jobPid = -1;
-bool failed = false;  // a write of this report failed: the next status test shows an I/O error
-bool jobFailed = false;  // this report's job cannot end well (a write failed, the command ended early)
 int stallMs = 20000;
-// Jobs still running when their report ended; reaped when they finish.
-std::vector<pid_t> unreaped;
+
+// The job: the spool and how much of it the target has taken.
+struct Job {
+  int spoolFd = -1;
+  int64_t spooled = 0;  // bytes in the spool file
+  std::string pending;  // the bytes after them, not yet written there
+  int64_t sent = 0;     // bytes the target took on this try (a file's count survives a retry)
+  int64_t Size() const { return spooled + static_cast<int64_t>(pending.size()); }
+} job;
+
+// The try in hand: the target open, or its command running.
+struct Try {
+  bool open = false;
+  int outputFd = -1;
+  int readEnd = -1;  // the command's end of the pipe, kept to see what it left unread
+  pid_t pid = -1;
+  Clock::time_point lastProgress;
+  pid_t group = -1;  // the command's process group, its pipeline in it
+  int unread = -1;  // what the pipe held at the last look, once the whole job is in it
+} current;
 
 bool IsCommand() { return !target.empty() && target[0] == '|'; }
 
-// The command's words, split at blanks: the command runs without a shell.
-std::vector<std::string> CommandWords() {
-  std::vector<std::string> words;
-  std::string word;
-  for (size_t i = 1; i <= target.size(); ++i) {
-    char c = i < target.size() ? target[i] : ' ';
-    if (c == ' ' || c == '\t') {
-      if (!word.empty()) words.push_back(word);
-      word.clear();
-    } else {
-      word += c;
+// An unnamed file in the temporary directory; a file system without them gets a named one,
+// removed at once.
+int CreateSpool() {
+  const char* env = std::getenv("TMPDIR");
+  const std::string dir = env && *env ? env : "/tmp";
+  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = dir + "/dvprintXXXXXX";
+  fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) unlink(name.c_str());
+  return fd;
+}
+
+// Writes the pending bytes into the spool; false (the code pending) when it cannot take them
+// all, those it did not take still pending for the next try.
+bool FlushSpool() {
+  size_t done = 0;
+  bool ok = true;
+  while (done < job.pending.size()) {
+    const ssize_t n = pwrite(job.spoolFd, job.pending.data() + done, job.pending.size() - done, job.spooled);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      SetIoResult(n < 0 ? IoCodeForErrno(errno, true) : kDiskWriteError);
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+    job.spooled += n;
+  }
+  job.pending.erase(0, done);
+  return ok;
+}
+
+// Ends the command of a try that failed or was given up, the rest of its pipeline with it (it
+// runs in a process group of its own), and reaps it: nothing of the old job goes on printing
+// beside the next one.
+void EndCommand() {
+  if (current.group <= 0) return;
+  int status;
+  if (current.pid > 0 && waitpid(current.pid, &status, WNOHANG) == 0) {
+    kill(-current.group, SIGTERM);
+    const auto deadline = Clock::now() + kTermGrace;
+    pid_t r;
+    while ((r = waitpid(current.pid, &status, WNOHANG)) == 0 && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (r == 0) {
+      kill(-current.group, SIGKILL);
+      while (waitpid(current.pid, &status, 0) < 0 && errno == EINTR) {
+      }
     }
   }
-  return words;
+  kill(-current.group, SIGKILL);
+  current.pid = -1;
+  current.group = -1;
 }
 
-// The host path of the command's program, or empty when there is none to start.
-std::string CommandPath(const std::vector<std::string>& words) {
-  if (words.empty()) return {};
-  if (words[0].find('/') != std::string::npos) {
-    return access(words[0].c_str(), X_OK) == 0 ? words[0] : std::string();
-  }
-  return FindProgram(words[0]);
+// Closes the try; a command that did not print its job is ended (one that did is left to what
+// it started, a spooler of its own say).
+void CloseTry(bool printed) {
+  if (current.outputFd >= 0) close(current.outputFd);
+  if (current.readEnd >= 0) close(current.readEnd);
+  if (!printed) EndCommand();
+  current = Try{};
 }
 
-void ReapFinished() {
-  std::erase_if(unreaped, [](pid_t pid) {
-    int status;
-    return waitpid(pid, &status, WNOHANG) != 0;
-  });
-}
-
+// Starts the command line with a pipe as its input; its output goes nowhere (what lp says,
+// "request id is ...", would land on the screen).
 bool StartCommand() {
-  std::vector<std::string> words = CommandWords();
-  std::string path = CommandPath(words);
-  if (path.empty()) return false;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  std::vector<char*> argv;
-  for (auto& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid = fork();
+  const std::string line = target.substr(1);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
   if (pid == 0) {
+    setpgid(0, 0);
+    // The job does not outlive a program killed outright.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     for (int sig = 1; sig < NSIG; ++sig) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     dup2(fds[0], STDIN_FILENO);
-    // What the print command says ("request id is ...") would land on the screen.
     int devNull = open("/dev/null", O_WRONLY);
     if (devNull >= 0) {
       dup2(devNull, STDOUT_FILENO);
       dup2(devNull, STDERR_FILENO);
     }
-    execv(path.c_str(), argv.data());
+    execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
-  close(fds[0]);
   if (pid < 0) {
+    close(fds[0]);
     close(fds[1]);
     return false;
   }
-  jobPid = pid;
-  outputFd = fds[1];
+  setpgid(pid, pid);
+  // Writes wait for room through poll, so a command that takes nothing cannot hold them.
+  fcntl(fds[1], F_SETFL, fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  current.pid = pid;
+  current.group = pid;
+  current.readEnd = fds[0];
+  current.outputFd = fds[1];
   return true;
 }
 
-bool OpenTarget() {
-  if (outputFd >= 0) return true;
+bool OpenTry() {
   if (IsCommand()) {
+    job.sent = 0;  // a command gets the whole job each time
     if (!StartCommand()) return false;
   } else {
-    // A device that is not there is not made as a plain file.
-    int flags = O_WRONLY | O_APPEND | O_CLOEXEC | (target.rfind("/dev/", 0) == 0 ? 0 : O_CREAT);
-    outputFd = open(target.c_str(), flags, 0666);
-    if (outputFd < 0) return false;
+    // Non-blocking: a FIFO nobody reads is refused at once instead of holding the open. A
+    // device that is not there is not made as a plain file.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY |
+                      (target.rfind("/dev/", 0) == 0 ? 0 : O_CREAT);
+    current.outputFd = open(target.c_str(), flags, 0666);
+    if (current.outputFd < 0) return false;
   }
-  // Writes wait for room through poll, so a target that takes nothing cannot hold them forever.
-  fcntl(outputFd, F_SETFL, fcntl(outputFd, F_GETFL) | O_NONBLOCK);
-  jobFailed = false;
+  current.open = true;
+  current.lastProgress = Clock::now();
   return true;
 }
 
-// Waits up to the stall time-out for the job's command to end. True with its status when it did.
-bool WaitForJob(int& status) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(stallMs);
-  for (;;) {
-    pid_t r = waitpid(jobPid, &status, WNOHANG);
-    if (r == jobPid) return true;
-    if (r < 0 && errno != EINTR) {
-      status = 0;  // reaped elsewhere: nothing more to know of it
-      return true;
+PrinterProgress NotReady() {
+  CloseTry(false);
+  return PrinterProgress::kNotReady;
+}
+
+bool Stalled() { return Clock::now() - current.lastProgress > std::chrono::milliseconds(stallMs); }
+
+// The command ended (reaped); status is its end.
+bool CommandEnded(int& status) {
+  if (current.pid <= 0) return true;
+  pid_t r;
+  do r = waitpid(current.pid, &status, WNOHANG);
+  while (r < 0 && errno == EINTR);
+  if (r == 0) return false;
+  current.pid = -1;
+  return true;
+}
+
+// The bytes still in the pipe: what the command has not taken.
+int Unread() {
+  int n = 0;
+  return ioctl(current.readEnd, FIONREAD, &n) == 0 ? n : 0;
+}
+
+// Writes what the target has not taken yet until the slice ends; true when all is written.
+bool WriteSome(Clock::time_point deadline, bool& failed) {
+  static char buffer[kBlock];
+  while (job.sent < job.spooled) {
+    const size_t want = static_cast<size_t>(std::min<int64_t>(kBlock, job.spooled - job.sent));
+    const ssize_t got = pread(job.spoolFd, buffer, want, job.sent);
+    if (got <= 0) {
+      failed = true;
+      return false;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-// Closes the output and ends the job; false when the job did not end well. A job that failed
-// already is not waited for: it has its end of input and finishes on its own.
-bool CloseTarget() {
-  bool ok = !jobFailed;
-  if (outputFd >= 0 && close(outputFd) != 0) ok = false;
-  outputFd = -1;
-  if (jobPid > 0) {
-    int status = 0;
-    if (!ok) {
-      unreaped.push_back(jobPid);
-    } else if (WaitForJob(status)) {
-      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ok = false;
-    } else {
-      unreaped.push_back(jobPid);  // still at work on its job: it ends on its own
-    }
-  }
-  jobPid = -1;
-  jobFailed = false;
-  return ok;
-}
-
-// A print command that ended before the report did can take no more of it.
-bool JobAlive() {
-  if (jobPid < 0) return true;
-  int status;
-  pid_t r = waitpid(jobPid, &status, WNOHANG);
-  if (r == 0) return true;
-  jobPid = -1;
-  return false;
-}
-
-// Writes all of bytes, waiting for room at most the stall time-out each time none is left.
-bool WriteAll(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(outputFd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = write(current.outputFd, buffer, static_cast<size_t>(got));
     if (n > 0) {
-      done += static_cast<size_t>(n);
+      job.sent += n;
+      current.lastProgress = Clock::now();
+      if (Clock::now() >= deadline) return false;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{outputFd, POLLOUT, 0};
-      int ready;
-      do {
-        ready = poll(&p, 1, stallMs);
-      } while (ready < 0 && errno == EINTR);
-      if (ready <= 0) return false;  // no room for the whole stall time-out
-      continue;                      // room, or an error the next write reports
+      int status;
+      if (IsCommand() && CommandEnded(status)) failed = true;  // ended before its job did
+      if (failed || Stalled()) {
+        failed = true;
+        return false;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) return false;
+      pollfd p{current.outputFd, POLLOUT, 0};
+      poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 10)));
+      continue;
     }
+    failed = true;  // a full disk, a device error
     return false;
   }
   return true;
 }
+
+// One slice of PrinterSend.
+PrinterProgress Send(int sliceMs) {
+  const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(1, sliceMs));
+  if (!current.open) {
+    // A spool that could not take the job's end is a printer that is not ready: any key tries
+    // again, once the user has made room.
+    if ((job.spoolFd < 0 && !PrinterSpool({})) || !FlushSpool() || !OpenTry()) return NotReady();
+  }
+  bool failed = false;
+  if (!WriteSome(deadline, failed)) return failed ? NotReady() : PrinterProgress::kSending;
+  if (!IsCommand()) {
+    const bool closed = close(current.outputFd) == 0;
+    current.outputFd = -1;
+    if (!closed) return NotReady();
+    CloseTry(true);
+    PrinterEndJob();
+    return PrinterProgress::kPrinted;
+  }
+  // The whole job is in the pipe: its end tells the command so; then it has to take it all and
+  // end well.
+  if (current.outputFd >= 0) {
+    close(current.outputFd);
+    current.outputFd = -1;
+    current.unread = Unread();
+    current.lastProgress = Clock::now();
+  }
+  for (;;) {
+    int status = 0;
+    if (CommandEnded(status)) {
+      const bool printed = WIFEXITED(status) && WEXITSTATUS(status) == 0 && Unread() == 0;
+      if (!printed) return NotReady();
+      CloseTry(true);
+      PrinterEndJob();
+      return PrinterProgress::kPrinted;
+    }
+    // A command that took it all may take its time to finish; one that takes nothing is stalled.
+    const int unread = Unread();
+    if (unread < current.unread) current.lastProgress = Clock::now();
+    current.unread = unread;
+    if (unread > 0 && Stalled()) return NotReady();
+    if (Clock::now() >= deadline) return PrinterProgress::kSending;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 }  // namespace
 
 void SetPrinterTarget(const std::string& newTarget) {
-  PrinterEndReport();
+  PrinterEndJob();
   target = newTarget;
 }
 
@@ -187,45 +292,31 @@ const std::string& PrinterTarget() { return target; }
 
 void SetPrinterStallTimeout(int milliseconds) { stallMs = std::max(1, milliseconds); }
 
-uint8_t PrinterStatus() {
-  ReapFinished();
-  if (failed) {
-    // The target broke during the report: report it, and try afresh at the next test.
-    CloseTarget();
-    failed = false;
-    return kPrinterIoError;
+bool PrinterSpool(std::string_view bytes) {
+  if (job.spoolFd < 0) {
+    job.spoolFd = CreateSpool();
+    if (job.spoolFd < 0) {
+      SetIoResult(IoCodeForErrno(errno, true));
+      return false;
+    }
   }
-  if (outputFd >= 0) {
-    if (!IsCommand() || JobAlive()) return kPrinterReady;
-    CloseTarget();
-    return kPrinterIoError;
-  }
-  if (IsCommand()) return CommandPath(CommandWords()).empty() ? kPrinterIoError : kPrinterReady;
-  return OpenTarget() ? kPrinterReady : kPrinterIoError;
+  job.pending.append(bytes.data(), bytes.size());
+  return job.pending.size() < kBlock || FlushSpool();
 }
 
-bool PrinterWrite(const std::string& bytes) {
-  if (failed) return false;
-  if (!OpenTarget()) {
-    failed = true;
-    return false;
-  }
-  // A print command that has gone away must not end the program with SIGPIPE.
-  struct sigaction ignore, old;
+PrinterProgress PrinterSend(int sliceMs) {
+  // A FIFO or device whose reader went away must not end the program with SIGPIPE.
+  struct sigaction ignore {}, old {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  ignore.sa_flags = 0;
   sigaction(SIGPIPE, &ignore, &old);
-  if (!WriteAll(bytes)) {
-    failed = true;
-    jobFailed = true;
-  }
+  const PrinterProgress progress = Send(sliceMs);
   sigaction(SIGPIPE, &old, nullptr);
-  return !failed;
+  return progress;
 }
 
-bool PrinterEndReport() {
-  const bool ok = CloseTarget() && !failed;
-  failed = false;
-  return ok;
+void PrinterEndJob() {
+  CloseTry(false);
+  if (job.spoolFd >= 0) close(job.spoolFd);
+  job = Job{};
 }

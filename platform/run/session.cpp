@@ -191,7 +191,7 @@ bool PlatformStart(const PlatformOptions& options, std::string& error, bool* bad
 }
 
 bool PlatformShutdown() {
-  PrinterEndReport();
+  PrinterEndJob();
   TerminalRestore();
   RemoveScratchPaths();
   return WriteDump();

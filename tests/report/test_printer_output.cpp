@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -89,20 +90,26 @@ class StubPrinterTest : public PrinterOutputTest {
     for (int n = 0; std::filesystem::exists(dir_ / "jobs" / Two(n)); ++n) jobs.push_back(dir_.Read("jobs/" + Two(n)));
     return jobs;
   }
-  // Every process a job started has ended; the commands the program started were reaped too.
+  // Every process a job started has ended, and the program has reaped the ones it started.
   bool AllJobsEnded() const {
     std::ifstream in(dir_ / "pids");
     std::string kind;
     pid_t pid;
     while (in >> kind >> pid) {
-      if (!Ended(pid, kind == "job")) return false;
+      if (!Ended(pid)) {
+        ADD_FAILURE() << kind << " " << pid << " has not ended";
+        return false;
+      }
     }
-    return true;
+    const std::vector<pid_t> left = Children();
+    if (!left.empty()) ADD_FAILURE() << left.size() << " processes the program started were not reaped";
+    return left.empty();
   }
   // The whole job a report of list_ is: what a printer that takes everything gets.
   std::string WholeJob() {
     const std::string target = PrinterTarget();
     SetPrinterTarget((dir_ / "whole.prn").string());
+    summaryCounters = {};
     PrintReport(list_);
     SetPrinterTarget(target);
     return dir_.Read("whole.prn");
@@ -110,18 +117,39 @@ class StubPrinterTest : public PrinterOutputTest {
 
  private:
   static std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-  // Gone, or (a process of the command's own, reparented) a zombie its new parent has to reap.
-  static bool Ended(pid_t pid, bool ours) {
+  // The state letter of a process, or 0 when there is none.
+  static char State(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = text.rfind(')');
+    return paren != std::string::npos && text.size() > paren + 2 ? text[paren + 2] : 0;
+  }
+  // Gone, or a zombie left to whatever adopted it.
+  static bool Ended(pid_t pid) {
     for (int i = 0; i < 200; ++i) {
-      if (kill(pid, 0) != 0 && errno == ESRCH) return true;
-      if (ours) return false;
-      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-      const size_t paren = text.rfind(')');
-      if (paren != std::string::npos && text.size() > paren + 2 && text[paren + 2] == 'Z') return true;
+      const char state = State(std::to_string(pid));
+      if (state == 0 || state == 'Z') return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+  }
+  // The processes whose parent is this one, zombies included.
+  static std::vector<pid_t> Children() {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string name = entry.path().filename();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream stat(entry.path() / "stat");
+      std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+      const size_t paren = text.rfind(')');
+      if (paren == std::string::npos) continue;
+      std::istringstream rest(text.substr(paren + 2));
+      char state;
+      pid_t parent = 0;
+      rest >> state >> parent;
+      if (parent == getpid()) children.push_back(std::stoi(name));
+    }
+    return children;
   }
 };
 
@@ -162,7 +190,8 @@ TEST_F(PrinterOutputTest, ATargetThatCannotBeStartedIsNotReadyUntilEsc) {
   SetPrinterTarget("|no-such-print-command-here");
   Keys().Add(LetterKey('x'));  // tries again: still not ready
   Keys().Add(keys::kEsc);
-  EXPECT_FALSE(PrintLine("line"));
+  EXPECT_TRUE(PrintLine("line"));
+  EXPECT_FALSE(printerStream.EndReport());
   EXPECT_EQ(Keys().Remaining(), 0u);
   const std::string shown = Keys().ScreenShowing("PRINTER NOT READY");
   EXPECT_NE(shown.find("                           PRINTER NOT READY                  "), std::string::npos);
@@ -301,6 +330,7 @@ TEST_F(StubPrinterTest, AJobTriedAgainAfterPrinterNotReadyGetsWhatItMust) {
       }
     }
     Keys().Add(keys::kEnter);  // any key tries again
+    summaryCounters = {};
     PrintReport(list_);
     setrlimit(RLIMIT_FSIZE, &unlimited);
     EXPECT_TRUE(Keys().Showed("PRINTER NOT READY")) << c.what;
