@@ -82,7 +82,8 @@ bool ListFileStream::Open(const std::string& dosName) {
   dosName_ = dosName;
   buffer_.resize(kListFileBlock);
   filled_ = 0;
-  scratchName_ = file_.RewriteScratch(dosName);
+  // A link at the list file's name is replaced, never written through.
+  scratchName_ = file_.RewriteScratch(dosName, false);
   if (IoPending() || !file_.IsOpen()) {
     // A file not opened without a code of its own is still a file that cannot be created.
     if (!IoPending()) SetIoResult(kDiskWriteError);

@@ -88,6 +88,16 @@ std::string_view VolumeText(const CatalogNode& node) {
   return path.substr(0, std::min(path.find(':'), path.size()));
 }
 
+// Control bytes of the texts of entries (names read from archives, hand-written catalogue
+// files) would act on whoever prints or types the report: each one is given as "_", as labels
+// and host names are given. The report's own line ends and form feeds are written apart.
+void ShowControlsAsUnderscores(char* from, char* to) {
+  for (char* p = from; p < to; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F) *p = '_';
+  }
+}
+
 }  // namespace
 
 int FieldMaximum(int field) { return field >= 1 && field <= kReportFields ? kFieldMaxima[field - 1] : 0; }
@@ -128,6 +138,8 @@ void ReportLine::Put(int column, int width, std::string_view text, bool rightAli
   };
   place(textColumn, shown, text.data());
   place(blankColumn, blanks, nullptr);
+  ShowControlsAsUnderscores(cells_ + std::clamp(textColumn, 1, width_ + 1) - 1,
+                            cells_ + std::clamp(textColumn + shown, 1, width_ + 1) - 1);
 }
 
 bool VolumeOrDirectory(const CatalogNode& node) { return (node.attr & 0x18) != 0; }
@@ -184,6 +196,7 @@ std::string TitleLine(const std::string& catalogName, const DateTime& today, int
   std::string line = "CATALOG LIST of " + catalogName + "         " + " DATE: " + std::to_string(today.month) +
                      "/" + std::to_string(today.day) + "/" + std::to_string(today.year);
   line.resize(static_cast<size_t>(width), ' ');
+  ShowControlsAsUnderscores(line.data(), line.data() + line.size());
   std::string number = std::to_string(page);
   if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
   std::string label = "Page " + number;
@@ -193,7 +206,11 @@ std::string TitleLine(const std::string& catalogName, const DateTime& today, int
   return line;
 }
 
-std::string SummaryTitle(const std::string& catalogName) { return "  Summary of catalogue name: " + catalogName; }
+std::string SummaryTitle(const std::string& catalogName) {
+  std::string line = "  Summary of catalogue name: " + catalogName;
+  ShowControlsAsUnderscores(line.data(), line.data() + line.size());
+  return line;
+}
 
 std::string SummaryCount(const char* label, uint32_t count) {
   std::string number = std::to_string(count);

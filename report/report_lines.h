@@ -41,7 +41,8 @@ void CutFieldWidths(PrintLayout& layout);
 int LineWidth(const PrintLayout& layout);
 
 // One line of the report in one fixed buffer: blanks of the line width, texts put at columns.
-// Characters that would fall before column 1 or beyond the line are dropped.
+// Characters that would fall before column 1 or beyond the line are dropped; a control byte
+// (0x00 to 0x1F, 0x7F) of a text is put as "_".
 class ReportLine {
  public:
   explicit ReportLine(int width);

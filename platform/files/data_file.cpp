@@ -210,13 +210,13 @@ void DataFile::ResetReadOnly() { Open(O_RDONLY, true); }
 void DataFile::Reset() { Open(O_RDWR, false); }
 void DataFile::Rewrite() { Open(O_RDWR | O_CREAT | O_TRUNC, false); }
 
-std::string DataFile::RewriteScratch(const std::string& targetDosName) {
+std::string DataFile::RewriteScratch(const std::string& targetDosName, bool followLink) {
   if (IoPending()) return std::string();
   Assign(std::string());
   std::string host;
   if (!HostFor(targetDosName, host)) return std::string();
   mode_t mode = 0;
-  int code = WriteTargetOf(host, scratchTarget_, mode, scratchTargetExists_);
+  int code = WriteTargetOf(host, scratchTarget_, mode, scratchTargetExists_, followLink);
   std::string scratch;
   if (code == 0) fd_ = CreateScratchFor(scratchTarget_, mode, scratch, code);
   if (code != 0) {

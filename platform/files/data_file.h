@@ -40,8 +40,9 @@ class DataFile {
   // readable than that file. A directory, FIFO or device at the name is refused (5), never
   // replaced, as is a read-only file. Its DOS name beside targetDosName is given back ("" when
   // none could be made: the code is pending). CommitScratch puts it in place; a scratch file
-  // not committed is removed by DiscardScratch, Assign or the destructor.
-  std::string RewriteScratch(const std::string& targetDosName);
+  // not committed is removed by DiscardScratch, Assign or the destructor. followLink false: a
+  // link at the name is replaced by the new file, and what it names is left alone.
+  std::string RewriteScratch(const std::string& targetDosName, bool followLink = true);
   // Flushes the scratch file to the medium, closes it and renames it over its target (owner
   // and permission bits kept; the directory flushed). On failure the code is pending, the
   // scratch file is gone and the target is as it was.
