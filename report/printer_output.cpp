@@ -15,8 +15,9 @@ PrinterStream printerStream;
 ListFileStream listFileStream;
 
 namespace {
-// Blocks of the size cp writes: the list file goes out at the rate of a plain copy.
-constexpr size_t kListFileBlock = 128 * 1024;
+// Blocks of half a megabyte, as the catalogue's: few calls, and the medium writes each while
+// the next is made.
+constexpr size_t kListFileBlock = 512 * 1024;
 constexpr const char* kLineEnd = "\r\n";
 // How long the printer takes the job between two looks for Esc.
 constexpr int kSendSliceMs = 50;
@@ -33,7 +34,7 @@ KeyWord NotReadyMessage() {
 // gets them in one write.
 bool PrintRaw(std::string_view text, bool lineEnd) {
   if (ReportToFile) {
-    if (!listFileStream.Write(text) || (lineEnd && !listFileStream.Write(kLineEnd))) {
+    if (!(lineEnd ? listFileStream.WriteLine(text) : listFileStream.Write(text))) {
       IoErrorBox();
       return false;
     }
@@ -80,8 +81,7 @@ bool ListFileStream::Open(const std::string& dosName) {
   Discard();
   failed_ = false;
   dosName_ = dosName;
-  buffer_.resize(kListFileBlock);
-  filled_ = 0;
+  block_ = WriteBlock(kListFileBlock);
   // A link at the list file's name is replaced, never written through.
   scratchName_ = file_.RewriteScratch(dosName, false);
   if (IoPending() || !file_.IsOpen()) {
@@ -95,10 +95,10 @@ bool ListFileStream::Open(const std::string& dosName) {
 
 bool ListFileStream::Flush() {
   if (failed_) return false;
-  if (filled_ == 0) return true;
-  const size_t written = file_.BlockWrite(buffer_.data(), filled_);
-  if (written < filled_ && !IoPending()) SetIoResult(kDiskWriteError);
-  filled_ = 0;
+  if (block_.used == 0) return true;
+  // Written (and its flush to the medium started) while the next block is made; a failure
+  // comes back at a later block or at the end.
+  file_.BlockWriteBehind(block_);
   if (IoPending()) failed_ = true;
   return !failed_;
 }
@@ -106,13 +106,24 @@ bool ListFileStream::Flush() {
 bool ListFileStream::Write(std::string_view text) {
   if (failed_ || !file_.IsOpen()) return false;
   while (!text.empty()) {
-    const size_t room = buffer_.size() - filled_;
-    const size_t part = std::min(room, text.size());
-    std::memcpy(buffer_.data() + filled_, text.data(), part);
-    filled_ += part;
+    const size_t part = std::min(block_.capacity - block_.used, text.size());
+    std::memcpy(block_.data.get() + block_.used, text.data(), part);
+    block_.used += part;
     text.remove_prefix(part);
-    if (filled_ == buffer_.size() && !Flush()) return false;
+    if (block_.used == block_.capacity && !Flush()) return false;
   }
+  return true;
+}
+
+bool ListFileStream::WriteLine(std::string_view text) {
+  const size_t length = text.size() + 2;
+  if (failed_ || !file_.IsOpen() || block_.capacity - block_.used <= length) return Write(text) && Write(kLineEnd);
+  // The block has room for the line and more: one copy, and the block is not full after it.
+  char* p = block_.data.get() + block_.used;
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\r';
+  p[text.size() + 1] = '\n';
+  block_.used += length;
   return true;
 }
 
@@ -129,6 +140,7 @@ bool ListFileStream::Close() {
     return false;
   }
   scratchName_.clear();
+  block_ = WriteBlock();
   return true;
 }
 
@@ -138,8 +150,7 @@ void ListFileStream::Discard() {
   file_.DiscardScratch();
   DiscardIoResult();
   scratchName_.clear();
-  filled_ = 0;
-  buffer_ = std::vector<char>();
+  block_ = WriteBlock();
   if (pending != 0) SetIoResult(pending);
 }
 

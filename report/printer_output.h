@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/files/data_file.h"
 
@@ -29,9 +28,9 @@ class PrinterStream {
 };
 
 // The list file of a report. Its lines go to a scratch file beside the list file, in large
-// blocks, and the scratch file takes the list file's name only when the report ends: an older
-// list file of that name stays as it was until then, and whatever a failure leaves of the new
-// one is erased.
+// blocks written behind the making of the next one, and the scratch file takes the list file's
+// name only when the report ends: an older list file of that name stays as it was until then,
+// and whatever a failure leaves of the new one is erased.
 class ListFileStream {
  public:
   ListFileStream() = default;
@@ -44,6 +43,8 @@ class ListFileStream {
   bool IsOpen() const { return file_.IsOpen(); }
   // False (the code pending, the stream failed) when a block could not be written.
   bool Write(std::string_view text);
+  // Write of text and a line end (CR LF).
+  bool WriteLine(std::string_view text);
   // Writes what is left and puts the file in place under its name; false (the code pending)
   // when that failed, the older file then kept. A stream that failed is only discarded.
   bool Close();
@@ -55,8 +56,7 @@ class ListFileStream {
   DataFile file_;
   std::string dosName_;
   std::string scratchName_;
-  std::vector<char> buffer_;  // the block being filled, of its full size while the file is open
-  size_t filled_ = 0;
+  WriteBlock block_;  // the block being filled, of its full size while the file is open
   bool failed_ = false;
 };
 

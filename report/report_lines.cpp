@@ -91,11 +91,15 @@ std::string_view VolumeText(const CatalogNode& node) {
 // Control bytes of the texts of entries (names read from archives, hand-written catalogue
 // files) would act on whoever prints or types the report: each one is given as "_", as labels
 // and host names are given. The report's own line ends and form feeds are written apart.
-void ShowControlsAsUnderscores(char* from, char* to) {
-  for (char* p = from; p < to; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F) *p = '_';
-  }
+inline char ShownByte(char ch) {
+  const unsigned char c = static_cast<unsigned char>(ch);
+  return c < 0x20 || c == 0x7F ? '_' : ch;
+}
+void CopyShowingControls(char* to, const char* from, size_t count) {
+  for (size_t i = 0; i < count; ++i) to[i] = ShownByte(from[i]);
+}
+void ShowControlsAsUnderscores(std::string& line) {
+  for (char& ch : line) ch = ShownByte(ch);
 }
 
 }  // namespace
@@ -128,18 +132,22 @@ void ReportLine::Put(int column, int width, std::string_view text, bool rightAli
   const int blanks = width - shown;
   const int textColumn = rightAligned ? column + blanks : column;
   const int blankColumn = rightAligned ? column : column + shown;
+  if (column >= 1 && column + width - 1 <= width_) {
+    // The whole field is on the line, as it is in every layout but a broken one: one pass.
+    CopyShowingControls(cells_ + textColumn - 1, text.data(), static_cast<size_t>(shown));
+    std::memset(cells_ + blankColumn - 1, ' ', static_cast<size_t>(blanks));
+    return;
+  }
   // Only the part that falls on columns 1 to the line width is kept.
   auto place = [&](int from, int count, const char* source) {
     const int first = std::max(from, 1);
     const int last = std::min(from + count - 1, width_);
     if (first > last) return;
-    if (source) std::memcpy(cells_ + first - 1, source + (first - from), static_cast<size_t>(last - first + 1));
+    if (source) CopyShowingControls(cells_ + first - 1, source + (first - from), static_cast<size_t>(last - first + 1));
     else std::memset(cells_ + first - 1, ' ', static_cast<size_t>(last - first + 1));
   };
   place(textColumn, shown, text.data());
   place(blankColumn, blanks, nullptr);
-  ShowControlsAsUnderscores(cells_ + std::clamp(textColumn, 1, width_ + 1) - 1,
-                            cells_ + std::clamp(textColumn + shown, 1, width_ + 1) - 1);
 }
 
 bool VolumeOrDirectory(const CatalogNode& node) { return (node.attr & 0x18) != 0; }
@@ -196,7 +204,7 @@ std::string TitleLine(const std::string& catalogName, const DateTime& today, int
   std::string line = "CATALOG LIST of " + catalogName + "         " + " DATE: " + std::to_string(today.month) +
                      "/" + std::to_string(today.day) + "/" + std::to_string(today.year);
   line.resize(static_cast<size_t>(width), ' ');
-  ShowControlsAsUnderscores(line.data(), line.data() + line.size());
+  ShowControlsAsUnderscores(line);
   std::string number = std::to_string(page);
   if (number.size() < 2) number.insert(0, 2 - number.size(), ' ');
   std::string label = "Page " + number;
@@ -208,7 +216,7 @@ std::string TitleLine(const std::string& catalogName, const DateTime& today, int
 
 std::string SummaryTitle(const std::string& catalogName) {
   std::string line = "  Summary of catalogue name: " + catalogName;
-  ShowControlsAsUnderscores(line.data(), line.data() + line.size());
+  ShowControlsAsUnderscores(line);
   return line;
 }
 
