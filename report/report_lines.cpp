@@ -14,6 +14,11 @@ constexpr int kFieldMaxima[kReportFields] = {14, 10, 10, 80, 14, 65, 5, 10};
 std::string_view Decimal(char* buffer, size_t size, double value) {
   char* end = buffer + size;
   char* p;
+  // Byte counts are whole numbers as a rule: no rounding to do.
+  if (value > -9.0e15 && value < 9.0e15) {
+    const int64_t whole = static_cast<int64_t>(value);
+    if (static_cast<double>(whole) == value) return {buffer, static_cast<size_t>(std::to_chars(buffer, end, whole).ptr - buffer)};
+  }
   if (!std::isfinite(value)) {
     p = std::to_chars(buffer, end, 0).ptr;
   } else if (std::fabs(value) < 9.0e15) {
