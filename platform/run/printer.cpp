@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "platform/files/io_result.h"
@@ -36,7 +35,6 @@ struct Job {
   int64_t spooled = 0;  // bytes in the spool file
   std::string pending;  // the bytes after them, not yet written there
   int64_t sent = 0;     // bytes the target took on this try (a file's count survives a retry)
-  int64_t Size() const { return spooled + static_cast<int64_t>(pending.size()); }
 } job;
 
 // The try in hand: the target open, or its command running.
@@ -44,9 +42,10 @@ struct Try {
   bool open = false;
   int outputFd = -1;
   int readEnd = -1;  // the command's end of the pipe, kept to see what it left unread
-  pid_t pid = -1;
+  pid_t pid = -1;     // the command, until it is reaped
+  pid_t group = -1;   // its process group, the pipeline it starts in it
+  int status = 0;     // how the command ended, once it is reaped
   Clock::time_point lastProgress;
-  pid_t group = -1;  // the command's process group, its pipeline in it
   int unread = -1;  // what the pipe held at the last look, once the whole job is in it
 } current;
 
@@ -182,13 +181,14 @@ PrinterProgress NotReady() {
 
 bool Stalled() { return Clock::now() - current.lastProgress > std::chrono::milliseconds(stallMs); }
 
-// The command ended (reaped); status is its end.
-bool CommandEnded(int& status) {
+// The command has ended (it is reaped, current.status says how).
+bool CommandEnded() {
   if (current.pid <= 0) return true;
   pid_t r;
-  do r = waitpid(current.pid, &status, WNOHANG);
+  do r = waitpid(current.pid, &current.status, WNOHANG);
   while (r < 0 && errno == EINTR);
   if (r == 0) return false;
+  if (r < 0) current.status = -1;  // reaped elsewhere: nothing to say it ended well
   current.pid = -1;
   return true;
 }
@@ -218,8 +218,7 @@ bool WriteSome(Clock::time_point deadline, bool& failed) {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      int status;
-      if (IsCommand() && CommandEnded(status)) failed = true;  // ended before its job did
+      if (IsCommand() && CommandEnded()) failed = true;  // ended before its job did
       if (failed || Stalled()) {
         failed = true;
         return false;
@@ -263,8 +262,8 @@ PrinterProgress Send(int sliceMs) {
     current.lastProgress = Clock::now();
   }
   for (;;) {
-    int status = 0;
-    if (CommandEnded(status)) {
+    if (CommandEnded()) {
+      const int status = current.status;
       const bool printed = WIFEXITED(status) && WEXITSTATUS(status) == 0 && Unread() == 0;
       if (!printed) return NotReady();
       CloseTry(true);
