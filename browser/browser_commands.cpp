@@ -41,7 +41,7 @@ void Dir(BrowserLevel& level, KeyWord&) {
   if (!MayOpenLevel(level)) return;
   const std::string path =
       (entry.attr & attrs::kVolumeId) || !entry.parent ? entry.Name()
-                                            : std::string(entry.parent->CommentView()) + "\\" + entry.Name();
+                                            : ContentsPathOf(entry);
   const CatalogNode* listing = FindByPath(path);
   if (!listing) {
     NoticeBox("NO FILES CATALOGED HERE");

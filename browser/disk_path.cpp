@@ -1,7 +1,5 @@
 #include "browser/disk_path.h"
 
-#include "browser/sort_keys.h"
-
 size_t VolumeColonOf(std::string_view path) {
   const size_t first = path.find(':');
   if (first == std::string_view::npos) return first;

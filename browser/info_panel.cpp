@@ -5,7 +5,7 @@
 
 #include "browser/browser_state.h"
 #include "browser/disk_path.h"
-#include "browser/sort_keys.h"
+#include "catalog/catalog_node.h"
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
 #include "ui/palette.h"

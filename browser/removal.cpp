@@ -18,11 +18,6 @@
 
 namespace {
 
-// The path the listing of a directory or archive entry has (a volume's, found by none).
-std::string ContentsPath(const CatalogNode& entry) {
-  return std::string(entry.parent ? entry.parent->CommentView() : std::string_view()) + "\\" + entry.Name();
-}
-
 KeyWord KeyOf(YesNo answer) {
   switch (answer) {
     case YesNo::kYes: return kYesKey;
@@ -61,7 +56,7 @@ void KillEntry(BrowserLevel& level, KeyWord& key) {
 
 void RemoveCommand(BrowserLevel& level, KeyWord&) {
   CatalogNode& entry = *HighlightedEntry(level);
-  CatalogNode* owner = FindByPath(ContentsPath(entry));
+  CatalogNode* owner = FindByPath(ContentsPathOf(entry));
   if (!owner) owner = FindChild(entry.Name(), entry.parent);
   if (owner && owner->child) NoticeBox("Must KILL contents, return to Main Menu and return. Then KILL this entry.");
   else RemoveEntry(entry);
@@ -70,7 +65,7 @@ void RemoveCommand(BrowserLevel& level, KeyWord&) {
 
 void RemoveEntry(CatalogNode& entry) {
   if (entry.child) return;
-  CatalogNode* listing = FindByPath(ContentsPath(entry));
+  CatalogNode* listing = FindByPath(ContentsPathOf(entry));
   ClearMenuRows();
   const std::string name = entry.Name();
   WriteHighlighted(3, 22, " Delete " + name + (listing ? " and contents. CONFIRM ? : " : ", confirm ? : "));

@@ -65,10 +65,6 @@ bool HasCompactKey(KeyWord field) {
          field == kSize || field == kDiskNumber || field == kCategory;
 }
 
-std::string_view ListingPathOf(const CatalogNode& node) {
-  return node.parent && node.parent->HasComment() ? node.parent->comment->View() : std::string_view();
-}
-
 CompactKey MakeCompactKey(const CatalogNode& node, KeyWord field, uint32_t index) {
   using namespace sort_fields;
   CompactKey key{};

@@ -25,8 +25,6 @@ bool HasCompactKey(KeyWord field);
 CompactKey MakeCompactKey(const CatalogNode& node, KeyWord field, uint32_t index);
 // The extension of a name: from its first "." on, at most 4 characters; empty without one.
 std::string_view ExtensionOf(std::string_view name);
-// The listing path of an entry (its parent's comment), empty for a volume.
-std::string_view ListingPathOf(const CatalogNode& node);
 // Byte-wise comparison of a1 + a2 with b1 + b2 without joining either: -1, 0 or 1.
 int CompareJoined(std::string_view a1, std::string_view a2, std::string_view b1,
                   std::string_view b2);

@@ -4,10 +4,6 @@
 
 namespace {
 
-constexpr std::string_view kArchiveExtensions[] = {".ARC", ".ARJ", ".ZIP", ".LZH", ".ZOO", ".PAK"};
-
-bool Holds(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
-
 // The position of the "\" that ends the directory part, or npos.
 size_t LastBackslash(std::string_view name) { return name.rfind('\\'); }
 
@@ -29,12 +25,6 @@ ToolCommand Extract(const std::string& setting, const char* commandWord, const s
 }
 
 }  // namespace
-
-bool HoldsArchiveExtension(std::string_view text) {
-  for (const std::string_view extension : kArchiveExtensions)
-    if (Holds(text, extension)) return true;
-  return false;
-}
 
 std::string FileNamePart(std::string_view name) {
   const size_t slash = LastBackslash(name);
@@ -100,12 +90,8 @@ ToolCommand UtilityCommand(const std::string& setting) {
 
 std::vector<ToolCommand> ExtractCommands(const std::string& archive, const std::string& member) {
   std::vector<ToolCommand> commands;
-  if (Holds(archive, ".ARC")) commands.push_back(Extract(settings.arcPath, nullptr, archive, member));
-  if (Holds(archive, ".ZIP")) commands.push_back(Extract(settings.zipPath, nullptr, archive, member));
-  if (Holds(archive, ".LZH")) commands.push_back(Extract(settings.lzhPath, "x", archive, member));
-  if (Holds(archive, ".ZOO")) commands.push_back(Extract(settings.zooPath, "x", archive, member));
-  if (Holds(archive, ".ARJ")) commands.push_back(Extract(settings.arjPath, "x", archive, member));
-  if (Holds(archive, ".PAK")) commands.push_back(Extract(settings.pakPath, "e", archive, member));
+  for (const ArchiveKindRow* kind : ArchiveKindsInExtractOrder())
+    if (kind->HeldBy(archive)) commands.push_back(Extract(settings.*kind->utility, kind->extractWord, archive, member));
   return commands;
 }
 
@@ -114,25 +100,11 @@ ToolCommand ViewerCommand(const std::string& file, bool dosPath) {
 }
 
 bool ListCommand(const std::string& name, bool floppy, ToolCommand& command) {
-  struct Lister {
-    const char* extension;
-    const std::string Settings::*utility;
-    const char* option;
-    const char* floppyOption;
-  };
-  static constexpr Lister kListers[] = {
-      {"ARC", &Settings::arcPath, "-v", "-v"}, {"ZIP", &Settings::zipPath, "-V", "-V"},
-      {"LZH", &Settings::lzhPath, "l", "l"},   {"ZOO", &Settings::zooPath, "-l", "v"},
-      {"ARJ", &Settings::arjPath, "l", "l"},   {"PAK", &Settings::pakPath, "v", "v"},
-  };
-  const std::string extension = ExtensionOfFile(name);
-  for (const Lister& lister : kListers) {
-    if (extension != lister.extension) continue;
-    command = Utility(settings.*lister.utility, {floppy ? lister.floppyOption : lister.option, name}, {false, true});
-    command.line.outputFile = kListingFile;
-    return true;
-  }
-  return false;
+  const ArchiveKindRow* kind = ArchiveKindOfExtension(ExtensionOfFile(name));
+  if (!kind) return false;
+  command = Utility(settings.*kind->utility, {floppy ? kind->floppyListWord : kind->listWord, name}, {false, true});
+  command.line.outputFile = kListingFile;
+  return true;
 }
 
 std::string RunStatusText(int status) {

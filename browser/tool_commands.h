@@ -6,11 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/archive_kinds.h"
 #include "platform/run/run_command.h"
-
-// Whether the text holds one of the archive extensions ".ARC", ".ARJ", ".ZIP", ".LZH", ".ZOO"
-// or ".PAK" anywhere (capitals, as DOS names are).
-bool HoldsArchiveExtension(std::string_view text);
 
 // The parts of a file name as a drive names it (A:\DOCS\PACK.ZIP\READ.ME). The file-name part
 // is the text after the last "\" (after the ":" when there is none); the directory part the
@@ -42,8 +39,8 @@ int RunTool(const ToolCommand& command);
 ToolCommand UtilityCommand(const std::string& setting);
 
 // The commands that extract member from archive (a DOS path) into the current directory: one
-// for each archive extension the archive's name holds, in the order ARC, ZIP, LZH, ZOO, ARJ,
-// PAK; none when it holds none (the name is the archive file itself).
+// for each archive extension the archive's name holds, in the extraction order of the table of
+// archive kinds; none when it holds none (the name is the archive file itself).
 std::vector<ToolCommand> ExtractCommands(const std::string& archive, const std::string& member);
 
 // The viewer on one file: a DOS path to hand over as the host file it names, or a name passed
@@ -54,8 +51,8 @@ ToolCommand ViewerCommand(const std::string& file, bool dosPath);
 inline constexpr char kListingFile[] = "DVTVIEW.TXT";
 
 // The command that lists the archive name (a DOS path) into the listing file, chosen by the
-// extension of its file-name part (compared exactly, in capitals); floppy: the drive is A or
-// B. False, and no command, for any other extension.
+// extension of its file-name part (compared exactly, in capitals) in the table of archive
+// kinds; floppy: the drive is A or B. False, and no command, for any other extension.
 bool ListCommand(const std::string& name, bool floppy, ToolCommand& command);
 
 // The text <SPACE> shows for a status of RunCommand other than 0: the table's own texts for

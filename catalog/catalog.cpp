@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <new>
 
+#include "catalog/archive_kinds.h"
 #include "catalog/node_pool.h"
 #include "catalog/real_names.h"
+#include "platform/files/file_attributes.h"
 #include "platform/run/heap.h"
 #include "platform/run/settings.h"
 
@@ -263,6 +265,13 @@ CatalogNode* FindByPath(const std::string& path) {
   return nullptr;
 }
 
+std::string ContentsPathOf(const CatalogNode& entry) {
+  std::string path(ListingPathOf(entry));
+  path += '\\';
+  path += entry.name.View();
+  return path;
+}
+
 CatalogNode* FindVolume(int32_t& diskNumber, const std::string& name, CatalogNode* root) {
   CatalogNode* byName = FindChild(name, root);
   switch (settings.numberingMethod) {
@@ -280,44 +289,22 @@ CatalogNode* FindVolume(int32_t& diskNumber, const std::string& name, CatalogNod
   }
 }
 
-namespace {
-// The archive kind a file name counts as: the first of .ZIP, .ARC, .LZH, .PAK, .ZOO and .ARJ (in
-// that order) the name holds anywhere; -1 for none. One pass over the name's dots.
-int ArchiveKindOf(std::string_view name) {
-  static constexpr std::string_view kKinds[] = {"ZIP", "ARC", "LZH", "PAK", "ZOO", "ARJ"};
-  unsigned found = 0;
-  for (size_t dot = name.find('.'); dot != std::string_view::npos && dot + 3 < name.size();
-       dot = name.find('.', dot + 1)) {
-    const char* after = name.data() + dot + 1;
-    for (size_t k = 0; k < 6; ++k)
-      if (after[0] == kKinds[k][0] && after[1] == kKinds[k][1] && after[2] == kKinds[k][2]) found |= 1u << k;
-  }
-  for (int k = 0; k < 6; ++k)
-    if (found & (1u << k)) return k;
-  return -1;
-}
-}  // namespace
-
 void SummaryCounts(const NodeList& list) {
-  uint32_t* counters[] = {&summaryCounters.zip, &summaryCounters.arc, &summaryCounters.lzh,
-                          &summaryCounters.pak, &summaryCounters.zoo, &summaryCounters.arj};
   for (uint32_t i = 1; i <= list.count; ++i) {
     const CatalogNode* node = list[i];
     if (!node) continue;
     switch (node->attr) {
-      case 24:
+      case kVolumeAttr:
         ++summaryCounters.volumes;
         break;
-      case 16:
+      case attrs::kDirectory:
         ++summaryCounters.directories;
         break;
       case 0:
-      case 32: {
+      case attrs::kArchive:
         ++summaryCounters.files;
-        const int kind = ArchiveKindOf(node->name.View());
-        if (kind >= 0) ++*counters[kind];
+        if (const ArchiveKindRow* kind = CountedArchiveKind(node->name.View())) ++(summaryCounters.*kind->counter);
         break;
-      }
       default:
         break;
     }

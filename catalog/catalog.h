@@ -32,7 +32,8 @@ class NodeList {
   uint32_t charged_ = 0;
 };
 
-// Nine report counters: files, directories, volumes, ZIP, ARC, LZH, PAK, ZOO, ARJ files.
+// The report's counters: files, directories, volumes, and the files of each archive kind (the
+// table of archive kinds says which counter counts which).
 struct SummaryCounters {
   uint32_t files = 0, directories = 0, volumes = 0;
   uint32_t zip = 0, arc = 0, lzh = 0, pak = 0, zoo = 0, arj = 0;
@@ -62,5 +63,8 @@ void FreeSubtree(CatalogNode* node);
 void PurgeRemovedChildren(CatalogNode* parent);
 CatalogNode* FindChild(const std::string& name, CatalogNode* parent);
 CatalogNode* FindByPath(const std::string& path);
+// The path the listing of a directory's or an archive's own contents has: the entry's listing
+// path, "\" and its name (FindByPath finds that listing; a volume's path names none).
+std::string ContentsPathOf(const CatalogNode& entry);
 CatalogNode* FindVolume(int32_t& diskNumber, const std::string& name, CatalogNode* root);
 void SummaryCounts(const NodeList& list);

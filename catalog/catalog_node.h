@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/file_attributes.h"
+
 // A length-prefixed string of fixed capacity; assigning a longer text cuts it.
 template <size_t N>
 struct ShortString {
@@ -168,7 +170,10 @@ struct CatalogNode {
   uint16_t category_ = 0;
 };
 
-constexpr uint8_t kVolumeAttr = 24;
+// A volume's attributes: the volume label's bit and the directory's.
+constexpr uint8_t kVolumeAttr = attrs::kVolumeId | attrs::kDirectory;
+// The name of a volume that has no label: the colon alone.
+inline const std::string kUnlabelledVolume = ":";
 // The name of a removed entry: 0xAF "DELETED" 0xAE.
 inline const std::string kDeletedName = "\xAF" "DELETED" "\xAE";
 inline bool IsRemoved(const CatalogNode& node) {
@@ -193,3 +198,9 @@ inline uint32_t NumberOf(const CatalogNode* node) {
   return block * kBlockNodes + static_cast<uint32_t>(node - first) + 1;
 }
 }  // namespace node_storage
+
+// The listing path of an entry: the path of the listing it stands in (its parent's comment);
+// empty for a volume.
+inline std::string_view ListingPathOf(const CatalogNode& node) {
+  return node.parent && node.parent->HasComment() ? node.parent->comment->View() : std::string_view();
+}

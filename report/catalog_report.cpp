@@ -1,8 +1,10 @@
 #include "report/catalog_report.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
+#include "catalog/archive_kinds.h"
 #include "platform/run/clock.h"
 #include "platform/run/settings.h"
 #include "report/printer_output.h"
@@ -14,8 +16,9 @@
 namespace {
 
 constexpr std::string_view kFormFeed = "\f";
-// Lines a summary takes before its end: with fewer left on the page it starts on a new one.
-constexpr int kSummaryRoom = 13;
+// Lines a summary takes before its end (eight before the archive counts, one a kind of the
+// table, the last left out): with fewer left on the page it starts on a new one.
+constexpr int kSummaryRoom = 8 + static_cast<int>(std::size(kArchiveKinds)) - 1;
 
 // The line width of the report being written, for its page headers.
 int reportWidth = 0;
@@ -43,16 +46,14 @@ bool PrintSummary(const NodeList& list, int lines, int linesPerPage) {
   SummaryCounts(list);
   if (lines + kSummaryRoom > linesPerPage && !PrintLine(kFormFeed)) return false;
   const SummaryCounters& c = summaryCounters;
-  return PrintLine("") && PrintLine(std::string(static_cast<size_t>(reportWidth), '-')) && PrintLine("") &&
-         PrintLine(SummaryTitle(catalog.fileName)) && PrintLine("") &&
-         PrintLine(SummaryCount("     Total files: ", c.files)) &&
-         PrintLine(SummaryCount("     Directories: ", c.directories)) && PrintLine("") &&
-         PrintLine(SummaryCount("       ZIP files: ", c.zip)) &&
-         PrintLine(SummaryCount("       ARC files: ", c.arc)) &&
-         PrintLine(SummaryCount("       LZH files: ", c.lzh)) &&
-         PrintLine(SummaryCount("       PAK files: ", c.pak)) &&
-         PrintLine(SummaryCount("       ZOO files: ", c.zoo)) &&
-         PrintLine(SummaryCount("       ARJ files: ", c.arj));
+  if (!(PrintLine("") && PrintLine(std::string(static_cast<size_t>(reportWidth), '-')) && PrintLine("") &&
+        PrintLine(SummaryTitle(catalog.fileName)) && PrintLine("") &&
+        PrintLine(SummaryCount("     Total files: ", c.files)) &&
+        PrintLine(SummaryCount("     Directories: ", c.directories)) && PrintLine("")))
+    return false;
+  for (const ArchiveKindRow& kind : kArchiveKinds)
+    if (!PrintLine(SummaryCount("       " + std::string(kind.Extension()) + " files: ", c.*kind.counter))) return false;
+  return true;
 }
 
 bool SendPrinterSetup() {

@@ -73,11 +73,6 @@ std::string_view DateText(char* buffer, int32_t stamp) {
   return {buffer, 8};
 }
 
-std::string_view ListingPath(const CatalogNode& node) {
-  const CatalogNode* listing = node.parent;
-  return listing ? listing->CommentView() : std::string_view();
-}
-
 // The volume an entry is on: the name of its listing's volume without the colon that ends it.
 // (A path volume's name holds colons of its own, C:\UTIL:, so the path cannot be cut at its
 // first one.) Entries outside a volume take the path up to its first colon.
@@ -89,7 +84,7 @@ std::string_view VolumeText(const CatalogNode& node) {
     if (!name.empty() && name.back() == ':') name.remove_suffix(1);
     return name;
   }
-  std::string_view path = ListingPath(node);
+  std::string_view path = ListingPathOf(node);
   return path.substr(0, std::min(path.find(':'), path.size()));
 }
 
@@ -171,7 +166,7 @@ void BuildEntryLine(ReportLine& line, const PrintLayout& layout, const CatalogNo
       case kDateField: text = DateText(buffer, node.stamp); right = true; break;
       case kCommentField: text = node.CommentView(); break;
       case kVolumeField: text = VolumeText(node); break;
-      case kPathField: text = ListingPath(node); break;
+      case kPathField: text = ListingPathOf(node); break;
       case kDiskNumberField:
         text = std::string_view(buffer, static_cast<size_t>(std::to_chars(buffer, buffer + sizeof buffer, node.diskNumber).ptr - buffer));
         right = true;
@@ -225,8 +220,8 @@ std::string SummaryTitle(const std::string& catalogName) {
   return line;
 }
 
-std::string SummaryCount(const char* label, uint32_t count) {
+std::string SummaryCount(std::string_view label, uint32_t count) {
   std::string number = std::to_string(count);
   if (number.size() < 6) number.insert(0, 6 - number.size(), ' ');
-  return label + number;
+  return std::string(label) + number;
 }

@@ -81,4 +81,4 @@ void ForEachContinuation(std::string_view comment, int width, Each each) {
 
 // The summary's lines after the rule: the catalogue line and the counts.
 std::string SummaryTitle(const std::string& catalogName);
-std::string SummaryCount(const char* label, uint32_t count);
+std::string SummaryCount(std::string_view label, uint32_t count);

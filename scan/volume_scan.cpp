@@ -213,8 +213,8 @@ void WalkDirectory(Walk& walk, VolumeDirectory& dir, const std::string& path) {
       WalkDirectory(walk, *sub, subPath);
       continue;
     }
-    const int kind = ArchiveKind(name);
-    if (kind == kArchiveNone || kind == kArchiveArj) continue;
+    const ArchiveDirectoryReader read = ReaderOf(ArchiveKind(name));
+    if (!read) continue;
     if (path.size() + 1 + name.size() + 1 > kMaxListingPath) {
       NoteUnlisted(walk, path + "\\" + name);
       continue;
@@ -225,13 +225,7 @@ void WalkDirectory(Walk& walk, VolumeDirectory& dir, const std::string& path) {
     }
     DataFile archive;
     archive.ResetReadOnlyIn(walk.reader, dir, found);
-    switch (kind) {
-      case kArchiveArc: ReadArcDirectory(walk.volume, path, entry, archive); break;
-      case kArchiveZip: ReadZipDirectory(walk.volume, path, entry, archive); break;
-      case kArchiveLzh: ReadLzhDirectory(walk.volume, path, entry, archive); break;
-      case kArchiveZoo: ReadZooDirectory(walk.volume, path, entry, archive); break;
-      default: break;
-    }
+    read(walk.volume, path, entry, archive);
     DiscardIoResult();
   }
 }

@@ -1,11 +1,12 @@
 #pragma once
 // The archive directory readers: each lists the members of one archive file into the catalogue
 // (a listing node under the volume, one archive member per member) without extracting anything.
-// The scan calls the reader that matches the archive's kind with the archive file opened
+// The scan calls the reader of the archive's kind (ReaderOf) with the archive file opened
 // read-only (relative to its directory); a file that could not be opened is not open, with its
 // code pending.
 #include <string>
 
+#include "catalog/archive_kinds.h"
 #include "catalog/catalog_node.h"
 #include "platform/files/data_file.h"
 
@@ -19,6 +20,26 @@ void ReadArcDirectory(CatalogNode* volume, const std::string& path, CatalogNode*
                       DataFile& archive);  // ARC, PAK
 void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
 void ReadZooDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
+
+using ArchiveDirectoryReader = void (*)(CatalogNode* volume, const std::string& path, CatalogNode* entry,
+                                       DataFile& archive);
+// The reader of each archive kind that is read, beside its kind of the table of archive kinds.
+struct ArchiveReaderRow {
+  ArchiveKindValue kind;
+  ArchiveDirectoryReader read;
+};
+inline constexpr ArchiveReaderRow kArchiveReaders[] = {
+    {kArchiveArc, ReadArcDirectory},
+    {kArchiveZip, ReadZipDirectory},
+    {kArchiveLzh, ReadLzhDirectory},
+    {kArchiveZoo, ReadZooDirectory},
+};
+// The reader of kind; nullptr for none and for a kind that is recognised but not read (ARJ).
+inline ArchiveDirectoryReader ReaderOf(int kind) {
+  for (const ArchiveReaderRow& row : kArchiveReaders)
+    if (row.kind == kind) return row.read;
+  return nullptr;
+}
 
 // The corruption marks the readers put in the archive entry's comment.
 inline const std::string kZipCorruptMark = "*** CORRUPTED ZIP ARCHIVE ***";

@@ -83,8 +83,8 @@ void Walk(CatalogNode* volume, const std::string& path, size_t maxPath) {
       Walk(volume, subPath, maxPath);
       continue;
     }
-    const int kind = ArchiveKind(name);
-    if (kind == kArchiveNone || kind == kArchiveArj) continue;
+    const ArchiveDirectoryReader read = ReaderOf(ArchiveKind(name));
+    if (!read) continue;
     if (!inDirectory) {
       ChangeDirectory(DosDirectoryOf(path));
       if (IoResult() != 0) break;
@@ -93,13 +93,7 @@ void Walk(CatalogNode* volume, const std::string& path, size_t maxPath) {
     DataFile archive;
     archive.Assign(name);
     archive.ResetReadOnly();
-    switch (kind) {
-      case kArchiveArc: ReadArcDirectory(volume, path, entry, archive); break;
-      case kArchiveZip: ReadZipDirectory(volume, path, entry, archive); break;
-      case kArchiveLzh: ReadLzhDirectory(volume, path, entry, archive); break;
-      case kArchiveZoo: ReadZooDirectory(volume, path, entry, archive); break;
-      default: break;
-    }
+    read(volume, path, entry, archive);
   }
   if (inDirectory && !path.empty()) {
     ChangeDirectory(scanRoot);

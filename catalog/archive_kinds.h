@@ -1,0 +1,64 @@
+#pragma once
+// The archive kinds the program knows, in one table: the extension that marks a file as one,
+// the reader the volume scan hands it to, the report's summary counter that counts it and the
+// utility the browser lists and extracts it with. A new kind is a row here and its reader.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "catalog/catalog.h"
+#include "platform/run/settings.h"
+
+// The reader the volume scan hands an archive of a kind to.
+enum ArchiveKindValue : int {
+  kArchiveNone = 0,  // no archive, or archive reading is off
+  kArchiveArc = 1,   // also PAK files
+  kArchiveZip = 2,
+  kArchiveLzh = 3,
+  kArchiveZoo = 4,
+  kArchiveArj = 5,  // recognised and counted, not read
+};
+
+struct ArchiveKindRow {
+  // ".ZIP": a name holding it anywhere is of this kind (capitals, as DOS names are).
+  std::string_view dotted;
+  ArchiveKindValue kind;
+  uint32_t SummaryCounters::*counter;
+  // The utility, and the words it takes to list an archive (from a fixed disk, from a
+  // diskette) and before the archive to extract a member (none: archive and member alone).
+  std::string Settings::*utility;
+  const char* listWord;
+  const char* floppyListWord;
+  const char* extractWord;
+  // The scan tests the extensions of a name in one order and <SPACE> extracts in another:
+  // each row's place in those orders, from 1. The table's own order is the summary's: a name
+  // holding several extensions counts as the first, and the summary lines follow it.
+  int scanPlace;
+  int extractPlace;
+
+  // The extension without its dot ("ZIP").
+  std::string_view Extension() const { return dotted.substr(1); }
+  bool HeldBy(std::string_view name) const { return name.find(dotted) != std::string_view::npos; }
+};
+
+inline constexpr ArchiveKindRow kArchiveKinds[] = {
+    {".ZIP", kArchiveZip, &SummaryCounters::zip, &Settings::zipPath, "-V", "-V", nullptr, 3, 2},
+    {".ARC", kArchiveArc, &SummaryCounters::arc, &Settings::arcPath, "-v", "-v", nullptr, 1, 1},
+    {".LZH", kArchiveLzh, &SummaryCounters::lzh, &Settings::lzhPath, "l", "l", "x", 4, 3},
+    {".PAK", kArchiveArc, &SummaryCounters::pak, &Settings::pakPath, "v", "v", "e", 6, 6},
+    {".ZOO", kArchiveZoo, &SummaryCounters::zoo, &Settings::zooPath, "-l", "v", "x", 5, 4},
+    {".ARJ", kArchiveArj, &SummaryCounters::arj, &Settings::arjPath, "l", "l", "x", 2, 5},
+};
+
+// The rows in the order the scan tests a name's extensions, and in the order <SPACE> runs the
+// extractions.
+std::span<const ArchiveKindRow* const> ArchiveKindsInScanOrder();
+std::span<const ArchiveKindRow* const> ArchiveKindsInExtractOrder();
+
+// The row a name counts under in the summary: the first row of the table it holds; none: nullptr.
+const ArchiveKindRow* CountedArchiveKind(std::string_view name);
+// Whether the name holds any of the extensions.
+bool HoldsArchiveExtension(std::string_view name);
+// The row of an extension (without its dot, compared exactly); none: nullptr.
+const ArchiveKindRow* ArchiveKindOfExtension(std::string_view extension);
