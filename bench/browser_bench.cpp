@@ -278,10 +278,10 @@ int main(int argc, char** argv) {
     nameKeys.push_back(e->Name());
     pathKeys.push_back(std::string(ListingPathOf(*e)) + e->Name());
   }
-  const Pair byName = Alternate([&] { SortList(view, sort_fields::kFilename, sort_orders::kAscending); },
+  const Pair byName = Alternate([&] { SortList(view, SortField::kFilename, SortOrder::kAscending); },
                                 [&] { std::sort(keys.begin(), keys.end()); },
                                 [&] { restore(); keys = nameKeys; });
-  const Pair byPath = Alternate([&] { SortList(view, sort_fields::kPath, sort_orders::kAscending); },
+  const Pair byPath = Alternate([&] { SortList(view, SortField::kPath, SortOrder::kAscending); },
                                 [&] { std::sort(keys.begin(), keys.end()); },
                                 [&] { restore(); keys = pathKeys; });
 
@@ -298,7 +298,7 @@ int main(int argc, char** argv) {
   const auto findDuplicates = [&] {
     duplicates.Free();
     if (!BuildEveryEntry(CountEveryEntry(), duplicates)) Fail("the duplicate list was refused");
-    SortList(duplicates, sort_fields::kFilename, sort_orders::kAscending);
+    SortList(duplicates, SortField::kFilename, SortOrder::kAscending);
     KeepDuplicates(duplicates);
   };
   const Pair dup = Alternate(findDuplicates, [&] { CutSortUniq(names, "/dev/null"); });

@@ -121,7 +121,7 @@ void ViewCatalog() {
   if (!BuildAllListed(n, list)) return;
   if (settings.autoSort) {
     WriteHighlighted(46, 23, "Sorting Files.");
-    SortList(list, sort_fields::kFilename, sort_orders::kAscending);
+    SortList(list, SortField::kFilename, SortOrder::kAscending);
   } else {
     WriteHighlighted(23, 22, " Building List Of Files ");
   }

@@ -64,7 +64,7 @@ void Volumes(BrowserLevel& level, KeyWord&) {
     NoMemoryNotice();
     return;
   }
-  if (settings.autoSort) SortList(list, sort_fields::kDiskNumber, sort_orders::kAscending);
+  if (settings.autoSort) SortList(list, SortField::kDiskNumber, SortOrder::kAscending);
   OpenLevel(level, list);
 }
 

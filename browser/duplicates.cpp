@@ -32,7 +32,7 @@ void FindDuplicates() {
   WriteHighlighted(26, 23, "FINDING DUPLICATE FILES.");
   NodeList list;
   if (!BuildEveryEntry(n, list)) return;
-  SortList(list, sort_fields::kFilename, sort_orders::kAscending);
+  SortList(list, SortField::kFilename, SortOrder::kAscending);
   KeepDuplicates(list);
   BrowseList(list, 1, 1);
   ClearMenuRows();

@@ -1,28 +1,18 @@
 #include "browser/sort.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "browser/sort_fields.h"
 #include "browser/sort_keys.h"
 
 namespace {
 
-int Compare(std::string_view a, std::string_view b) {
-  const int c = a.compare(b);
-  return c < 0 ? -1 : c > 0 ? 1 : 0;
-}
-
-template <typename T>
-int CompareNumbers(T a, T b) {
-  return a > b ? 1 : a == b ? 0 : -1;  // neither greater nor equal (NaN) counts as less
-}
-
 // The Shell sort as the user's order is defined, on the list itself, for what compact keys
 // cannot rank: a size that is not a number compares neither less, equal nor greater.
-void ShellSortByEntryAfter(NodeList& list, KeyWord field, KeyWord order) {
+void ShellSortByEntryAfter(NodeList& list, SortField field, SortOrder order) {
   const uint32_t n = list.count;
   for (uint32_t gap = n / 2; gap > 0; gap /= 2) {
     for (uint32_t i = 1; i + gap <= n; ++i) {
@@ -37,19 +27,17 @@ void ShellSortByEntryAfter(NodeList& list, KeyWord field, KeyWord order) {
   }
 }
 
-// Less-than on compact keys; the path key goes back to the entries only when its first
-// 24 bytes tie and a side is longer.
+// Less-than on compact keys; a key longer than the record (the path's) goes back to the
+// entries only when its first 24 bytes tie and a side is longer.
 struct KeyLess {
   const NodeList& list;
-  bool path;
+  const SortFieldRow& row;
   int Compare(const CompactKey& a, const CompactKey& b) const {
     for (int w = 0; w < 3; ++w)
       if (a.word[w] != b.word[w]) return a.word[w] < b.word[w] ? -1 : 1;
-    if (!path) return 0;
-    if (a.length <= 24 && b.length <= 24) return a.length < b.length ? -1 : a.length > b.length;
-    const CatalogNode& x = *list[a.index + 1];
-    const CatalogNode& y = *list[b.index + 1];
-    return CompareJoined(ListingPathOf(x), x.name.View(), ListingPathOf(y), y.name.View());
+    if (a.length <= KeyBytes::kKeyBytes && b.length <= KeyBytes::kKeyBytes)
+      return a.length < b.length ? -1 : a.length > b.length;
+    return row.compare(*list[a.index + 1], *list[b.index + 1]);
   }
   bool operator()(const CompactKey& a, const CompactKey& b) const { return Compare(a, b) < 0; }
 };
@@ -106,31 +94,21 @@ void ShellSortRanks(std::vector<uint64_t>& a) {
 
 }  // namespace
 
-bool EntryAfter(const CatalogNode* a, const CatalogNode* b, KeyWord field, KeyWord order) {
-  using namespace sort_fields;
-  if (order == sort_orders::kDescending) std::swap(a, b);
-  int c;
-  switch (field) {
-    case kFilename:
-      return Compare(a->name.View(), b->name.View()) > 0;
-    case kPath:
-      return CompareJoined(ListingPathOf(*a), a->name.View(), ListingPathOf(*b), b->name.View()) > 0;
-    case kExtension: c = Compare(ExtensionOf(a->name.View()), ExtensionOf(b->name.View())); break;
-    case kDate: c = CompareNumbers(a->stamp, b->stamp); break;
-    case kSize: c = CompareNumbers(a->bytes, b->bytes); break;
-    case kDiskNumber: c = CompareNumbers(a->diskNumber, b->diskNumber); break;
-    case kCategory: c = Compare(a->CategoryView(), b->CategoryView()); break;
-    default: return false;
-  }
-  return c > 0 || (c == 0 && Compare(a->name.View(), b->name.View()) > 0);
+bool EntryAfter(const CatalogNode* a, const CatalogNode* b, SortField field, SortOrder order) {
+  const SortFieldRow* row = SortFieldOf(field);
+  if (!row) return false;
+  if (order == SortOrder::kDescending) std::swap(a, b);
+  const int c = row->compare(*a, *b);
+  return c > 0 || (c == 0 && row->namesBreakTies && CompareTexts(a->name.View(), b->name.View()) > 0);
 }
 
-void SortList(NodeList& list, KeyWord field, KeyWord order) {
+void SortList(NodeList& list, SortField field, SortOrder order) {
   const uint32_t n = list.count;
-  if (n < 2 || !HasCompactKey(field)) return;  // no exchange would happen
-  if (field == sort_fields::kSize) {
+  const SortFieldRow* row = SortFieldOf(field);
+  if (n < 2 || !row) return;  // no exchange would happen
+  if (row->unranked) {
     for (uint32_t i = 1; i <= n; ++i) {
-      if (std::isnan(list[i]->bytes)) {
+      if (row->unranked(*list[i])) {
         ShellSortByEntryAfter(list, field, order);
         return;
       }
@@ -139,8 +117,8 @@ void SortList(NodeList& list, KeyWord field, KeyWord order) {
 
   // Rank the keys with one library sort: equal keys get equal ranks.
   std::vector<CompactKey> keys(n);
-  for (uint32_t i = 0; i < n; ++i) keys[i] = MakeCompactKey(*list[i + 1], field, i);
-  const KeyLess less{list, field == sort_fields::kPath};
+  for (uint32_t i = 0; i < n; ++i) keys[i] = MakeCompactKey(*list[i + 1], *row, i);
+  const KeyLess less{list, *row};
   std::sort(keys.begin(), keys.end(), less);
   std::vector<uint64_t> ranked(n);
   uint64_t rank = 0;
@@ -148,7 +126,7 @@ void SortList(NodeList& list, KeyWord field, KeyWord order) {
     if (k > 0 && less.Compare(keys[k - 1], keys[k]) != 0) ++rank;
     ranked[keys[k].index] = rank << 32 | keys[k].index;
   }
-  const bool descending = order == sort_orders::kDescending;
+  const bool descending = order == SortOrder::kDescending;
   const std::vector<CatalogNode*> old = [&] {
     std::vector<CatalogNode*> v(n);
     for (uint32_t i = 0; i < n; ++i) v[i] = list[i + 1];

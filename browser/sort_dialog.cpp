@@ -1,6 +1,10 @@
 #include "browser/sort_dialog.h"
 
+#include <string_view>
+#include <vector>
+
 #include "browser/sort.h"
+#include "browser/sort_fields.h"
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
 #include "ui/frame.h"
@@ -13,24 +17,30 @@ namespace {
 MenuBar fieldMenu;
 MenuBar orderMenu;
 
-// The cateGory item's key as typed; Run hands it back in capitals, as sort_fields names it.
-constexpr KeyWord kCategoryItemKey = LetterKey('g');
-
-// The fields with the name the box shows for each once it is chosen.
-struct FieldName {
-  KeyWord field;
-  const char* shown;
+// The orders with their menu items, as the box names them once chosen.
+struct OrderItem {
+  SortOrder order;
+  MenuItemData item;
 };
-constexpr FieldName kFieldNames[] = {
-    {sort_fields::kFilename, "Filename "}, {sort_fields::kDate, "Date     "},
-    {sort_fields::kSize, "Size     "},     {sort_fields::kExtension, "Extension"},
-    {sort_fields::kPath, "Path     "},     {sort_fields::kDiskNumber, "Disk #   "},
-    {sort_fields::kCategory, "Category "},
+const OrderItem kOrderItems[] = {
+    {SortOrder::kAscending, {22, 3, 9, LetterKey('A'), "Ascending", "Sort with smallest first, largest last."}},
+    {SortOrder::kDescending, {22, 14, 10, LetterKey('D'), "Descending", "Sort with largest first, smallest last."}},
 };
 
-const char* ShownName(KeyWord field) {
-  for (const FieldName& name : kFieldNames)
-    if (name.field == field) return name.shown;
+const MenuItemData kEscItem{23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure."};
+
+// The first column of the field items, which stand side by side, each two cells wider than its label.
+constexpr uint8_t kFirstFieldColumn = 3;
+
+const SortFieldRow* FieldChosen(KeyWord key) {
+  for (const SortFieldRow& row : SortFields())
+    if (ChosenKeyOf(row.itemKey) == key) return &row;
+  return nullptr;
+}
+
+const OrderItem* OrderChosen(KeyWord key) {
+  for (const OrderItem& order : kOrderItems)
+    if (ChosenKeyOf(order.item.key) == key) return &order;
   return nullptr;
 }
 
@@ -51,24 +61,19 @@ KeyWord RunUntil(MenuBar& menu, Wanted wanted) {
 
 void BuildSortMenus() {
   const MenuFrame frame{};
-  BuildMenu(fieldMenu, frame,
-            {
-                {22, 3, 10, sort_fields::kFilename, "Filename",
-                 "Sort items in window by filename. Volume labels are treated as filenames here."},
-                {22, 13, 11, sort_fields::kExtension, "Extension", "Sort items in window by extension."},
-                {22, 24, 6, sort_fields::kPath, "Path", "Sort items in window by path."},
-                {22, 30, 6, sort_fields::kDate, "Date", "Sort items in window by date."},
-                {22, 36, 6, sort_fields::kSize, "Size", "Sort items in window by size."},
-                {22, 42, 8, sort_fields::kDiskNumber, "disk #", "Sort items in window by disk number."},
-                {22, 50, 10, kCategoryItemKey, "cateGory", "Sort items in window by category."},
-                {23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure."},
-            });
-  BuildMenu(orderMenu, frame,
-            {
-                {22, 3, 9, sort_orders::kAscending, "Ascending", "Sort with smallest first, largest last."},
-                {22, 14, 10, sort_orders::kDescending, "Descending", "Sort with largest first, smallest last."},
-                {23, 72, 7, keys::kEsc, "<ESC>", "Abort this procedure."},
-            });
+  std::vector<MenuItemData> fields;
+  uint8_t column = kFirstFieldColumn;
+  for (const SortFieldRow& row : SortFields()) {
+    const uint8_t width = static_cast<uint8_t>(std::string_view(row.label).size() + 2);
+    fields.push_back({22, column, width, row.itemKey, row.label, row.help});
+    column = static_cast<uint8_t>(column + width);
+  }
+  fields.push_back(kEscItem);
+  BuildMenu(fieldMenu, frame, fields);
+  std::vector<MenuItemData> orders;
+  for (const OrderItem& order : kOrderItems) orders.push_back(order.item);
+  orders.push_back(kEscItem);
+  BuildMenu(orderMenu, frame, orders);
 }
 
 void SortDialog(NodeList& list) {
@@ -81,20 +86,17 @@ void SortDialog(NodeList& list) {
   Write(71, 20, std::string(11, ' '), ScreenAttr());
   Write(72, 20, "Sort Menu", ScreenAttr());
 
-  const KeyWord field = RunUntil(fieldMenu, [](KeyWord key) { return ShownName(key) != nullptr; });
-  if (field != keys::kEsc) {
-    Write(41, 17, std::string("Sort field: ") + ShownName(field), window);
+  const KeyWord fieldKey = RunUntil(fieldMenu, [](KeyWord key) { return FieldChosen(key) != nullptr; });
+  if (const SortFieldRow* field = FieldChosen(fieldKey)) {
+    Write(41, 17, std::string("Sort field: ") + field->shown, window);
     ClearMenuRows();
     orderMenu.Draw();
-    const KeyWord order = RunUntil(orderMenu, [](KeyWord key) {
-      return key == sort_orders::kAscending || key == sort_orders::kDescending;
-    });
-    if (order != keys::kEsc) {
-      Write(41, 18, std::string("Sort order? ") + (order == sort_orders::kAscending ? "Ascending" : "Descending"),
-            window);
+    const KeyWord orderKey = RunUntil(orderMenu, [](KeyWord key) { return OrderChosen(key) != nullptr; });
+    if (const OrderItem* order = OrderChosen(orderKey)) {
+      Write(41, 18, "Sort order? " + order->item.label, window);
       ClearMenuRows();
       Write(50, 20, "Sorting ...", window);
-      SortList(list, field, order);
+      SortList(list, field->field, order->order);
     }
   }
   ClearArea(39, 15, 80, 20, kScreenBackground);

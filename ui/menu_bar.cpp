@@ -227,7 +227,11 @@ uint16_t MenuBar::Run() {
     }
   } while (result == 0);
   lastKeyAsTyped_ = result;
-  return static_cast<uint16_t>((result & 0xFF00) | UpCaseChar(static_cast<uint8_t>(result & 0xFF)));
+  return ChosenKeyOf(result);
+}
+
+KeyWord ChosenKeyOf(KeyWord itemKey) {
+  return static_cast<KeyWord>((itemKey & 0xFF00) | UpCaseChar(static_cast<uint8_t>(itemKey & 0xFF)));
 }
 
 void ResetMenuRunState() {
@@ -238,6 +242,10 @@ void ResetMenuRunState() {
 }
 
 void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemData> items) {
+  BuildMenu(menu, frame, std::vector<MenuItemData>(items));
+}
+
+void BuildMenu(MenuBar& menu, const MenuFrame& frame, const std::vector<MenuItemData>& items) {
   if (menu.firstItem != nullptr) return;
   menu.Init(frame.left, frame.top, frame.right, frame.bottom, frame.pressZone[0], frame.pressZone[1],
             frame.pressZone[2], frame.pressZone[3], frame.arrowMode);

@@ -95,6 +95,10 @@ class MenuBar {
 // Builds a menu from its frame and its items, in the order given (the first is current). Menus
 // live for the whole run: a menu that has items already is left as it is.
 void BuildMenu(MenuBar& menu, const MenuFrame& frame, std::initializer_list<MenuItemData> items);
+void BuildMenu(MenuBar& menu, const MenuFrame& frame, const std::vector<MenuItemData>& items);
+
+// The key word Run hands back for an item of key word itemKey: its character upper-cased.
+KeyWord ChosenKeyOf(KeyWord itemKey);
 
 // Blanks the menu rows 22 and 23 (columns 2 to 79) and forgets the drawn menu.
 void ClearMenuRows();

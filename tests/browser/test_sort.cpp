@@ -13,13 +13,12 @@
 
 namespace {
 
-using namespace sort_fields;
-using sort_orders::kAscending;
-using sort_orders::kDescending;
+using enum SortField;
+using enum SortOrder;
 
 // The Shell sort exactly as the user's order is defined: gap halved after each pass,
 // insertion by exchanges, positions from 1.
-void LiteralShellSort(NodeList& list, KeyWord field, KeyWord order) {
+void LiteralShellSort(NodeList& list, SortField field, SortOrder order) {
   const uint32_t n = list.count;
   for (uint32_t gap = n / 2; gap > 0; gap /= 2) {
     for (uint32_t i = 1; i <= n - gap; ++i) {
@@ -63,7 +62,8 @@ TEST_F(SortTest, EntryAfterComparesEachKeyWithItsTieBreak) {
   struct Case {
     const char* what;
     CatalogNode *a, *b;
-    KeyWord field, order;
+    SortField field;
+    SortOrder order;
     bool after;
   };
   const Case cases[] = {
@@ -87,8 +87,8 @@ TEST_F(SortTest, EntryAfterComparesEachKeyWithItsTieBreak) {
       {"signed disk numbers", work, late, kDiskNumber, kAscending, true},
       {"equal disk numbers by label", same, work, kDiskNumber, kAscending, true},
       {"categories byte-wise", a, b, kCategory, kAscending, true},
-      {"any other field: never after", b, a, 0x1E41, kAscending, false},
-      {"any other order is ascending", b, a, kFilename, 0x1234, true},
+      {"any other field: never after", b, a, static_cast<SortField>(0x41), kAscending, false},
+      {"any other order is ascending", b, a, kFilename, static_cast<SortOrder>(0x34), true},
   };
   for (const Case& c : cases) EXPECT_EQ(EntryAfter(c.a, c.b, c.field, c.order), c.after) << c.what;
 }
@@ -126,7 +126,7 @@ TEST_F(SortTest, ShortListsAndOtherFieldsStayAsTheyAre) {
   SortList(one, kFilename, kDescending);
   EXPECT_EQ(Names(one), std::vector<std::string>{"ONE"});
   NodeList& two = ListOf({Entry(listing, "Z"), Entry(listing, "A")});
-  SortList(two, 0x1E41, kAscending);
+  SortList(two, static_cast<SortField>(0x41), kAscending);
   EXPECT_EQ(Names(two), (std::vector<std::string>{"Z", "A"}));
 }
 
@@ -181,22 +181,22 @@ class SortIdentityTest : public SortTest {
 };
 
 TEST_F(SortIdentityTest, EveryFieldAndOrderGivesTheShellSortsOrder) {
-  const KeyWord fields[] = {kFilename, kExtension, kPath, kDate, kSize, kDiskNumber, kCategory};
-  const KeyWord orders[] = {kAscending, kDescending};
+  const SortField fields[] = {kFilename, kExtension, kPath, kDate, kSize, kDiskNumber, kCategory};
+  const SortOrder orders[] = {kAscending, kDescending};
   std::mt19937 rng(20261222);
   const size_t sizes[] = {2, 3, 5, 8, 13, 31, 64, 100, 257, 1000, 4099};
   for (size_t size : sizes) {
     for (int round = 0; round < (size < 100 ? 20 : 3); ++round) {
       const std::vector<CatalogNode*> nodes = RandomEntries(rng, size);
-      for (KeyWord field : fields) {
-        for (KeyWord order : orders) {
+      for (SortField field : fields) {
+        for (SortOrder order : orders) {
           NodeList& expected = ListOf(nodes);
           NodeList& actual = ListOf(nodes);
           LiteralShellSort(expected, field, order);
           SortList(actual, field, order);
           ASSERT_EQ(Contents(actual), Contents(expected))
-              << "size " << size << " round " << round << " field " << std::hex << field
-              << " order " << order;
+              << "size " << size << " round " << round << " field " << static_cast<int>(field)
+              << " order " << static_cast<int>(order);
           expected.Free();
           actual.Free();
         }
@@ -217,13 +217,13 @@ TEST_F(SortIdentityTest, DistinctKeysAndSizesThatAreNotNumbers) {
   withNan[17]->bytes = std::nan("");
   withNan[200]->bytes = std::nan("");
   for (const auto* nodes : {&distinct, &withNan}) {
-    for (KeyWord field : {kFilename, kPath, kSize}) {
-      for (KeyWord order : {kAscending, kDescending}) {
+    for (SortField field : {kFilename, kPath, kSize}) {
+      for (SortOrder order : {kAscending, kDescending}) {
         NodeList& expected = ListOf(*nodes);
         NodeList& actual = ListOf(*nodes);
         LiteralShellSort(expected, field, order);
         SortList(actual, field, order);
-        EXPECT_EQ(Contents(actual), Contents(expected)) << "field " << std::hex << field << " order " << order;
+        EXPECT_EQ(Contents(actual), Contents(expected)) << "field " << static_cast<int>(field) << " order " << static_cast<int>(order);
       }
     }
   }
@@ -247,13 +247,13 @@ TEST_F(SortIdentityTest, InputsThatMakeTheHalvedGapsQuadratic) {
         std::snprintf(name, sizeof name, "K%05zu", key / 3);
         nodes.push_back(Entry(listing, name, 32, static_cast<double>(key / 3)));
       }
-      for (KeyWord field : {kSize, kFilename}) {
-        for (KeyWord order : {kAscending, kDescending}) {
+      for (SortField field : {kSize, kFilename}) {
+        for (SortOrder order : {kAscending, kDescending}) {
           NodeList& expected = ListOf(nodes);
           NodeList& actual = ListOf(nodes);
           LiteralShellSort(expected, field, order);
           SortList(actual, field, order);
-          EXPECT_EQ(Contents(actual), Contents(expected)) << "n " << n << " field " << std::hex << field;
+          EXPECT_EQ(Contents(actual), Contents(expected)) << "n " << n << " field " << static_cast<int>(field);
           expected.Free();
           actual.Free();
         }
