@@ -32,7 +32,7 @@ bool IsSearchKind(KeyWord key) {
 void WaitForEsc() {
   for (;;) {
     const KeyWord key = TheKeyboard().ReadKey();
-    if ((key & 0xFF) == 27 || key == keys::kMouseRight) return;
+    if ((key & 0xFF) == keys::kEscChar || key == keys::kMouseRight) return;
   }
 }
 

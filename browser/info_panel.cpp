@@ -105,7 +105,7 @@ void ShowEntryInfo(const NodeList& list, int64_t index) {
   Write(41, 5, PadRight(volume, 12));
   Write(41, 4, PadRight(Cut(directory, 37), 39));
 
-  const bool isFile = (entry.attr & 0x10) == 0;
+  const bool isFile = (entry.attr & attrs::kDirectory) == 0;
   if (isFile) Write(41, 7, FigureField(entry.bytes, 8, 12));
   if (entry.attr == kVolumeAttr) {
     Write(33, 7, "Free Space: ");

@@ -85,7 +85,7 @@ bool SearchMatcher::Hit(const CatalogNode& entry) const {
       return CommentMatches(entry, pattern_);
     case search_kinds::kFreeSpace:
       // Volumes carry their free space in bytes and directories -1; files never count.
-      return entry.bytes > query_.freeSpaceLimit && (entry.attr & 0x18) != 0;
+      return entry.bytes > query_.freeSpaceLimit && (entry.attr & (attrs::kVolumeId | attrs::kDirectory)) != 0;
     case search_kinds::kCategory:
       return pattern_.Matches(entry.CategoryView());
     default:

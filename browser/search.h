@@ -12,11 +12,11 @@
 
 // Search kinds, named by the key words of the find menu (soundeX as Run returns it).
 namespace search_kinds {
-constexpr KeyWord kFilenames = 0x2146;
-constexpr KeyWord kComments = 0x2E43;
-constexpr KeyWord kFreeSpace = 0x1F53;
-constexpr KeyWord kSoundex = 0x2D58;
-constexpr KeyWord kCategory = 0x2247;
+constexpr KeyWord kFilenames = LetterKey('F');
+constexpr KeyWord kComments = LetterKey('C');
+constexpr KeyWord kFreeSpace = LetterKey('S');
+constexpr KeyWord kSoundex = LetterKey('X');
+constexpr KeyWord kCategory = LetterKey('G');
 }  // namespace search_kinds
 
 // The four-character sound code of a text: its first character (letters upper-cased), then

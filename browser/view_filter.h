@@ -17,7 +17,7 @@ class ViewFilter {
   bool Passes(std::string_view name);
   // Without mask lists everything is shown and no mask is tested.
   bool Shows(const CatalogNode& node) {
-    return node.attr == 0x10 || node.attr == kVolumeAttr || (!excludeOn_ && !includeOn_) ||
+    return node.attr == attrs::kDirectory || node.attr == kVolumeAttr || (!excludeOn_ && !includeOn_) ||
            Passes(node.name.View());
   }
   void LeaveLastMask() const;

@@ -14,6 +14,11 @@ struct CatalogReadResult {
   explicit operator bool() const { return opened; }
 };
 
+// How node lines are read: by the fast road, which parses a line that the read buffer holds
+// whole and well formed in place and leaves any other to the careful road, which reads
+// character by character; or by the careful road alone, to check the fast one against it.
+enum class NodeLineRoads : uint8_t { kFastFirst, kCarefulOnly };
+
 // Reads the file dosName into `catalog`: the root's children, recursively, in file order.
 // A file that cannot be opened is not read (its pending code is taken). Otherwise the reading
 // goes on until the end, an I/O or format error, or memory running short (322 bytes or less
@@ -24,9 +29,11 @@ struct CatalogReadResult {
 // (NewCatalog). Children already
 // under the root are freed first. onOpened runs once the file is open, before anything is
 // read; progress every 1024 nodes with the number read so far (the caller's memory figure).
+// Either road reads a file into the same tree and stops on the same error.
 CatalogReadResult ReadCatalogNodes(const std::string& dosName,
                                    const std::function<void()>& onOpened = {},
-                                   const std::function<void(uint64_t)>& progress = {});
+                                   const std::function<void(uint64_t)>& progress = {},
+                                   NodeLineRoads roads = NodeLineRoads::kFastFirst);
 
 // What a write of the catalogue file did. It shows nothing: the caller reports it.
 struct CatalogWriteResult {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/node_line.h"
 #include "platform/files/data_file.h"
 #include "platform/files/io_result.h"
 #include "platform/run/heap.h"
@@ -210,13 +211,6 @@ double ParseReal(const std::string& token) {
   return value;
 }
 
-struct Flags {
-  bool comment = false, next = false, children = false;
-  bool categoryKept = true;  // false when the table of category texts had no room for it
-};
-
-// A plain decimal integer within the line, starting after blanks and tabs; false for anything
-// else (the careful road then decides).
 // The digits at p, up to eight of them, read as one word: how many there are, and their value.
 // Eight bytes from p must be readable. A byte is a digit when it is '0' + 0..9: subtracting '0'
 // and adding 0x76 sets the top bit of every other byte; borrows and carries only reach bytes
@@ -273,46 +267,64 @@ bool FastInteger(const char*& position, const char* end, const char* limit, int6
   return true;
 }
 
-// The common line, all in the buffer and well formed, parsed in place. False (nothing
-// consumed) for any other line.
-bool FastNodeLine(CatalogInput& in, CatalogNode& node, Flags& flags) {
-  const char* begin;
-  const char* end;
-  size_t endLength;
-  if (!in.WholeLine(begin, end, endLength)) return false;
-  const char* p = begin;
-  const char* limit = in.Limit();
-  int64_t disk, attr, bytes, stamp;
-  if (!FastInteger(p, end, limit, disk) || !FastInteger(p, end, limit, attr) ||
-      !FastInteger(p, end, limit, bytes) || !FastInteger(p, end, limit, stamp))
-    return false;
-  if (disk < INT32_MIN || disk > INT32_MAX || attr < INT32_MIN || attr > INT32_MAX ||
-      stamp < INT32_MIN || stamp > INT32_MAX)
-    return false;
-  node.diskNumber = static_cast<int32_t>(disk);
-  node.attr = static_cast<uint8_t>(attr);
-  node.bytes = static_cast<double>(bytes);
-  node.stamp = NormaliseStamp(stamp);
-  if (p < end) ++p;  // the separator
-  size_t n = std::min<size_t>(static_cast<size_t>(end - p), 10);
-  flags.categoryKept = node.SetCategory({p, n});
-  p += n;
-  bool* each[] = {&flags.comment, &flags.next, &flags.children};
-  for (bool* flag : each) {
-    if (p == end) break;
-    *flag = *p++ == 'T';
+// The fast road: a line all in the buffer and well formed, parsed in place. It refuses (and
+// has consumed nothing) any other line, which the careful road then reads.
+class FastLine {
+ public:
+  explicit FastLine(CatalogInput& in) : in_(in) {
+    opened_ = in.WholeLine(begin_, end_, endLength_);
+    p_ = begin_;
+    limit_ = in.Limit();
   }
-  node.name.Set({p, std::min<size_t>(static_cast<size_t>(end - p), 12)});
-  in.Consume(static_cast<size_t>(end - begin) + endLength);
-  return true;
-}
+  // Whether the buffer holds the whole line and its end.
+  bool Opened() const { return opened_; }
 
-// A comment line, the rest past limit characters skipped.
-Comment* ReadCommentLine(CatalogInput& in, size_t limit) {
+  bool Integer(int64_t& value) {
+    return FastInteger(p_, end_, limit_, value) && value >= INT32_MIN && value <= INT32_MAX;
+  }
+  bool Real(double& value) {
+    int64_t whole;
+    if (!FastInteger(p_, end_, limit_, whole)) return false;
+    value = static_cast<double>(whole);
+    return true;
+  }
+  bool Blank() { return true; }
+  bool Separator() {
+    if (p_ < end_) ++p_;
+    return true;
+  }
+  bool Text(std::string_view& text, size_t width) {
+    const size_t n = std::min(static_cast<size_t>(end_ - p_), width);
+    text = {p_, n};
+    p_ += n;
+    return true;
+  }
+  bool Flag(bool& flag) {
+    flag = p_ < end_ && *p_++ == node_line::kSet;
+    return true;
+  }
+  bool End() {
+    in_.Consume(static_cast<size_t>(end_ - begin_) + endLength_);
+    return true;
+  }
+
+ private:
+  CatalogInput& in_;
+  bool opened_ = false;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  size_t endLength_ = 0;
+  const char* p_ = nullptr;
+  const char* limit_ = nullptr;
+};
+
+// A comment line, the rest past limit characters skipped; in place when the buffer holds it
+// whole (and the fast road may be taken).
+Comment* ReadCommentLine(CatalogInput& in, size_t limit, bool fastRoad) {
   const char* begin;
   const char* end;
   size_t endLength;
-  if (in.WholeLine(begin, end, endLength)) {
+  if (fastRoad && in.WholeLine(begin, end, endLength)) {
     Comment* comment = Comment::MakePath({begin, std::min(static_cast<size_t>(end - begin), limit)});
     in.Consume(static_cast<size_t>(end - begin) + endLength);
     return comment;
@@ -331,36 +343,88 @@ bool NodeToken(CatalogInput& in, std::string& token) {
   return false;
 }
 
-// One node line into node; the rest of the line is skipped. A line may end before its flags
-// (they count as "F"), but the file may not: that is a file cut short (format error pending).
-Flags ReadNodeLine(CatalogInput& in, CatalogNode& node, std::string& token) {
-  constexpr int64_t kMin = INT32_MIN, kMax = INT32_MAX;
-  node.diskNumber = static_cast<int32_t>(NodeToken(in, token) ? ParseInteger(token, kMin, kMax) : 0);
-  node.attr = static_cast<uint8_t>(NodeToken(in, token) ? ParseInteger(token, kMin, kMax) : 0);
-  node.bytes = NodeToken(in, token) ? ParseReal(token) : 0;
-  node.stamp = NormaliseStamp(NodeToken(in, token) ? ParseInteger(token, kMin, kMax) : 0);
-  if (!in.AtLineEnd()) in.Advance();  // the separator
-  char text[12];
-  Flags flags;
-  flags.categoryKept = node.SetCategory({text, in.ReadInLine(text, 10)});
-  bool* each[] = {&flags.comment, &flags.next, &flags.children};
-  for (bool* flag : each) {
-    if (in.AtLineEnd()) {
-      if (in.AtEnd()) SetIoResult(kBadNumericFormat);
-      break;
-    }
-    *flag = in.Peek() == 'T';
-    in.Advance();
+// The careful road: a node line read character by character, whatever it holds. It never
+// refuses: a number that is none leaves the format error pending, and so does a line that
+// ends before its flags where the file ends too (a file cut short; elsewhere missing flags
+// count as "F").
+class CarefulLine {
+ public:
+  CarefulLine(CatalogInput& in, std::string& token) : in_(in), token_(token) {}
+
+  bool Integer(int64_t& value) {
+    value = NodeToken(in_, token_) ? ParseInteger(token_, INT32_MIN, INT32_MAX) : 0;
+    return true;
   }
-  node.name.Set({text, in.ReadInLine(text, 12)});
-  in.SkipLine();
-  return flags;
+  bool Real(double& value) {
+    value = NodeToken(in_, token_) ? ParseReal(token_) : 0;
+    return true;
+  }
+  bool Blank() { return true; }
+  bool Separator() {
+    if (!in_.AtLineEnd()) in_.Advance();
+    return true;
+  }
+  bool Text(std::string_view& text, size_t width) {
+    char* at = texts_ + used_;
+    text = {at, in_.ReadInLine(at, width)};
+    used_ += width;
+    return true;
+  }
+  bool Flag(bool& flag) {
+    flag = false;
+    if (in_.AtLineEnd()) {
+      if (in_.AtEnd()) SetIoResult(kBadNumericFormat);
+      return true;
+    }
+    flag = in_.Peek() == node_line::kSet;
+    in_.Advance();
+    return true;
+  }
+  bool End() {
+    in_.SkipLine();
+    return true;
+  }
+
+ private:
+  CatalogInput& in_;
+  std::string& token_;
+  char texts_[node_line::kCategoryWidth + node_line::kNameWidth];
+  size_t used_ = 0;
+};
+
+// What a node line says of what follows it, and whether its category could be kept (false
+// when the table of category texts had no room for it).
+struct LineOutcome {
+  bool comment = false, next = false, children = false;
+  bool categoryKept = true;
+};
+
+LineOutcome Store(CatalogNode& node, const NodeLineFields& fields) {
+  LineOutcome outcome{fields.comment, fields.next, fields.children, true};
+  outcome.categoryKept = SetFromNodeLine(node, fields);
+  return outcome;
+}
+
+// Reads the node line at the input into node, by the fast road where it can (unless only the
+// careful one may). The texts of the fields lie in the line being read: they are stored before
+// it goes.
+LineOutcome ReadNodeLine(CatalogInput& in, std::string& token, bool fastRoad, CatalogNode& node) {
+  NodeLineFields fields;
+  if (fastRoad) {
+    FastLine fast(in);
+    if (fast.Opened() && NodeLine(fast, fields)) return Store(node, fields);
+    fields = NodeLineFields();
+  }
+  CarefulLine careful(in, token);
+  NodeLine(careful, fields);
+  return Store(node, fields);
 }
 
 struct ReadState {
   CatalogInput& in;
   const std::function<void(uint64_t)>& progress;
   CatalogReadResult& result;
+  bool fastRoad;
   std::string token;
   unsigned sinceProgress = 0;
 };
@@ -398,8 +462,7 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
       state.sinceProgress = 0;
       if (state.progress) state.progress(state.result.nodesRead);
     }
-    Flags flags;
-    if (!FastNodeLine(state.in, *node, flags)) flags = ReadNodeLine(state.in, *node, state.token);
+    const LineOutcome flags = ReadNodeLine(state.in, state.token, state.fastRoad, *node);
     if (previous) previous->next = node; else parent->child = node;
     previous = node;
     if (Stopped(state)) return false;
@@ -414,7 +477,7 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
         return false;
       }
       // Only listings, the children of volumes, carry paths longer than a user's comment.
-      node->comment = ReadCommentLine(state.in, depth == kListingDepth ? kMaxListingPath : kMaxComment);
+      node->comment = ReadCommentLine(state.in, depth == kListingDepth ? kMaxListingPath : kMaxComment, state.fastRoad);
       if (Stopped(state)) return false;
     }
     if (flags.children && !ReadChildren(state, node, depth + 1)) return false;
@@ -440,7 +503,7 @@ int32_t NormaliseStamp(int64_t value) {
 
 CatalogReadResult ReadCatalogNodes(const std::string& dosName,
                                    const std::function<void()>& onOpened,
-                                   const std::function<void(uint64_t)>& progress) {
+                                   const std::function<void(uint64_t)>& progress, NodeLineRoads roads) {
   catalog.catalogIoError = false;
   catalog.memoryLow = false;
   if (!catalog.root) NewCatalog();
@@ -458,7 +521,7 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
   if (onOpened) onOpened();
 
   CatalogInput in(file);
-  ReadState state{in, progress, result, {}, 0};
+  ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0};
   if (ReadChildren(state, catalog.root, 1)) {
     // A read failure after the last node would otherwise go unseen.
     Stopped(state);

@@ -7,6 +7,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
+#include "catalog/node_line.h"
 #include "platform/files/data_file.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_services.h"
@@ -20,6 +21,62 @@ constexpr size_t kWriteBlock = 512 * 1024;
 // Room past a block for the longest line: a node line, or a listing path and its line end.
 constexpr size_t kLongestLine = 512 + kMaxListingPath;
 
+// The writer's Line for NodeLine: the fields put straight into the block. The numbers take at
+// most 11 + 3 + 310 + 11 characters; the texts are a node's own fields, ten and twelve
+// characters of storage, so each is moved whole (a fixed move, no call; the block has room past
+// the line) and only its length counted.
+class LineWriter {
+ public:
+  explicit LineWriter(WriteBlock& block) : block_(block), p_(block.data.get() + block.used), end_(p_ + 400) {}
+
+  bool Integer(int64_t value) {
+    p_ = std::to_chars(p_, end_, value).ptr;
+    return true;
+  }
+  bool Real(double bytes) {
+    p_ = WriteBytes(p_, end_, bytes);
+    return true;
+  }
+  bool Blank() {
+    *p_++ = ' ';
+    return true;
+  }
+  bool Separator() { return Blank(); }
+  bool Text(std::string_view text, size_t width) {
+    std::memcpy(p_, text.data(), width);
+    p_ += text.size();
+    return true;
+  }
+  bool Flag(bool flag) {
+    *p_++ = flag ? node_line::kSet : node_line::kClear;
+    return true;
+  }
+  bool End() {
+    *p_++ = '\r';
+    *p_++ = '\n';
+    block_.used = static_cast<size_t>(p_ - block_.data.get());
+    return true;
+  }
+
+ private:
+  // Whole decimal number, a fraction rounded to the nearest.
+  static char* WriteBytes(char* p, char* end, double bytes) {
+    // Byte counts are whole numbers as a rule: no rounding to do.
+    if (bytes > -9.0e15 && bytes < 9.0e15) {
+      const int64_t whole = static_cast<int64_t>(bytes);
+      if (static_cast<double>(whole) == bytes) return std::to_chars(p, end, whole).ptr;
+    }
+    if (!std::isfinite(bytes)) return std::to_chars(p, end, 0).ptr;
+    if (std::fabs(bytes) < 9.0e15) return std::to_chars(p, end, std::llround(bytes)).ptr;
+    int n = std::snprintf(p, static_cast<size_t>(end - p), "%.0f", std::round(bytes));
+    return p + (n > 0 ? std::min<int>(n, static_cast<int>(end - p) - 1) : 0);
+  }
+
+  WriteBlock& block_;
+  char* p_;
+  char* end_;
+};
+
 // Lines put straight into a block and written in blocks behind the making of the next; the
 // first failure ends the writing.
 class CatalogOutput {
@@ -28,28 +85,9 @@ class CatalogOutput {
   bool Failed() const { return failed_; }
 
   void NodeLine(const CatalogNode& node, bool next, bool children) {
-    // The numbers take at most 11 + 3 + 310 + 11 characters; the fixed part follows.
-    char* p = block_.data.get() + block_.used;
-    char* end = p + 400;
-    p = std::to_chars(p, end, node.diskNumber).ptr;
-    *p++ = ' ';
-    p = std::to_chars(p, end, static_cast<unsigned>(node.attr)).ptr;
-    *p++ = ' ';
-    p = WriteBytes(p, end, node.bytes);
-    *p++ = ' ';
-    p = std::to_chars(p, end, node.stamp).ptr;
-    *p++ = ' ';
-    std::memcpy(p, node.CategoryView().data(), 10);
-    p += 10;
-    *p++ = node.comment ? 'T' : 'F';
-    *p++ = next ? 'T' : 'F';
-    *p++ = children ? 'T' : 'F';
-    // The name's whole field is copied (a fixed move, no call); the block has room past it.
-    std::memcpy(p, node.name.text, sizeof node.name.text);
-    p += node.name.length;
-    *p++ = '\r';
-    *p++ = '\n';
-    block_.used = static_cast<size_t>(p - block_.data.get());
+    NodeLineFields fields = NodeLineOf(node, next, children);
+    LineWriter line(block_);
+    ::NodeLine(line, fields);
   }
   void Line(std::string_view text) {
     char* p = block_.data.get() + block_.used;
@@ -79,19 +117,6 @@ class CatalogOutput {
   int Code() const { return code_; }
 
  private:
-  // Whole decimal number, a fraction rounded to the nearest.
-  static char* WriteBytes(char* p, char* end, double bytes) {
-    // Byte counts are whole numbers as a rule: no rounding to do.
-    if (bytes > -9.0e15 && bytes < 9.0e15) {
-      const int64_t whole = static_cast<int64_t>(bytes);
-      if (static_cast<double>(whole) == bytes) return std::to_chars(p, end, whole).ptr;
-    }
-    if (!std::isfinite(bytes)) return std::to_chars(p, end, 0).ptr;
-    if (std::fabs(bytes) < 9.0e15) return std::to_chars(p, end, std::llround(bytes)).ptr;
-    int n = std::snprintf(p, static_cast<size_t>(end - p), "%.0f", std::round(bytes));
-    return p + (n > 0 ? std::min<int>(n, static_cast<int>(end - p) - 1) : 0);
-  }
-
   DataFile& file_;
   WriteBlock block_;
   bool failed_ = false;

@@ -140,7 +140,7 @@ void EnterNew(std::string& value, const std::string& description, size_t capacit
   value.clear();
   TheScreen().GotoXY(static_cast<int>(description.size()) + 15, 22);
   EditLine(value, 40);
-  if (LastEditKey == 27 || value == "\x1b" || value.empty()) {
+  if (LastEditKey == edit_keys::kEsc || value == "\x1b" || value.empty()) {
     value = old;
   } else {
     value = Cut(UpperCase(value), capacity);

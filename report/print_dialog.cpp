@@ -88,7 +88,7 @@ void EnterSetupString() {
   std::string text;
   EditLine(text, 40);
   // Esc leaves the set-up string as it was: the Esc character is not a set-up code typed.
-  if (LastEditKey == 27) return;
+  if (LastEditKey == edit_keys::kEsc) return;
   setupError = !ReadSetupString(text, settings.printerSetup);
 }
 
@@ -201,7 +201,7 @@ void ListFilePrompt(int column, int row) {
   screen.WriteString(column + 1, row, "    file -> ", attr);
   screen.GotoXY(column + 16, row);
   EditLine(input, 12);
-  if (LastEditKey == 27) {
+  if (LastEditKey == edit_keys::kEsc) {
     ReportToFile = false;
     settings.listFile = defaultName;
     return;

@@ -157,7 +157,7 @@ void ListFileStream::Discard() {
 bool CheckEscape() {
   Keyboard& keyboard = TheKeyboard();
   if (!keyboard.KeyWaiting()) return false;
-  return (keyboard.ReadKey() & 0xFF) == 27;
+  return (keyboard.ReadKey() & 0xFF) == keys::kEscChar;
 }
 
 bool PrintText(std::string_view s) { return PrintRaw(s, false); }

@@ -150,7 +150,7 @@ void ReportLine::Put(int column, int width, std::string_view text, bool rightAli
   place(blankColumn, blanks, nullptr);
 }
 
-bool VolumeOrDirectory(const CatalogNode& node) { return (node.attr & 0x18) != 0; }
+bool VolumeOrDirectory(const CatalogNode& node) { return (node.attr & (attrs::kVolumeId | attrs::kDirectory)) != 0; }
 
 void BuildEntryLine(ReportLine& line, const PrintLayout& layout, const CatalogNode& node) {
   line.Clear();

@@ -286,11 +286,11 @@ std::string AddVolume(const std::string& sourceIn) {
   if (!ReadVolume(node, source)) {
     FreeSubtree(node);
     ClearMenuRows();
-    return "<no label>";
+    return kNoLabelText;
   }
   MemoryFreeDisplay();
   bool ok = true;
-  if (node->Name() == ":") ok = LabelDialog(node);
+  if (node->Name() == kUnlabelledVolume) ok = LabelDialog(node);
 
   // Once the user keeps a duplicate number, that number no longer conflicts for this volume;
   // a number typed afterwards is checked again.
@@ -352,8 +352,8 @@ std::string AddVolume(const std::string& sourceIn) {
     }
   }
 
-  const std::string result = node->Name() == ":" ? "<no label>" : node->Name();
-  if (ok && node->Name() != ":" && !catalog.memoryLow) {
+  const std::string name = node->Name();
+  if (ok && name != kUnlabelledVolume && !catalog.memoryLow) {
     DropUnfitListings(node);
     PrefixListingPaths(node);
     InsertSorted(node, catalog.root);
@@ -362,9 +362,9 @@ std::string AddVolume(const std::string& sourceIn) {
     FreeSubtree(node);
   }
   // Told whether the volume entered the catalogue or not: the disk holds more than was read.
-  lastReadUnlisted = UnlistedNotice(result == "<no label>" ? ":" : result, 54);
+  lastReadUnlisted = UnlistedNotice(name, 54);
   ClearMenuRows();
-  return result;
+  return name == kUnlabelledVolume ? kNoLabelText : name;
 }
 
 void ReadDisksDialog() {

@@ -15,7 +15,9 @@ void ResetReadDisksRunState();
 void BuildScanMenus();
 // Runs the dialog until Esc; on leaving, the drive and directory are those it opened with.
 void ReadDisksDialog();
+// What AddVolume gives for a volume it could not read or that got no label.
+inline const std::string kNoLabelText = "<no label>";
 // Reads one volume from source (a drive letter, or "*" to ask for a path), resolves conflicts
 // with the catalogue and links it under the root. Returns the volume's name as it stood at the
-// end, or "<no label>" when reading failed or the volume got no label.
+// end, or kNoLabelText when reading failed or the volume got no label.
 std::string AddVolume(const std::string& source);

@@ -71,19 +71,19 @@ bool LabelDialog(CatalogNode* volume) {
   ClearArea(12, 12, 67, 19, kWindowBackground);
   WriteAttr = attr;
   const std::string name = volume->Name();
-  Write(13, 12, name == ":" ? "This volume has no label" : "Current volume label is " + name, attr);
+  Write(13, 12, name == kUnlabelledVolume ? "This volume has no label" : "Current volume label is " + name, attr);
   Write(13, 13, "Enter a new label name or press <ENTER>", attr);
   Write(13, 14, "to generate a unique label: ", attr);
   TheScreen().GotoXY(41, 14);
   std::string text;
   EditLine(text, 11);
-  if (LastEditKey == 27) return false;
+  if (LastEditKey == edit_keys::kEsc) return false;
   if (LabelRefused(text)) {
     AbortBox("Label not valid .. only ~!%^&().{}' and alphabetic characters");
     return false;
   }
   std::string label = UpperCase(text + ":");
-  if (label == ":") label = GenerateLabel();
+  if (label == kUnlabelledVolume) label = GenerateLabel();
   Write(41, 14, label, attr);
   Write(19, 16, "Write label to disk? (Y/N)", attr);
   ClearMenuRows();

@@ -91,7 +91,7 @@ KeyWord EnterName(int c, int r, MenuBar& menu, const std::string& title, int tit
       WriteAttr = WindowAttr();
       EditLine(name, kNameFieldWidth);
     }
-  } while (key != keys::kEsc && key != keys::kEnter && LastEditKey != 13);
+  } while (key != keys::kEsc && key != keys::kEnter && LastEditKey != edit_keys::kEnter);
   // Blanks the cursor was moved over are not part of a file name.
   const size_t end = name.find_last_not_of(' ');
   name.erase(end == std::string::npos ? 0 : end + 1);

@@ -129,10 +129,10 @@ void EditLine(std::string& text, int maxLen) {
                                 static_cast<uint8_t>(WriteAttr));
       }
     } else if (key == keys::kPgUp) {
-      code = 1;
+      code = edit_keys::kPgUp;
     } else if (key == keys::kPgDn) {
-      code = 2;
-    } else if (ch == 13 || ch == 27) {
+      code = edit_keys::kPgDn;
+    } else if (ch == edit_keys::kEnter || ch == edit_keys::kEsc) {
       code = ch;
     } else if (ch >= 32) {
       const std::string typed(1, static_cast<char>(ch));
@@ -171,7 +171,7 @@ void EditLine(std::string& text, int maxLen) {
     if (code != 0) break;
   }
 
-  if (code == 27) text = std::string(1, '\x1B');
+  if (code == edit_keys::kEsc) text = std::string(1, static_cast<char>(edit_keys::kEsc));
   LastEditKey = code;
   HideCursor();
 }

@@ -10,7 +10,7 @@
 // The current write attribute (low byte used). Screens set it before writing; the line editor
 // writes its one-line fields in it; WriteHighlighted leaves the attribute of its last character.
 extern uint16_t WriteAttr;
-// Character code of the key that ended the last EditLine: 1 PgUp, 2 PgDn, 13 Enter, 27 Esc.
+// Character code of the key that ended the last EditLine: one of edit_keys (ui/line_editor.h).
 extern uint8_t LastEditKey;
 // The kit's text attribute: ClearArea keeps its foreground and takes a new background.
 extern uint8_t TextAttr;

@@ -1,10 +1,11 @@
 // Fuzz target: any bytes as a catalogue file on a drive, read under a small heap budget. The
 // reader may stop with an error or on memory but never crash or read out of bounds, and it
 // needs no keyboard (it shows nothing); what it builds keeps the tree's shape; a tree read
-// cleanly writes, reads and writes again to the same bytes; and discarding it gives every
-// charged byte back.
+// cleanly writes, reads and writes again to the same bytes; the careful road alone reads the
+// same tree as the fast one; and discarding it gives every charged byte back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -40,6 +41,18 @@ size_t CheckShape(const CatalogNode* parent, int depth) {
   return n;
 }
 
+// Every field of every node, depth first.
+std::string Describe(const CatalogNode* parent) {
+  std::string out;
+  for (const CatalogNode* p = parent->child; p != nullptr; p = p->next) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%d %u %a %d ", p->diskNumber, p->attr, p->bytes, p->stamp);
+    out += numbers + p->Category() + "|" + p->Name() + "|" + (p->comment ? "[" + p->CommentText() + "]" : "-") + "\n";
+    if (p->child) out += "{" + Describe(p) + "}";
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,10 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t empty = HeapFree();
 
   fuzz::WriteHostFile(hostDir, "FUZZ.CAT", data, size);
-  if (!ReadCatalogNodes("D:\\FUZZ.CAT")) std::abort();
+  const CatalogReadResult fast = ReadCatalogNodes("D:\\FUZZ.CAT");
+  if (!fast) std::abort();
   if (fuzz::ReadHostFile(hostDir, "FUZZ.CAT").size() != size) std::abort();
   size_t nodes = CheckShape(catalog.root, 1);
   if (nodes > size / 2 + 1) std::abort();  // every node takes at least a line of its own
+  // The careful road alone reads the same tree and stops on the same error.
+  const std::string tree = Describe(catalog.root);
+  NewCatalog();
+  const CatalogReadResult careful = ReadCatalogNodes("D:\\FUZZ.CAT", {}, {}, NodeLineRoads::kCarefulOnly);
+  if (careful.ioCode != fast.ioCode || careful.memoryLow != fast.memoryLow || careful.nodesRead != fast.nodesRead ||
+      Describe(catalog.root) != tree)
+    std::abort();
 
   const bool clean = !catalog.catalogIoError && !catalog.memoryLow;
   std::string once;
