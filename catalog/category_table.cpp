@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalog/catalog_node.h"
+#include "catalog/category_table.h"
 
 namespace {
 

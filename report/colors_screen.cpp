@@ -4,7 +4,7 @@
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
 #include "platform/text/text.h"
-#include "report/configuration.h"
+#include "report/colors_screen.h"
 #include "ui/list_cursor.h"
 #include "ui/list_drawer.h"
 #include "ui/menu_bar.h"

@@ -1,9 +1,13 @@
+#include "report/configuration_menu.h"
+
 #include <string>
 
 #include "platform/run/heap.h"
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
-#include "report/configuration.h"
+#include "report/colors_screen.h"
+#include "report/defaults_screen.h"
+#include "report/mask_settings.h"
 #include "report/print_layout.h"
 #include "ui/frame.h"
 #include "ui/menu_bar.h"

@@ -3,7 +3,7 @@
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
 #include "platform/text/text.h"
-#include "report/configuration.h"
+#include "report/defaults_screen.h"
 #include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"

@@ -3,7 +3,7 @@
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
 #include "platform/text/text.h"
-#include "report/configuration.h"
+#include "report/mask_settings.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
 #include "ui/list_cursor.h"

@@ -1,6 +1,6 @@
 #include "report/report_state.h"
 
-#include "report/configuration.h"
+#include "report/configuration_menu.h"
 #include "report/print_dialog.h"
 #include "report/print_layout.h"
 #include "report/printer_output.h"

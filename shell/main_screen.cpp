@@ -15,7 +15,7 @@
 #include "platform/run/settings.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen.h"
-#include "report/configuration.h"
+#include "report/configuration_menu.h"
 #include "report/print_dialog.h"
 #include "report/report_state.h"
 #include "scan/read_disks_dialog.h"

@@ -5,7 +5,10 @@
 #include <string>
 
 #include "platform/run/heap.h"
-#include "report/configuration.h"
+#include "report/colors_screen.h"
+#include "report/configuration_menu.h"
+#include "report/defaults_screen.h"
+#include "report/mask_settings.h"
 #include "report/print_layout.h"
 #include "report_fixture.h"
 #include "ui/menu_bar.h"
