@@ -1,7 +1,8 @@
 #pragma once
 // The archive kinds the program knows, in one table: the extension that marks a file as one,
 // the reader the volume scan hands it to, the report's summary counter that counts it and the
-// utility the browser lists and extracts it with. A new kind is a row here and its reader.
+// utility the browser lists and extracts it with. A new kind is a value and a row here, its
+// counter in SummaryCounters and, when it is read, its reader (scan/archives/archive_reader.h).
 #include <cstdint>
 #include <span>
 #include <string>

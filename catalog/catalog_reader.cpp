@@ -388,6 +388,7 @@ class CarefulLine {
  private:
   CatalogInput& in_;
   std::string& token_;
+  // The category's and the name's characters as read: the fields' texts point here.
   char texts_[node_line::kCategoryWidth + node_line::kNameWidth];
   size_t used_ = 0;
 };

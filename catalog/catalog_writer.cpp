@@ -29,8 +29,9 @@ class LineWriter {
  public:
   explicit LineWriter(WriteBlock& block) : block_(block), p_(block.data.get() + block.used), end_(p_ + 400) {}
 
+  // The numbers are a node's 32-bit fields.
   bool Integer(int64_t value) {
-    p_ = std::to_chars(p_, end_, value).ptr;
+    p_ = std::to_chars(p_, end_, static_cast<int32_t>(value)).ptr;
     return true;
   }
   bool Real(double bytes) {
