@@ -11,24 +11,29 @@ static_assert(kKinds <= 32, "the summary's test keeps one bit a kind");
 
 using Order = std::array<const ArchiveKindRow*, kKinds>;
 
-// The rows by their place in one of the orders; a place out of range stops the build.
+// Whether each row has a place of its own in an order, from 1 to the number of rows.
+constexpr bool PlacesOfTheirOwn(int ArchiveKindRow::*place) {
+  for (size_t i = 0; i < kKinds; ++i) {
+    const int at = kArchiveKinds[i].*place;
+    if (at < 1 || at > static_cast<int>(kKinds)) return false;
+    for (size_t j = 0; j < i; ++j)
+      if (kArchiveKinds[j].*place == at) return false;
+  }
+  return true;
+}
+static_assert(PlacesOfTheirOwn(&ArchiveKindRow::scanPlace), "two kinds share a place in the scan's order");
+static_assert(PlacesOfTheirOwn(&ArchiveKindRow::extractPlace), "two kinds share a place in the extraction order");
+
+// The rows by their place in one of the orders.
 template <int ArchiveKindRow::*place>
 constexpr Order Ordered() {
   Order rows{};
-  for (const ArchiveKindRow& row : kArchiveKinds) rows.at(static_cast<size_t>(row.*place - 1)) = &row;
+  for (const ArchiveKindRow& row : kArchiveKinds) rows[static_cast<size_t>(row.*place - 1)] = &row;
   return rows;
-}
-
-constexpr bool EveryPlaceTaken(const Order& order) {
-  for (const ArchiveKindRow* row : order)
-    if (!row) return false;
-  return true;
 }
 
 constexpr Order kScanOrder = Ordered<&ArchiveKindRow::scanPlace>();
 constexpr Order kExtractOrder = Ordered<&ArchiveKindRow::extractPlace>();
-static_assert(EveryPlaceTaken(kScanOrder), "two kinds share a place in the scan's order");
-static_assert(EveryPlaceTaken(kExtractOrder), "two kinds share a place in the extraction order");
 
 }  // namespace
 

@@ -62,6 +62,12 @@ TEST_F(SortDialogTest, TheBoxAndEscInEitherMenu) {
   }
 }
 
+TEST_F(SortDialogTest, TheFieldMenuNamesTheSevenFieldsSideBySide) {
+  RunUntilKeysEnd([this] { SortDialog(*list); });
+  EXPECT_EQ(ScreenText(3, 22, 57), " Filename  Extension  Path  Date  Size  disk #  cateGory ");
+  EXPECT_EQ(ScreenText(72, 23, 7), " <ESC> ");
+}
+
 TEST_F(SortDialogTest, SortInTheBrowserRepaintsThePageWithTheSamePosition) {
   Press({keys::kDown});
   Type("sfd");
