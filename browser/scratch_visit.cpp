@@ -3,14 +3,15 @@
 #include "platform/drives/drives.h"
 #include "platform/files/io_result.h"
 #include "platform/run/settings.h"
+#include "platform/text/cp437.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
 // The drive letter a DOS path names, or 0 for the current drive.
 char DriveOf(const std::string& path) {
-  if (path.size() < 2 || path[1] != ':') return 0;
-  const char letter = path[0];
-  return letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter;
+  const std::string_view drive = SplitDosPath(path).drive;
+  return drive.empty() ? 0 : static_cast<char>(UpCaseAscii(static_cast<uint8_t>(drive[0])));
 }
 
 }  // namespace

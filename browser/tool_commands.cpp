@@ -1,6 +1,7 @@
 #include "browser/tool_commands.h"
 
 #include "platform/run/settings.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
@@ -57,14 +58,9 @@ bool IsPlainMemberName(std::string_view member) {
 bool MemberStaysInside(std::string_view member) {
   if (member.empty() || member[0] == '\\' || member[0] == '/' || member.find(':') != std::string_view::npos)
     return false;
-  size_t start = 0;
-  while (start <= member.size()) {
-    size_t end = member.find_first_of("\\/", start);
-    if (end == std::string_view::npos) end = member.size();
-    if (member.substr(start, end - start) == "..") return false;
-    start = end + 1;
-  }
-  return true;
+  bool inside = true;
+  ForEachDosPathPart(member, [&inside](std::string_view part) { inside = inside && part != ".."; });
+  return inside;
 }
 
 int RunTool(const ToolCommand& command) { return RunCommand(command.line, command.dosPaths); }

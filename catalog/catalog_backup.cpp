@@ -4,12 +4,11 @@
 #include "catalog/catalog_file_names.h"
 #include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
+#include "platform/text/dos_path.h"
 
 std::string BackupName(const std::string& catalogName) {
-  size_t start = FileNameStart(catalogName);
-  size_t dot = catalogName.rfind('.');
-  if (dot == std::string::npos || dot < start) return catalogName + ".BAK";
-  return catalogName.substr(0, dot + 1) + "BAK";
+  const DosPathParts parts = SplitDosPath(catalogName);
+  return std::string(parts.Folder()).append(parts.name) + ".BAK";
 }
 
 bool MakeBackup(const std::string& dosName, std::string* replaced) {

@@ -1,11 +1,7 @@
 #pragma once
 // Name helpers shared by the catalogue writer and the backup copy; not part of the public
 // catalogue-file interface.
-#include <cstddef>
 #include <string>
 
 // Whether two DOS names denote the same file (names match without regard to case).
 bool SameFile(const std::string& a, const std::string& b);
-
-// Where the file-name part of a DOS name starts: after the last "\" or ":", else 0.
-size_t FileNameStart(const std::string& name);

@@ -13,6 +13,7 @@
 #include "catalog/masks.h"
 #include "platform/run/session.h"
 #include "platform/run/settings.h"
+#include "platform/text/dos_path.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen.h"
 #include "report/configuration_menu.h"
@@ -44,15 +45,9 @@ struct SavedScreenState {
 };
 SavedScreenState savedScreen;
 
-// The extension as the DOS path splitter gives it: from the last "." of the file name part
-// on, at most four characters with the dot; empty when the name has no dot.
-std::string DosExtension(const std::string& path) {
-  size_t nameStart = path.find_last_of("\\:/");
-  nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < nameStart) return {};
-  return path.substr(dot, 4);
-}
+// The extension as the DOS path splitter gives it, at most four characters with the dot;
+// empty when the name has no dot.
+std::string DosExtension(const std::string& path) { return std::string(SplitDosPath(path).extension.substr(0, 4)); }
 
 // The run state of every module, then the settings a run starts with.
 void SetRunState() {

@@ -9,6 +9,7 @@
 #include "platform/run/heap.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen.h"
+#include "platform/text/dos_path.h"
 #include "ui/frame.h"
 #include "ui/list_cursor.h"
 #include "ui/list_drawer.h"
@@ -42,9 +43,9 @@ std::string ParentOf(const std::string& dir) {
 
 // Splits a mask into its directory (full DOS path) and its last part.
 void SplitMask(const std::string& mask, std::string& dir, std::string& pattern) {
-  const size_t cut = mask.find_last_of("\\:");
-  std::string dirPart = cut == std::string::npos ? "" : mask.substr(0, cut + 1);
-  pattern = cut == std::string::npos ? mask : mask.substr(cut + 1);
+  const DosPathParts parts = SplitDosPath(mask);
+  std::string dirPart(parts.Folder());
+  pattern = parts.FileName();
   if (pattern.empty()) pattern = "*.*";
   if (dirPart.empty()) {
     dir = CurrentDirectory();

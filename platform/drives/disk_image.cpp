@@ -21,6 +21,7 @@
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/io_result.h"
+#include "platform/text/cp437.h"
 
 // The library's opener of AFF images, which this program never asks for: defined here, so the
 // AFF library (and the network client it brings) is not linked in.
@@ -132,7 +133,7 @@ TSK_IMG_TYPE_ENUM ContainerType(const std::string& path) {
   const size_t dot = path.rfind('.');
   if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return TSK_IMG_TYPE_UNSUPP;
   std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (char& c : ext) c = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(c)));
   if (ext == "vhd") return TSK_IMG_TYPE_VHD_VHD;
   if (ext == "vmdk") return TSK_IMG_TYPE_VMDK_VMDK;
   return TSK_IMG_TYPE_UNSUPP;

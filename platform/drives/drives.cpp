@@ -17,6 +17,7 @@
 #include "platform/files/dos_paths.h"
 #include "platform/files/io_result.h"
 #include "platform/text/cp437.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ std::array<std::vector<PathPart>, 26> currentParts;
 char currentDrive = 'C';
 
 int Index(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  letter = static_cast<char>(UpCaseAscii(static_cast<uint8_t>(letter)));
   if (letter < 'A' || letter > 'Z') return -1;
   return letter - 'A';
 }
 
-char Upper(char letter) { return (letter >= 'a' && letter <= 'z') ? static_cast<char>(letter - 'a' + 'A') : letter; }
+char Upper(char letter) { return static_cast<char>(UpCaseAscii(static_cast<uint8_t>(letter))); }
 
 bool IsDirectory(const std::string& host) {
   struct stat st {};
@@ -150,7 +151,7 @@ bool SplitDosName(const std::string& dosName, char& drive, std::vector<PathPart>
   size_t pos = 0;
   drive = currentDrive;
   namedDrive = false;
-  if (dosName.size() >= 2 && dosName[1] == ':') {
+  if (DosDriveLength(dosName) != 0) {
     drive = Upper(dosName[0]);
     pos = 2;
     namedDrive = true;
@@ -159,18 +160,13 @@ bool SplitDosName(const std::string& dosName, char& drive, std::vector<PathPart>
   const bool absolute = pos < dosName.size() && (dosName[pos] == '\\' || dosName[pos] == '/');
   int index = Index(drive);
   parts = absolute || index < 0 ? std::vector<PathPart>() : currentParts[index];
-  size_t start = pos;
-  while (start <= dosName.size()) {
-    size_t end = dosName.find_first_of("\\/", start);
-    if (end == std::string::npos) end = dosName.size();
-    std::string part = dosName.substr(start, end - start);
+  ForEachDosPathPart(dosName, [&parts](std::string_view part) {
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back({std::string(), part});
+      parts.push_back({std::string(), std::string(part)});
     }
-    start = end + 1;
-  }
+  });
   return true;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/drives/image_drives.h"
 #include "platform/files/io_result.h"
 #include "platform/run/signals.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
@@ -64,8 +65,7 @@ bool ImageCopies::CopyOut(const std::string& dosName, std::string& hostPath) {
   }
   // Under the file's own DOS name (an image's names hold no "/"), in a directory of its own, so
   // two files of one name in one command do not meet.
-  const size_t cut = dosName.find_last_of("\\:");
-  const std::string name = cut == std::string::npos ? dosName : dosName.substr(cut + 1);
+  const std::string name(SplitDosPath(dosName).FileName());
   const std::string dir = dir_ + "/" + std::to_string(++copies_);
   if (mkdir(dir.c_str(), 0700) != 0) return true;
   const std::string path = dir + "/" + name;

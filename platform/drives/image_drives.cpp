@@ -37,7 +37,7 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 std::array<ImageDrive, 26> imageDrives;
 
 int Index(char letter) {
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  letter = static_cast<char>(UpCaseAscii(static_cast<uint8_t>(letter)));
   return letter >= 'A' && letter <= 'Z' ? letter - 'A' : -1;
 }
 
@@ -47,7 +47,7 @@ bool HasImageExtension(const std::string& name) {
   const size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot == 0) return false;
   std::string ext = name.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : ext) c = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(c)));
   for (const char* known : kExtensions)
     if (ext == known) return true;
   return false;
@@ -73,7 +73,7 @@ bool NameBefore(const std::string& a, const std::string& b) {
       j = dj;
       continue;
     }
-    const int la = std::tolower(ca), lb = std::tolower(cb);
+    const int la = LowCaseAscii(ca), lb = LowCaseAscii(cb);
     if (la != lb) return la < lb;
     ++i;
     ++j;

@@ -19,6 +19,7 @@
 #include "platform/drives/volume_reader.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
+#include "platform/text/dos_path.h"
 
 // ---- DataFile ----
 
@@ -228,8 +229,7 @@ std::string DataFile::RewriteScratch(const std::string& targetDosName, bool foll
   position_ = 0;
   readOnly_ = false;
   // The same directory, by the DOS name the scratch file has as it stands.
-  size_t cut = targetDosName.find_last_of("\\:");
-  dosName_ = (cut == std::string::npos ? std::string() : targetDosName.substr(0, cut + 1)) + scratch.substr(scratch.rfind('/') + 1);
+  dosName_ = std::string(SplitDosPath(targetDosName).Folder()) + scratch.substr(scratch.rfind('/') + 1);
   return dosName_;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/files/host_entries.h"
 #include "platform/files/io_result.h"
 #include "platform/run/clock.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
@@ -27,17 +28,8 @@ bool DirSearch::FindFirst(const std::string& pattern, uint8_t attrMask, SearchRe
   entries_.clear();
   index_ = 0;
   dosError_ = 0;
-  size_t cut = pattern.find_last_of("\\/");
-  std::string dirPart, mask;
-  if (cut != std::string::npos) {
-    dirPart = pattern.substr(0, cut + 1);
-    mask = pattern.substr(cut + 1);
-  } else if (pattern.size() >= 2 && pattern[1] == ':') {
-    dirPart = pattern.substr(0, 2);
-    mask = pattern.substr(2);
-  } else {
-    mask = pattern;
-  }
+  const DosPathParts parts = SplitDosPath(pattern);
+  const std::string dirPart(parts.Folder()), mask(parts.FileName());
   if (ImagePath image; ResolveImagePath(dirPart, image)) return FindFirstInImage(image, mask, attrMask, rec);
   ResolvedPath dir = ResolveDosPath(dirPart);
   int dirFd = -1;

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/files/dir_search.h"
+#include "platform/text/cp437.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ size_t PutAliasChars(std::string_view part, size_t limit, char* out) {
     } else if (ch == ' ' || ch == '.') {
       // dropped, as VFAT does
     } else {
-      if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
+      ch = UpCaseAscii(ch);
       out[n++] = IsDosNameChar(ch) ? static_cast<char>(ch) : '_';
     }
     i += len;
@@ -76,9 +77,7 @@ void ExpandField(std::string_view part, size_t width, char* out) {
       while (n < width) out[n++] = '?';
       return;
     }
-    unsigned char ch = static_cast<unsigned char>(part[i]);
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<unsigned char>(ch - 'a' + 'A');
-    out[n++] = static_cast<char>(ch);
+    out[n++] = static_cast<char>(UpCaseAscii(static_cast<uint8_t>(part[i])));
   }
   while (n < width) out[n++] = ' ';
 }
@@ -93,8 +92,7 @@ void ExpandName(std::string_view name, char* out11) {
 
 std::string DosUpper(std::string_view name) {
   std::string out(name);
-  for (char& ch : out)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  for (char& ch : out) ch = static_cast<char>(UpCaseAscii(static_cast<uint8_t>(ch)));
   return out;
 }
 
@@ -398,7 +396,8 @@ Spellings EarlierSpelling(int dirFd, const std::string& host, const std::string&
   for (uint32_t lower = 0; lower < (1u << letters.size()); ++lower) {
     std::string spelled = upper;
     for (size_t b = 0; b < letters.size(); ++b)
-      if (lower & (1u << b)) spelled[letters[b]] = static_cast<char>(spelled[letters[b]] - 'A' + 'a');
+      if (lower & (1u << b))
+        spelled[letters[b]] = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(upper[letters[b]])));
     if (spelled >= host) continue;
     struct stat st {};
     if (fstatat(dirFd, spelled.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Spellings::kOne;

@@ -11,21 +11,16 @@
 #include "platform/files/file_services.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
 // Whether the name spells one place part by part: no "." or ".." part, which the path
 // resolution would fold away before anything on the way was looked at.
 bool SpellsOnePlace(const std::string& dosName) {
-  size_t start = dosName.size() >= 2 && dosName[1] == ':' ? 2 : 0;
-  while (start <= dosName.size()) {
-    size_t end = dosName.find_first_of("\\/", start);
-    if (end == std::string::npos) end = dosName.size();
-    const std::string part = dosName.substr(start, end - start);
-    if (part == "." || part == "..") return false;
-    start = end + 1;
-  }
-  return true;
+  bool one = true;
+  ForEachDosPathPart(dosName, [&one](std::string_view part) { one = one && part != "." && part != ".."; });
+  return one;
 }
 
 }  // namespace

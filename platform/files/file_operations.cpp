@@ -15,6 +15,7 @@
 #include "platform/files/dos_paths.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
+#include "platform/text/dos_path.h"
 
 // ---- Whole files ----
 
@@ -102,9 +103,7 @@ bool PutInPlace(const std::string& scratch, const ResolvedPath& to, const std::s
   ReleaseScratch(scratch);
   SyncDirectory(dir);
   if (!aside.empty()) {
-    const size_t cut = backupDosName.find_last_of("\\:");
-    *replaced = (cut == std::string::npos ? std::string() : backupDosName.substr(0, cut + 1)) +
-                aside.substr(aside.rfind('/') + 1);
+    *replaced = std::string(SplitDosPath(backupDosName).Folder()) + aside.substr(aside.rfind('/') + 1);
   }
   return true;
 }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/text/cp437.h"
+
 namespace {
 // The value of an option: "--opt=VALUE" or the next argument. False when there is none.
 bool TakeValue(const std::string& arg, const std::string& name, int argc, char** argv, int& i, std::string& value) {
@@ -118,7 +120,7 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
         error = "--drive needs X=DIR with a drive letter and a directory, not \"" + value + "\"";
         return false;
       }
-      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+      char letter = static_cast<char>(UpCaseAscii(static_cast<uint8_t>(value[0])));
       const std::string target = value.substr(2);
       // A regular file is a disk image (FILE@N a partition of it); anything else a directory.
       std::string file = target;
@@ -145,7 +147,7 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
         error = "--changer needs X=DIR with a drive letter and a directory of images, not \"" + value + "\"";
         return false;
       }
-      char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+      char letter = static_cast<char>(UpCaseAscii(static_cast<uint8_t>(value[0])));
       bool ok = false;
       const std::string dir = AbsolutePath(value.substr(2), ok);
       if (!ok || !IsDirectoryPath(dir)) {

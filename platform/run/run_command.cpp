@@ -20,6 +20,8 @@
 #include "platform/files/io_result.h"
 #include "platform/run/utility_fallback.h"
 #include "platform/terminal/screen.h"
+#include "platform/text/cp437.h"
+#include "platform/text/dos_path.h"
 
 extern char** environ;
 
@@ -139,7 +141,7 @@ std::string HostArgument(const std::string& arg) {
 
 // Whether an argument is a full DOS path of a mapped drive.
 bool IsMappedDosPath(const std::string& arg) {
-  return IsDosPath(arg) && DriveMapped(static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0]))));
+  return IsDosPath(arg) && DriveMapped(static_cast<char>(UpCaseAscii(static_cast<uint8_t>(arg[0]))));
 }
 
 int StatusForExecErrno(int err) {
@@ -276,10 +278,7 @@ int PutOutputInPlace(CommandOutput& output) {
   return PutScratchInPlace(output.scratch, output.target, output.targetExists);
 }
 
-std::string BaseName(const std::string& program) {
-  size_t cut = program.find_last_of("\\/:");
-  return cut == std::string::npos ? program : program.substr(cut + 1);
-}
+std::string BaseName(const std::string& program) { return std::string(SplitDosPath(program).FileName()); }
 
 std::string EnvOr(const char* name, const std::string& otherwise) {
   const char* value = std::getenv(name);

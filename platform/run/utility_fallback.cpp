@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "platform/text/cp437.h"
+
 namespace {
 CommandLine Tool(const std::string& program, std::vector<std::string> args, const CommandLine& original) {
   CommandLine line;
@@ -112,7 +114,7 @@ std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const Comm
       bool hasSmall = false;
       for (char& c : lower) {
         if (c >= 'a' && c <= 'z') hasSmall = true;
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        c = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(c)));
       }
       if (!hasSmall && lower != a[i]) a.insert(a.begin() + static_cast<long>(i) + 1, lower);
     }

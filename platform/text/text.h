@@ -4,11 +4,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
-// Upper case of a CP437 character: a to z and the accented small letters that have a capital.
-uint8_t UpCaseChar(uint8_t ch);
+#include "platform/text/cp437.h"
+
 // Copy cut to 80 characters, every character upper-cased.
 std::string UpperCase(const std::string& s);
+// Every character upper-cased, none cut: for a whole path, which may be longer.
+std::string UpperCaseWhole(std::string_view s);
 // Exactly `width` characters: blanks appended, a longer input cut.
 std::string PadRight(const std::string& s, int width);
 // At least `width` characters: blanks put in front; a longer input is returned whole.

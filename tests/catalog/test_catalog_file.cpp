@@ -536,6 +536,7 @@ TEST_F(CatalogFileTest, BackupNameReplacesTheExtensionOfTheFileName) {
       {"C:\\DATA.V1\\CAT", "C:\\DATA.V1\\CAT.BAK"}, {"CAT.", "CAT.BAK"},
       {"A:FILE.X", "A:FILE.BAK"},   {"A:.X\\B", "A:.X\\B.BAK"},
       {"dvlog.cat", "dvlog.BAK"},   {"C:\\D\\X.Y.Z", "C:\\D\\X.Y.BAK"},
+      {"OLD.D/CAT", "OLD.D/CAT.BAK"},  // "/" ends a directory as "\" does: no extension
   };
   for (const auto& [name, backup] : cases) EXPECT_EQ(BackupName(name), backup) << name;
 }
