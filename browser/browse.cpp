@@ -11,7 +11,6 @@
 #include "browser/sort.h"
 #include "browser/sort_dialog.h"
 #include "browser/target_drive.h"
-#include "platform/run/heap.h"
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
 #include "ui/palette.h"
@@ -115,8 +114,7 @@ void ViewCatalog() {
     if (settings.autoSort) WriteHighlighted(41, 23, "And,");
   }
   const uint32_t n = CountAllListed();
-  // One more byte than the list's own charge, so the list never takes the last of the heap.
-  if (NodeListHeapBytes(n) + 1 >= HeapFree()) return;
+  if (!NodeList::Fits(n)) return;
   NodeList list;
   if (!BuildAllListed(n, list)) return;
   if (settings.autoSort) {

@@ -16,14 +16,10 @@
 #include "browser/sort_dialog.h"
 #include "browser/tool_commands.h"
 #include "platform/files/dir_search.h"
-#include "platform/run/heap.h"
 #include "platform/run/settings.h"
 #include "ui/failure_boxes.h"
 
 namespace {
-
-// Whether a list of n entries fits: one byte more than its own charge must be free.
-bool ListFits(uint32_t n) { return NodeListHeapBytes(n) + 1 < HeapFree(); }
 
 bool MayOpenLevel(const BrowserLevel& level) { return level.col < kDeepestLevelColumn; }
 
@@ -49,7 +45,7 @@ void Dir(BrowserLevel& level, KeyWord&) {
   }
   const uint32_t n = CountListed(listing);
   NodeList list;
-  if (!ListFits(n) || !BuildListed(listing, n, list)) {
+  if (!NodeList::Fits(n) || !BuildListed(listing, n, list)) {
     NoMemoryNotice();
     return;
   }
@@ -60,7 +56,7 @@ void Volumes(BrowserLevel& level, KeyWord&) {
   if (!MayOpenLevel(level)) return;
   const uint32_t n = CountListed(catalog.root);
   NodeList list;
-  if (!ListFits(n) || !BuildListed(catalog.root, n, list)) {
+  if (!NodeList::Fits(n) || !BuildListed(catalog.root, n, list)) {
     NoMemoryNotice();
     return;
   }
@@ -73,7 +69,7 @@ void Limit(BrowserLevel& level, KeyWord&) {
   const std::string category = HighlightedEntry(level)->Category();
   const uint32_t n = CountCategory(category);
   NodeList list;
-  if (!ListFits(n) || !BuildCategoryList(n, category, list)) return;
+  if (!NodeList::Fits(n) || !BuildCategoryList(n, category, list)) return;
   OpenLevel(level, list);
 }
 

@@ -3,7 +3,6 @@
 #include "browser/browse.h"
 #include "browser/list_builders.h"
 #include "browser/sort.h"
-#include "platform/run/heap.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
@@ -27,8 +26,7 @@ void FindDuplicates() {
   WriteAttr = ScreenAttr();
   ClearMenuRows();
   const uint32_t n = CountEveryEntry();
-  // One more byte than the list's own charge, so the list never takes the last of the heap.
-  if (NodeListHeapBytes(n) + 1 >= HeapFree()) return;
+  if (!NodeList::Fits(n)) return;
   WriteHighlighted(26, 23, "FINDING DUPLICATE FILES.");
   NodeList list;
   if (!BuildEveryEntry(n, list)) return;

@@ -115,9 +115,11 @@ void ReleaseNode(CatalogNode* node) {
 
 // ---- NodeList ----
 
+bool NodeList::Fits(uint32_t n) { return NodeListHeapBytes(n) + 1 < HeapFree(); }
+
 bool NodeList::Allocate(uint32_t n) {
   Free();
-  int64_t bytes = NodeListHeapBytes(n);
+  const int64_t bytes = NodeListHeapBytes(n);
   if (bytes >= HeapFree()) return false;
   items_.assign(static_cast<size_t>(n) + 1, nullptr);
   count = n;

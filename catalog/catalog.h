@@ -19,6 +19,10 @@ extern Catalog catalog;
 // A counted list of node pointers, entries 1..count (index 0 unused), charged 4n+2 to the heap.
 class NodeList {
  public:
+  // Whether a list of count entries may be built to be shown: one byte more than its 4n+2 must
+  // be free, so that a list never takes the last of the heap. The screens ask this before they
+  // count on a list; Allocate, which they call next, asks only for the charge itself.
+  static bool Fits(uint32_t count);
   // Refused (false, the list left empty) when 4n+2 is not less than the free heap; the caller
   // says so (NoMemoryNotice).
   bool Allocate(uint32_t count);

@@ -328,6 +328,21 @@ TEST_F(TreeTest, NodeListIsRefusedWhenItWouldTakeTheLastOfTheHeap) {
   HeapSetBudget(67108864);
 }
 
+TEST_F(TreeTest, AListIsShownOnlyWhenOneByteMoreThanItsChargeIsFree) {
+  const struct {
+    int64_t free;
+    bool fits, allocated;
+  } cases[] = {{4 * 10 + 2, false, false}, {4 * 10 + 3, false, true}, {4 * 10 + 4, true, true}};
+  for (const auto& c : cases) {
+    HeapSetBudget(c.free);
+    NodeList list;
+    EXPECT_EQ(NodeList::Fits(10), c.fits) << c.free << " bytes free";
+    EXPECT_EQ(list.Allocate(10), c.allocated) << c.free << " bytes free";
+    list.Free();
+  }
+  HeapSetBudget(67108864);
+}
+
 TEST(InsertSortedAll, IntoAnEmptyParentGivesTheOrderOfRepeatedInsertSorted) {
   FreshPlatform();
   std::mt19937 random(11);
