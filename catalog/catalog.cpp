@@ -5,6 +5,7 @@
 #include <new>
 
 #include "catalog/archive_kinds.h"
+#include "catalog/masks.h"
 #include "catalog/node_pool.h"
 #include "catalog/real_names.h"
 #include "platform/files/file_attributes.h"
@@ -14,7 +15,10 @@
 Catalog catalog;
 SummaryCounters summaryCounters;
 
-void ResetCatalogRunState() { summaryCounters = SummaryCounters(); }
+void ResetCatalogRunState() {
+  summaryCounters = SummaryCounters();
+  ResetMaskRunState();
+}
 
 // ---- Comments and node fields ----
 

@@ -43,7 +43,8 @@ struct SummaryCounters {
   uint32_t zip = 0, arc = 0, lzh = 0, pak = 0, zoo = 0, arj = 0;
 };
 extern SummaryCounters summaryCounters;
-// The counters as the run starts (0). The catalogue itself is made by NewCatalog.
+// The run state of the catalogue layer as the run starts: the counters 0, the mask buffer
+// empty. The catalogue itself is made by NewCatalog.
 void ResetCatalogRunState();
 
 // Allocates a node (charged 55 bytes to the heap), comment none, links cleared.

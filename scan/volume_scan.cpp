@@ -51,7 +51,7 @@ bool HeapShort() { return HeapFree() <= kScanHeapReserve; }
 
 }  // namespace
 
-void ResetScanRunState() {
+void ResetVolumeScanRunState() {
   pathVolume = false;
   typedVolumePath.clear();
   unlistedDirectories = UnlistedDirectories();

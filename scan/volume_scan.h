@@ -48,4 +48,4 @@ void DropUnfitListings(CatalogNode* volume);
 extern std::function<void(const std::string&)> beforeEnterDirectory;
 
 // The scan's run state as the run starts: no path volume, nothing unlisted, no seam.
-void ResetScanRunState();
+void ResetVolumeScanRunState();

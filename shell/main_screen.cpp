@@ -10,17 +10,16 @@
 #include "browser/delete_volumes.h"
 #include "browser/duplicates.h"
 #include "catalog/catalog.h"
-#include "catalog/masks.h"
 #include "platform/run/session.h"
 #include "platform/run/settings.h"
-#include "platform/text/dos_path.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen.h"
+#include "platform/text/dos_path.h"
 #include "report/configuration_menu.h"
 #include "report/print_dialog.h"
 #include "report/report_state.h"
 #include "scan/read_disks_dialog.h"
-#include "scan/volume_scan.h"
+#include "scan/scan_state.h"
 #include "shell/catalog_dialogs.h"
 #include "shell/definitions_file.h"
 #include "shell/main_menu.h"
@@ -28,10 +27,10 @@
 #include "ui/category_window.h"
 #include "ui/failure_boxes.h"
 #include "ui/frame.h"
-#include "ui/line_editor.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
+#include "ui/ui_state.h"
 #include "ui/yes_no_menu.h"
 
 std::vector<std::string> commandLineFiles;
@@ -51,13 +50,9 @@ std::string DosExtension(const std::string& path) { return std::string(SplitDosP
 
 // The run state of every module, then the settings a run starts with.
 void SetRunState() {
-  ResetMenuRunState();
-  ResetScreenRunState();
-  ResetLineEditorRunState();
+  ResetUiRunState();
   ResetCatalogRunState();
-  ResetMaskRunState();
   ResetScanRunState();
-  ResetReadDisksRunState();
   ResetBrowserRunState();
   ResetReportRunState();
   settings.titleScreen = true;

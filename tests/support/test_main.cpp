@@ -15,17 +15,13 @@
 #include "platform/run/settings.h"
 #include "support/harness.h"
 #ifdef DORVANE_HAS_UI
-#include "ui/line_editor.h"
-#include "ui/menu_bar.h"
-#include "ui/screen_helpers.h"
+#include "ui/ui_state.h"
 #endif
 #ifdef DORVANE_HAS_CATALOG
 #include "catalog/catalog.h"
-#include "catalog/masks.h"
 #endif
 #ifdef DORVANE_HAS_SCAN
-#include "scan/read_disks_dialog.h"
-#include "scan/volume_scan.h"
+#include "scan/scan_state.h"
 #endif
 #ifdef DORVANE_HAS_BROWSER
 #include "browser/browser_state.h"
@@ -55,17 +51,13 @@ ScriptKeySource& FreshPlatform(int64_t heapBytes) {
   ClearDriveMap();
   // The run state of each layer this test program links, as the program's start-up resets it.
 #ifdef DORVANE_HAS_UI
-  ResetMenuRunState();
-  ResetScreenRunState();
-  ResetLineEditorRunState();
+  ResetUiRunState();
 #endif
 #ifdef DORVANE_HAS_CATALOG
   ResetCatalogRunState();
-  ResetMaskRunState();
 #endif
 #ifdef DORVANE_HAS_SCAN
   ResetScanRunState();
-  ResetReadDisksRunState();
 #endif
 #ifdef DORVANE_HAS_BROWSER
   ResetBrowserRunState();
