@@ -130,7 +130,7 @@ int64_t SearchList(const NodeList& list, int64_t start, KeyWord kind) {
   if (kind == search_kinds::kFreeSpace) {
     // A free-space search always has its limit (0 for a figure that was no number): whatever
     // an earlier text search left in maskBuffer, an Esc there included, does not stop it.
-    maskBuffer = Cut(searchState.freeSpaceText, 80);
+    maskBuffer = Cut(searchState.freeSpaceText, kTextCapacity);
   } else if ((maskBuffer.empty() && searchState.freeSpaceText.empty()) || maskBuffer == kEscText) {
     return start;
   }
@@ -146,7 +146,7 @@ int64_t SearchList(const NodeList& list, int64_t start, KeyWord kind) {
 
   if (kind == search_kinds::kFreeSpace) {
     searchState.freeSpaceText = PadLeft(WholeNumber(searchState.freeSpaceLimit), 8);
-    maskBuffer = Cut("Entry with greater than " + searchState.freeSpaceText + " bytes free ", 80);
+    maskBuffer = Cut("Entry with greater than " + searchState.freeSpaceText + " bytes free ", kTextCapacity);
   }
   ClearMenuRows();
   const std::string message =

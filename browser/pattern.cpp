@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "catalog/masks.h"
+#include "platform/text/capacities.h"
 
 namespace {
 
-constexpr size_t kTextMax = 80;
-
 bool IsWild(char c) { return c == '*' || c == '?'; }
 
-std::string_view Cut80(std::string_view text) { return text.substr(0, std::min(text.size(), kTextMax)); }
+std::string_view Cut80(std::string_view text) { return text.substr(0, std::min(text.size(), kTextCapacity)); }
 
 }  // namespace
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr size_t kCommentMax = 80;
-
 // The consonant group digit of a character, upper and lower case alike; 0 for none.
 constexpr std::array<char, 256> MakeDigits() {
   std::array<char, 256> digits{};
@@ -50,8 +48,8 @@ std::string_view UpToDot(std::string_view name) {
 bool CommentMatches(const CatalogNode& entry, const CompiledPattern& pattern) {
   if (!entry.HasComment()) return false;
   const std::string_view comment = entry.comment->View();
-  char upper[kCommentMax];
-  const size_t n = std::min(comment.size(), kCommentMax);
+  char upper[kMaxComment];
+  const size_t n = std::min(comment.size(), kMaxComment);
   for (size_t i = 0; i < n; ++i)
     upper[i] = static_cast<char>(UpCaseChar(static_cast<uint8_t>(comment[i])));
   return pattern.Matches(std::string_view(upper, n));

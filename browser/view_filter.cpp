@@ -6,15 +6,13 @@
 #include "browser/pattern.h"
 #include "catalog/masks.h"
 #include "platform/run/settings.h"
+#include "platform/text/capacities.h"
 
 namespace {
 
-constexpr size_t kNameMax = 12;
-constexpr size_t kMaskBufferMax = 80;
-
 // A mask as maskBuffer holds it.
 std::string_view Cut80(const std::string& mask) {
-  return std::string_view(mask).substr(0, std::min(mask.size(), kMaskBufferMax));
+  return std::string_view(mask).substr(0, std::min(mask.size(), kTextCapacity));
 }
 
 }  // namespace
@@ -26,7 +24,7 @@ ViewFilter::ViewFilter() : excludeOn_(settings.excludeOn), includeOn_(settings.i
 }
 
 bool ViewFilter::Passes(std::string_view fullName) {
-  const std::string_view name = fullName.substr(0, std::min(fullName.size(), kNameMax));
+  const std::string_view name = fullName.substr(0, std::min(fullName.size(), kNameCapacity));
   bool result = true;
   if (excludeOn_) {
     // Unlike the scan's rule, every exclude mask up to the first match counts as tested, the
@@ -56,7 +54,7 @@ bool ViewFilter::Passes(std::string_view fullName) {
 }
 
 void ViewFilter::LeaveLastMask() const {
-  if (last_) maskBuffer.assign(*last_, 0, kMaskBufferMax);
+  if (last_) maskBuffer.assign(*last_, 0, kTextCapacity);
 }
 
 bool PassesViewMasks(std::string_view name) {

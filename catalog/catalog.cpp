@@ -148,7 +148,7 @@ void NewCatalog() {
   root->name.Set("root");
   root->comment = Comment::Make("");
   catalog.root = root;
-  catalog.fileName = settings.catalogFile.substr(0, 80);
+  catalog.fileName = settings.catalogFile.substr(0, kTextCapacity);
   catalog.changed = false;
   catalog.memoryLow = false;
 }
@@ -249,7 +249,7 @@ void PurgeRemovedChildren(CatalogNode* parent) {
 }
 
 CatalogNode* FindChild(const std::string& name, CatalogNode* parent) {
-  if (!parent || name.size() > 12) return nullptr;
+  if (!parent || name.size() > kNameCapacity) return nullptr;
   for (CatalogNode* p = parent->child; p; p = p->next)
     if (p->name.View() == name) return p;
   return nullptr;

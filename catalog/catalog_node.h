@@ -13,6 +13,7 @@
 
 #include "catalog/category_table.h"
 #include "platform/files/file_attributes.h"
+#include "platform/text/capacities.h"
 
 // A length-prefixed string of fixed capacity; assigning a longer text cuts it.
 template <size_t N>
@@ -31,7 +32,7 @@ struct ShortString {
 // The longest listing path, volume name included: deep trees keep their whole paths.
 constexpr size_t kMaxListingPath = 4096;
 // The longest comment a user gives an entry.
-constexpr size_t kMaxComment = 80;
+constexpr size_t kMaxComment = kTextCapacity;
 
 // The user's comment (up to 80 characters), or a listing's path (up to kMaxListingPath),
 // allocated at its length and known by its number.
@@ -128,13 +129,13 @@ struct CatalogNode {
   double bytes = 0;            // file size, -1 for directories, free space for volumes
   int32_t stamp = 0;           // packed DOS date and time
   int32_t diskNumber = 0;
-  ShortString<12> name;
+  ShortString<kNameCapacity> name;
   uint8_t attr = 0;
 
   std::string Name() const { return name.Str(); }
   std::string Category() const { return std::string(CategoryView()); }
   std::string_view CategoryView() const {
-    return {categories::texts ? categories::texts + category_ * categories::kTextStride : categories::Text(0), 10};
+    return {categories::texts ? categories::texts + category_ * categories::kTextStride : categories::Text(0), kCategoryCapacity};
   }
   // Cut or blank-padded to 10. False (the category unchanged) only when the table of category
   // texts is full, which takes tens of thousands of different texts.

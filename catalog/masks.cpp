@@ -9,14 +9,12 @@ void ResetMaskRunState() { maskBuffer.clear(); }
 
 namespace {
 
-constexpr size_t kMaskBufferMax = 80;
-constexpr size_t kNameMax = 12;
 
 // The first mask of the list that matches the name, tested through maskBuffer.
 bool AnyMaskMatches(const std::array<std::string, 9>& masks, const std::string& name) {
   for (const std::string& mask : masks) {
     if (mask.empty()) continue;
-    maskBuffer = Cut(mask, kMaskBufferMax);
+    maskBuffer = Cut(mask, kTextCapacity);
     if (MatchMask(name)) return true;
   }
   return false;
@@ -27,7 +25,7 @@ bool IsWild(char c) { return c == '*' || c == '?'; }
 }  // namespace
 
 bool PassesMasks(const std::string& fullName) {
-  const std::string name = Cut(fullName, kNameMax);
+  const std::string name = Cut(fullName, kNameCapacity);
   bool result = true;
   if (settings.excludeOn) result = !AnyMaskMatches(settings.excludeMasks, name);
   // With both lists on the include list alone decides.
@@ -73,6 +71,6 @@ bool MatchMask(const std::string& name) {
 }
 
 bool MatchMask(const std::string& mask, const std::string& name) {
-  maskBuffer = Cut(mask, kMaskBufferMax);
+  maskBuffer = Cut(mask, kTextCapacity);
   return MatchMask(name);
 }

@@ -14,8 +14,6 @@ namespace {
 MenuBar defaultsMenu;
 
 constexpr uint8_t kWhite = 15;
-constexpr size_t kFileNameCapacity = 80;
-constexpr size_t kPathCapacity = 255;
 
 // A text setting the menu replaces with EnterNew.
 struct TextItem {
@@ -26,17 +24,17 @@ struct TextItem {
 };
 
 const TextItem kTextItems[] = {
-    {LetterKey('F'), &Settings::catalogFile, "default CATALOG file name", kFileNameCapacity},
-    {LetterKey('D'), &Settings::defFile, "default DEF file name", kFileNameCapacity},
+    {LetterKey('F'), &Settings::catalogFile, "default CATALOG file name", kTextCapacity},
+    {LetterKey('D'), &Settings::defFile, "default DEF file name", kTextCapacity},
     {LetterKey('N'), &Settings::autoDiskName, "disk name for AUTOMATIC numbering of VOLUME LABELS", 5},
-    {CharKey('1'), &Settings::viewerPath, "file VIEWING utility w/path", kPathCapacity},
-    {CharKey('2'), &Settings::arcPath, "ARC extraction utility w/path", kPathCapacity},
-    {CharKey('3'), &Settings::zooPath, "ZOO extraction utility w/path", kPathCapacity},
-    {CharKey('4'), &Settings::zipPath, "ZIP extraction utility w/path", kPathCapacity},
-    {CharKey('5'), &Settings::lzhPath, "LZH extraction utility w/path", kPathCapacity},
-    {CharKey('6'), &Settings::pakPath, "PAK extraction utility w/path", kPathCapacity},
-    {CharKey('7'), &Settings::arjPath, "ARJ extraction utility w/path", kPathCapacity},
-    {CharKey('8'), &Settings::scratchPath, "SCRATCHPAD path", kPathCapacity},
+    {CharKey('1'), &Settings::viewerPath, "file VIEWING utility w/path", kUtilityPathCapacity},
+    {CharKey('2'), &Settings::arcPath, "ARC extraction utility w/path", kUtilityPathCapacity},
+    {CharKey('3'), &Settings::zooPath, "ZOO extraction utility w/path", kUtilityPathCapacity},
+    {CharKey('4'), &Settings::zipPath, "ZIP extraction utility w/path", kUtilityPathCapacity},
+    {CharKey('5'), &Settings::lzhPath, "LZH extraction utility w/path", kUtilityPathCapacity},
+    {CharKey('6'), &Settings::pakPath, "PAK extraction utility w/path", kUtilityPathCapacity},
+    {CharKey('7'), &Settings::arjPath, "ARJ extraction utility w/path", kUtilityPathCapacity},
+    {CharKey('8'), &Settings::scratchPath, "SCRATCHPAD path", kUtilityPathCapacity},
     {CharKey('9'), &Settings::targetDrive, "default TARGET drive", 1},
 };
 

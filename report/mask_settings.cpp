@@ -24,7 +24,7 @@ constexpr KeyWord kUpdateKey = LetterKey('u');
 // The masks as one list in two columns of nine: the exclude masks down the left column
 // (entries 0 to 8), the include masks down the right one (9 to 17).
 constexpr int kMasks = 9;
-constexpr size_t kMaskLength = 12;
+constexpr size_t kMaskLength = kNameCapacity;
 constexpr ListShape kMaskShape{.rows = kMasks, .columns = 2, .order = ListOrder::kDownColumns};
 
 // Up and Down go round the list, from the last exclude mask on to the first include mask and

@@ -200,7 +200,7 @@ void ListFilePrompt(int column, int row) {
   screen.WriteString(column + 4, row + 1, Cut("  <ENTER> = " + defaultName, kBoxInside - 3), attr);
   screen.WriteString(column + 1, row, "    file -> ", attr);
   screen.GotoXY(column + 16, row);
-  EditLine(input, 12);
+  EditLine(input, kNameCapacity);
   if (LastEditKey == edit_keys::kEsc) {
     ReportToFile = false;
     settings.listFile = defaultName;

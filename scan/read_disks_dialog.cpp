@@ -271,7 +271,7 @@ std::string AddVolume(const std::string& sourceIn) {
     WriteAttr = attr;
     TheScreen().GotoXY(17, 15);
     std::string text;
-    EditLine(text, 12);
+    EditLine(text, kNameCapacity);
     if ((text.size() > 1 && text[1] == ':') ||
         (!text.empty() && std::isalpha(static_cast<unsigned char>(text[0])))) {
       text = UpperCase(text);

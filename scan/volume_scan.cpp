@@ -26,7 +26,6 @@ UnlistedDirectories unlistedDirectories;
 namespace {
 
 constexpr int64_t kScanHeapReserve = 5000;
-constexpr size_t kMaxName = 12;
 
 // The path typed for a path volume; FillVolumeNode names the volume after it.
 std::string typedVolumePath;
@@ -66,7 +65,7 @@ double DriveFreeSpace() {
 void FillVolumeNode(CatalogNode* volume) {
   const int32_t now = PackDateTime(Now());
   if (pathVolume) {
-    volume->name.Set(Cut(typedVolumePath + ":", kMaxName));
+    volume->name.Set(Cut(typedVolumePath + ":", kNameCapacity));
     volume->bytes = static_cast<double>(now);
   } else {
     std::string label;

@@ -163,7 +163,7 @@ bool WriteCatalog(int c, int r) {
   bool written = false;
   if (key != keys::kEsc) {
     // Written under the name as typed: the file system keeps the case the user chose.
-    if (UsableName(name)) catalog.fileName = Cut(name, 80);
+    if (UsableName(name)) catalog.fileName = Cut(name, kTextCapacity);
     ShowFileName(c, r);
     TheScreen().WriteString(c + 10, r + 5, "Writing catalog to disk...",
                             WindowBlinkAttr());
@@ -205,7 +205,7 @@ bool ReadCatalog(int c, int r) {
         break;
       }
       if (key == keys::kEsc) break;
-      if (UsableName(name)) catalog.fileName = Cut(UpperCase(name), 80);
+      if (UsableName(name)) catalog.fileName = Cut(UpperCase(name), kTextCapacity);
       ShowFileName(c, r);
       const bool opened = ReportCatalogRead(ReadCatalogNodes(
           catalog.fileName,

@@ -7,6 +7,7 @@
 #include "platform/files/text_file.h"
 #include "platform/files/write_lock.h"
 #include "platform/run/settings.h"
+#include "platform/text/capacities.h"
 #include "ui/failure_boxes.h"
 #include "ui/menu_bar.h"
 #include "ui/palette.h"
@@ -91,7 +92,7 @@ void KeepIndexesInRange(Settings& s) {
 }
 
 void ReadAll(DefinitionsReader& in, Settings& s) {
-  s.catalogFile = in.String(80);
+  s.catalogFile = in.String(kTextCapacity);
   for (auto& color : s.colors) color = ToInt16(in.Number());
   s.titleScreen = in.Flag();
   s.autoSort = in.Flag();
@@ -105,24 +106,24 @@ void ReadAll(DefinitionsReader& in, Settings& s) {
     in.Skip();
   }
   for (size_t i = 0; i < s.excludeMasks.size(); ++i) {
-    s.excludeMasks[i] = in.String(12);
-    s.includeMasks[i] = in.String(12);
+    s.excludeMasks[i] = in.String(kNameCapacity);
+    s.includeMasks[i] = in.String(kNameCapacity);
   }
   s.numberingMethod = ToByte(in.Number());
   s.currentCategory = ToByte(in.Number());
-  in.String(80);  // the name the file was written under
+  in.String(kTextCapacity);  // the name the file was written under
   s.autoDiskName = in.String(5);
-  s.viewerPath = in.String(255);
-  s.arcPath = in.String(255);
-  s.zooPath = in.String(255);
-  s.zipPath = in.String(255);
-  s.lzhPath = in.String(255);
-  s.pakPath = in.String(255);
-  s.arjPath = in.String(255);
-  s.scratchPath = in.String(255);
+  s.viewerPath = in.String(kUtilityPathCapacity);
+  s.arcPath = in.String(kUtilityPathCapacity);
+  s.zooPath = in.String(kUtilityPathCapacity);
+  s.zipPath = in.String(kUtilityPathCapacity);
+  s.lzhPath = in.String(kUtilityPathCapacity);
+  s.pakPath = in.String(kUtilityPathCapacity);
+  s.arjPath = in.String(kUtilityPathCapacity);
+  s.scratchPath = in.String(kUtilityPathCapacity);
   s.targetDrive = in.String(1);
   // Category names are always ten characters, blank-padded.
-  for (auto& name : s.categories) name = PadTo(in.String(10), 10);
+  for (auto& name : s.categories) name = PadTo(in.String(kCategoryCapacity), kCategoryCapacity);
   if (in.String(255) == kPrinterMarker) {
     for (auto& code : s.printerSetup) code = ToByte(in.Number());
   }

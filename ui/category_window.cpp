@@ -29,8 +29,8 @@ void RenameCategory(int index) {
   WriteHighlighted(3, 23, "input new category -> ");
   TheScreen().GotoXY(25, 23);
   std::string text;
-  EditLine(text, 10);
-  if (text != "\x1B" && !(text < "!")) settings.categories[index] = PadRight(UpperCase(text), 10);
+  EditLine(text, kCategoryCapacity);
+  if (text != "\x1B" && !(text < "!")) settings.categories[index] = PadRight(UpperCase(text), kCategoryCapacity);
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ void EditLine(std::string& text, int maxLen) {
       PadTo(line1, 40);
       PadTo(line2, column);
     }
-    text = (line1 + line2).substr(0, std::min<size_t>(80, (line1 + line2).size()));
+    text = (line1 + line2).substr(0, std::min(kTextCapacity, (line1 + line2).size()));
     if (static_cast<int>(text.size()) > maxLen) text = PadRight(text, maxLen);
 
     if (column >= maxLen) column = maxLen - 1;

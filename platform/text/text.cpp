@@ -7,7 +7,7 @@ std::string UpperCaseWhole(std::string_view s) {
   return out;
 }
 
-std::string UpperCase(const std::string& s) { return UpperCaseWhole(std::string_view(s).substr(0, 80)); }
+std::string UpperCase(const std::string& s) { return UpperCaseWhole(std::string_view(s).substr(0, kTextCapacity)); }
 
 std::string PadRight(const std::string& s, int width) {
   if (width <= 0) return "";

@@ -6,9 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/capacities.h"
 #include "platform/text/cp437.h"
 
-// Copy cut to 80 characters, every character upper-cased.
+// Copy cut to kTextCapacity (80) characters, every character upper-cased.
 std::string UpperCase(const std::string& s);
 // Every character upper-cased, none cut: for a whole path, which may be longer.
 std::string UpperCaseWhole(std::string_view s);

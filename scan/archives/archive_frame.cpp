@@ -76,7 +76,7 @@ std::string ArchiveWalk::ZeroEnded(size_t offset, size_t limit) const {
   for (size_t i = 0; i < limit && offset + i < sizeof header; ++i) {
     uint8_t ch = header[offset + i];
     if (ch == 0) break;
-    if (name.size() < 12) name.push_back(static_cast<char>(ch));
+    if (name.size() < kNameCapacity) name.push_back(static_cast<char>(ch));
   }
   return name;
 }
