@@ -1,8 +1,10 @@
 // Real archives from public archive projects, read in place (a read-only tree): each is given to
 // all four readers (none may crash or loop), and the reader for its format must give its true
 // members: for ZIP the names `unzip -Z1` lists, for LZH the entries of the project's own header
-// dumps, for ARC, PAK and ZOO the listings below. Set DORVANE_CORPUS_REPORT=1 to print a line
-// per archive.
+// dumps, for ARC, PAK and ZOO the listings below. The test command names the corpus folder in
+// DORVANE_CORPUS (scripts/test, and ctest through the build's test properties); a folder named
+// there that holds no archives fails the test. Set DORVANE_CORPUS_REPORT=1 to print a line per
+// archive.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,14 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path CorpusDir() {
-  std::vector<fs::path> candidates;
-  if (const char* source = std::getenv("DORVANE_SOURCE_DIR"))
-    candidates.push_back(fs::path(source) / ".." / "shared" / "corpus" / "archives");
-  candidates.push_back(fs::path(SourceDir()) / ".." / "shared" / "corpus" / "archives");
-  for (const fs::path& p : candidates)
-    if (fs::is_directory(p)) return fs::canonical(p);
-  return {};
+// The corpus folder the test command hands over, empty when none is named.
+std::string NamedCorpus() {
+  const char* named = std::getenv("DORVANE_CORPUS");
+  return named ? named : "";
 }
 
 std::vector<fs::path> CorpusFiles(const fs::path& root) {
@@ -200,11 +198,18 @@ std::string Describe(const Outcome& out) {
 }
 
 TEST(ArchiveCorpus, EveryArchiveCataloguedWithItsTrueMembers) {
-  const fs::path root = CorpusDir();
-  if (root.empty()) GTEST_SKIP() << "no archive corpus beside the checkout";
+  const std::string named = NamedCorpus();
+  if (named.empty()) GTEST_SKIP() << "DORVANE_CORPUS names no corpus folder (scripts/test and ctest name it)";
+  const fs::path archives = fs::path(named) / "archives";
+  ASSERT_TRUE(fs::is_directory(archives))
+      << "DORVANE_CORPUS is \"" << named << "\", which holds no archives/ folder: set it to the corpus "
+      << "folder (scripts/test), or configure the build with -DDORVANE_CORPUS_DIR=FOLDER (ctest)";
+  const fs::path root = fs::canonical(archives);
+  const std::vector<fs::path> files = CorpusFiles(root);
+  ASSERT_FALSE(files.empty()) << root << " holds no archives";
   const bool report = std::getenv("DORVANE_CORPUS_REPORT") != nullptr;
   int checked = 0, whole = 0, marked = 0, alone = 0;
-  for (const fs::path& file : CorpusFiles(root)) {
+  for (const fs::path& file : files) {
     const std::string rel = fs::relative(file, root).string();
     SCOPED_TRACE(rel);
     FreshPlatform();

@@ -11,6 +11,12 @@ WORK=$(mktemp -d)
 E2E_SOCKET_PATH="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
 trap 'tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK" "$E2E_CONF" "$E2E_SOCKET_PATH"' EXIT
 
+# Ends a test that cannot run here, saying why: run.sh counts it as skipped, never as passed.
+skip() {
+  echo "skipped: $*" >&2
+  exit 77
+}
+
 fail() {
   echo "  $*" >&2
   echo "  --- screen ---" >&2

@@ -6,11 +6,7 @@
 # new one, whole, and nothing is left beside them. Skipped where mounting is not permitted.
 mnt="$WORK/mnt"
 mkdir -p "$mnt"
-if ! mount -t tmpfs -o size=64k tmpfs "$mnt" 2>/dev/null; then
-  echo "  (skipped: no tmpfs can be mounted here)" >&2
-  true
-  return 0 2>/dev/null || exit 0
-fi
+mount -t tmpfs -o size=64k tmpfs "$mnt" 2>/dev/null || skip "no tmpfs can be mounted here"
 trap 'umount "$mnt" 2>/dev/null; tmux -L "$E2E_SOCKET" kill-server 2>/dev/null; rm -rf "$WORK" "$E2E_CONF"' EXIT
 
 # The keys: the old catalogue read; Update with a category renamed, the drive read and its new

@@ -4,10 +4,7 @@
 # Then the same folder with one key script in a headless run, and a CD image as a drive.
 # Runs like tests/e2e/t_*.sh (sourced after tests/e2e/lib.sh).
 for tool in mkfs.fat mcopy xorriso zip; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "  skipped: $tool is not installed" >&2
-    exit 0
-  fi
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 export MTOOLS_SKIP_CHECK=1
 mkdir -p "$WORK/stack" "$WORK/files/DOCS"
