@@ -135,7 +135,8 @@ struct CatalogNode {
   std::string Name() const { return name.Str(); }
   std::string Category() const { return std::string(CategoryView()); }
   std::string_view CategoryView() const {
-    return {categories::texts ? categories::texts + category_ * categories::kTextStride : categories::Text(0), kCategoryCapacity};
+    const char* text = categories::texts ? categories::texts + category_ * categories::kTextStride : categories::Text(0);
+    return {text, kCategoryCapacity};
   }
   // Cut or blank-padded to 10. False (the category unchanged) only when the table of category
   // texts is full, which takes tens of thousands of different texts.

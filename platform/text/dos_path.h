@@ -7,9 +7,9 @@
 inline constexpr char kDosSeparators[] = "\\/";
 
 // The four parts of a DOS path, each a view of the path (so they stand one after another).
-// The directory ends at the last "\", "/" or ":" (a ":" only ever ends a drive; DOS names hold
-// none); the extension is the last part from its last "." on, the dot with it ("." and ".."
-// have a name "." and an extension ".").
+// The directory ends at the last "\", "/" or ":" (DOS names hold no ":", so one past the drive
+// ends the directory too); the extension is the last part from its last "." on, the dot with
+// it ("." and ".." have a name "." and an extension ".").
 //   A:\DOCS\READ.ME  ->  "A:" "\DOCS\" "READ" ".ME"
 //   A:PACK.ZIP       ->  "A:" ""       "PACK" ".ZIP"
 struct DosPathParts {
@@ -30,7 +30,7 @@ inline size_t DosDriveLength(std::string_view path) { return path.size() >= 2 &&
 
 // Calls visit with each part between the separators after the drive, in order, as the path
 // resolution reads them: empty parts too (a leading, doubled or trailing separator gives one),
-// and a ":" after the drive stays inside its part.
+// and a ":" past the drive inside its part (the resolution looks such a name up as it stands).
 template <typename Visit>
 void ForEachDosPathPart(std::string_view path, Visit&& visit) {
   for (size_t start = DosDriveLength(path); start <= path.size();) {
