@@ -18,8 +18,8 @@
 #include "catalog/catalog_node.h"
 
 namespace node_line {
-constexpr size_t kCategoryWidth = 10;
-constexpr size_t kNameWidth = 12;
+constexpr size_t kCategoryWidth = kCategoryCapacity;
+constexpr size_t kNameWidth = kNameCapacity;
 constexpr char kSet = 'T';  // a flag is set by this capital alone
 constexpr char kClear = 'F';
 }  // namespace node_line
