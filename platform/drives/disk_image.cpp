@@ -1,6 +1,7 @@
 // Disk and CD images read through The Sleuth Kit. The image bytes reach the library through a
-// reader of our own (a read-only descriptor opened without touching the access time), so the
-// library never opens the file for writing and every read is bounded by the image's size. Names, attributes, dates and sizes are taken from the directory entries the
+// reader of our own (a read-only descriptor opened without touching the access time, or bytes
+// kept in memory), so the library never opens the file for writing and every read is bounded by
+// the image's size. Names, attributes, dates and sizes are taken from the directory entries the
 // library loads (the FAT directory entry, the ISO 9660 directory record), the label from the
 // root directory's label entry, the boot sector or the volume descriptor the library read.
 #include "platform/drives/disk_image.h"
@@ -33,10 +34,10 @@ extern "C" TSK_IMG_INFO* aff_open(const TSK_TCHAR* const[], unsigned int) {
 
 namespace {
 
-// The image as the library sees it: its own header first, then the file it reads.
+// The image as the library sees it: its own header first, then the bytes it reads.
 struct ExternalImage {
   TSK_IMG_INFO info;
-  int fd;
+  ImageBytes* bytes;
 };
 
 ssize_t ReadExternal(TSK_IMG_INFO* img, TSK_OFF_T offset, char* buffer, size_t length) {
@@ -44,37 +45,72 @@ ssize_t ReadExternal(TSK_IMG_INFO* img, TSK_OFF_T offset, char* buffer, size_t l
   if (offset < 0 || offset >= img->size) return -1;
   const size_t room = static_cast<size_t>(img->size - offset);
   if (length > room) length = room;
-  size_t got = 0;
-  while (got < length) {
-    const ssize_t n = pread(ext->fd, buffer + got, length - got, offset + static_cast<TSK_OFF_T>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return got ? static_cast<ssize_t>(got) : -1;
-    if (n == 0) break;  // the file shrank under us: what was read
-    got += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(got);
+  return ext->bytes->ReadAt(offset, buffer, length);
 }
 
 void CloseExternal(TSK_IMG_INFO* img) {
   auto* ext = reinterpret_cast<ExternalImage*>(img);
-  if (ext->fd >= 0) close(ext->fd);
+  delete ext->bytes;
   tsk_img_free(img);
 }
 
 void StatExternal(TSK_IMG_INFO*, FILE*) {}
 
-TSK_IMG_INFO* OpenExternal(int fd, int64_t size) {
+TSK_IMG_INFO* OpenExternal(std::unique_ptr<ImageBytes> bytes) {
   auto* ext = static_cast<ExternalImage*>(tsk_img_malloc(sizeof(ExternalImage)));
   if (!ext) return nullptr;
-  ext->fd = fd;
+  const int64_t size = bytes->Size();
+  ext->bytes = bytes.release();
   TSK_IMG_INFO* img = tsk_img_open_external(ext, size, 512, ReadExternal, CloseExternal, StatExternal);
   if (!img) {
     tsk_error_reset();
-    ext->fd = -1;
+    delete ext->bytes;
+    ext->bytes = nullptr;
     tsk_img_free(&ext->info);
   }
   return img;
 }
+
+// The bytes of an image file, read through a read-only descriptor.
+class HostFileBytes : public ImageBytes {
+ public:
+  HostFileBytes(int fd, int64_t size) : fd_(fd), size_(size) {}
+  ~HostFileBytes() override { close(fd_); }
+  HostFileBytes(const HostFileBytes&) = delete;
+  HostFileBytes& operator=(const HostFileBytes&) = delete;
+
+  // Opened read-only; without updating the access time where the owner may ask for that.
+  // Null for anything but a regular file with bytes in it.
+  static std::unique_ptr<HostFileBytes> Open(const std::string& hostPath) {
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME | O_NONBLOCK);
+    if (fd < 0 && errno == EPERM) fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+      close(fd);
+      return nullptr;
+    }
+    return std::make_unique<HostFileBytes>(fd, st.st_size);
+  }
+
+  int64_t Size() const override { return size_; }
+
+  ssize_t ReadAt(int64_t offset, char* buffer, size_t length) override {
+    size_t got = 0;
+    while (got < length) {
+      const ssize_t n = pread(fd_, buffer + got, length - got, offset + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return got ? static_cast<ssize_t>(got) : -1;
+      if (n == 0) break;  // the file shrank under us: what was read
+      got += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+  }
+
+ private:
+  int fd_;
+  int64_t size_;
+};
 
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
@@ -243,21 +279,11 @@ DiskImage::~DiskImage() = default;
 
 std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int partition, int& code) {
   code = kDriveNotReady;
-  // Opened read-only; without updating the access time where the owner may ask for that.
-  int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME | O_NONBLOCK);
-  if (fd < 0 && errno == EPERM) fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-    close(fd);
-    return nullptr;
-  }
+  std::unique_ptr<HostFileBytes> bytes = HostFileBytes::Open(hostPath);
+  if (!bytes) return nullptr;
   auto state = std::make_unique<State>();
-  state->img = OpenExternal(fd, st.st_size);
-  if (!state->img) {
-    close(fd);
-    return nullptr;
-  }
+  state->img = OpenExternal(std::move(bytes));
+  if (!state->img) return nullptr;
   if (!state->OpenFileSystem(partition)) {
     // A container the library unpacks, which it opens itself, read-only. Only a file named as
     // one is tried: the library's openers leak what they allocated for a file that is not one.
@@ -270,9 +296,22 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int part
     }
     if (!state->fs) return nullptr;
   }
+  return Ready(std::move(state), code);
+}
+
+std::unique_ptr<DiskImage> DiskImage::Open(std::unique_ptr<ImageBytes> bytes, int partition, int& code) {
+  code = kDriveNotReady;
+  if (!bytes || bytes->Size() <= 0) return nullptr;
+  auto state = std::make_unique<State>();
+  state->img = OpenExternal(std::move(bytes));
+  if (!state->img || !state->OpenFileSystem(partition)) return nullptr;
+  return Ready(std::move(state), code);
+}
+
+std::unique_ptr<DiskImage> DiskImage::Ready(std::unique_ptr<State> state, int& code) {
   auto image = std::unique_ptr<DiskImage>(new DiskImage(std::shared_ptr<State>(std::move(state))));
-  std::vector<ImageEntry> root;
-  if (!image->List(image->RootInum(), root)) {
+  std::vector<MediumEntry> root;
+  if (!image->List(image->Root(), root)) {
     code = kSectorNotFound;
     return nullptr;
   }
@@ -280,7 +319,7 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int part
   return image;
 }
 
-uint64_t DiskImage::RootInum() const { return state_->fs->root_inum; }
+uint64_t DiskImage::Root() const { return state_->fs->root_inum; }
 
 bool DiskImage::Label(std::string& label) {
   label.clear();
@@ -336,7 +375,7 @@ int64_t DiskImage::FreeBytes() {
   return state_->freeBytes;
 }
 
-bool DiskImage::List(uint64_t dirInum, std::vector<ImageEntry>& entries) {
+bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
   entries.clear();
   TSK_FS_INFO* fs = state_->fs;
   // The library keeps the number past the medium's last entry for its directory of orphan
@@ -376,8 +415,8 @@ bool DiskImage::List(uint64_t dirInum, std::vector<ImageEntry>& entries) {
     // The library's own entries (the boot sector, the FATs, orphan files) are not on the medium.
     if (name->type == TSK_FS_NAME_TYPE_VIRT || name->type == TSK_FS_NAME_TYPE_VIRT_DIR) continue;
     if (std::strcmp(name->name, ".") == 0 || std::strcmp(name->name, "..") == 0) continue;
-    ImageEntry out;
-    out.inum = name->meta_addr;
+    MediumEntry out;
+    out.id = name->meta_addr;
     if (!state_->iso) {
       FATXXFS_DENTRY e;
       if (!state_->FatEntry(name->meta_addr, e)) continue;
@@ -405,6 +444,7 @@ bool DiskImage::List(uint64_t dirInum, std::vector<ImageEntry>& entries) {
       } else {
         aliased.push_back(entries.size());
         longNames.entries.push_back({name->name, std::string()});
+        out.longName = name->name;
       }
     }
     entries.push_back(std::move(out));

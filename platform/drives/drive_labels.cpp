@@ -1,5 +1,4 @@
-// Volume labels of drives: Dorvane's own label file at the drive's root, else the label of the
-// file system mounted there, as udev lists it.
+// Volume labels: the rule a label keeps to, and a host directory's label file and udev label.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,8 +15,6 @@
 #include <vector>
 
 #include "platform/drives/drive_labels.h"
-#include "platform/drives/drives.h"
-#include "platform/drives/image_drives.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
 #include "platform/text/cp437.h"
@@ -39,15 +36,6 @@ std::string CleanLabel(std::string label) {
   for (char& ch : label)
     if (static_cast<unsigned char>(ch) < 0x20 || static_cast<unsigned char>(ch) == 0x7F) ch = '_';
   return label;
-}
-
-// A label read from a medium becomes a volume's name, as a typed one does, and such names may
-// become host names: a character a typed label refuses is "_".
-bool TypedLabelRule(std::string& label) {
-  label = CleanLabel(label);
-  for (char& ch : label)
-    if (std::strchr(kLabelRefusedCharacters, ch)) ch = '_';
-  return !label.empty();
 }
 
 bool ReadLabelFile(const std::string& root, std::string& label) {
@@ -147,42 +135,23 @@ bool FileSystemLabelAt(const std::string& root, std::string& label, const std::s
   return found;
 }
 
-bool ReadDriveLabel(char letter, std::string& label) {
-  label.clear();
-  if (!DriveMapped(letter)) return false;
-  if (IsImageDrive(letter)) {
-    int code = 0;
-    std::shared_ptr<DiskImage> image = ImageInDrive(letter, code);
-    return image && image->Label(label) && TypedLabelRule(label);
-  }
-  const std::string root = DriveHostRoot(letter);
-  struct stat st {};
-  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return (ReadLabelFile(root, label) || FileSystemLabelAt(root, label)) && TypedLabelRule(label);
+bool KeepToLabelRule(std::string& label) {
+  label = CleanLabel(label);
+  for (char& ch : label)
+    if (std::strchr(kLabelRefusedCharacters, ch)) ch = '_';
+  return !label.empty();
 }
 
-bool WriteDriveLabel(char letter, const std::string& label) {
-  if (IoPending()) return false;
-  if (!DriveMapped(letter)) {
-    SetIoResult(kInvalidDrive);
-    return false;
-  }
-  if (IsImageDrive(letter)) {
-    int code = 0;
-    // An image is read-only: an empty drive is not ready, a diskette in it is write-protected.
-    SetIoResult(ImageInDrive(letter, code) ? kWriteProtected : code);
-    return false;
-  }
-  const std::string root = DriveHostRoot(letter);
+bool ReadHostLabel(const std::string& root, std::string& label) {
   struct stat st {};
-  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    SetIoResult(kDriveNotReady);
-    return false;
-  }
-  if (int fault = TakeWriteFault()) {
-    SetIoResult(fault);
-    return false;
-  }
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return ReadLabelFile(root, label) || FileSystemLabelAt(root, label);
+}
+
+int WriteHostLabel(const std::string& root, const std::string& label) {
+  struct stat st {};
+  if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDriveNotReady;
+  if (int fault = TakeWriteFault()) return fault;
   std::string text = CleanLabel(label.substr(0, label.find(':'))) + "\r\n";
   const std::string base = root == "/" ? std::string("/") : root + "/";
   const std::string target = base + kLabelFile;
@@ -190,20 +159,14 @@ bool WriteDriveLabel(char letter, const std::string& label) {
   // at the label's name is the medium's, not the user's: it is replaced, never followed; a
   // directory or anything else that is no file stays what it is.
   struct stat there {};
-  if (lstat(target.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) {
-    SetIoResult(kAccessDenied);
-    return false;
-  }
+  if (lstat(target.c_str(), &there) == 0 && !S_ISREG(there.st_mode) && !S_ISLNK(there.st_mode)) return kAccessDenied;
   // Earlier versions wrote aside under one fixed name; what a broken write of theirs left
   // there (or a link planted in its place) is removed, never followed.
   const std::string leftover = target + ".$$$";
   if (lstat(leftover.c_str(), &there) == 0 && !S_ISDIR(there.st_mode)) unlink(leftover.c_str());
   std::string scratch;
   int fd = CreateScratchFile(HostDirectoryOf(target), 0644, scratch);
-  if (fd < 0) {
-    SetIoResult(IoCodeForErrno(errno, true));
-    return false;
-  }
+  if (fd < 0) return IoCodeForErrno(errno, true);
   bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   int err = errno;
   if (ok && fsync(fd) != 0) {
@@ -216,12 +179,7 @@ bool WriteDriveLabel(char letter, const std::string& label) {
   }
   if (!ok) {
     RemoveScratch(scratch);
-    SetIoResult(IoCodeForErrno(err == 0 ? EIO : err, true));
-    return false;
+    return IoCodeForErrno(err == 0 ? EIO : err, true);
   }
-  if (int code = PutScratchInPlace(scratch, target, false)) {
-    SetIoResult(code);
-    return false;
-  }
-  return true;
+  return PutScratchInPlace(scratch, target, false);
 }

@@ -1,27 +1,24 @@
-// The drive map, DOS path resolution and the current directory of each drive.
+// The drive map, DOS path splitting and the current directory of each drive; what a name on a
+// drive is otherwise is the drive's source to answer.
 #include "platform/drives/drives.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
-#include <vector>
 
-#include "platform/drives/image_drives.h"
-#include "platform/files/dir_search.h"
+#include "platform/drives/drive_sources.h"
+#include "platform/drives/volume_reader.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/dos_paths.h"
 #include "platform/files/io_result.h"
 #include "platform/text/cp437.h"
 #include "platform/text/dos_path.h"
 
 namespace {
 
-std::array<std::string, 26> hostRoots;
+std::array<std::unique_ptr<DriveSource>, 26> sources;
 // Each drive's current directory: the parts below the root.
 std::array<std::vector<PathPart>, 26> currentParts;
 char currentDrive = 'C';
@@ -34,105 +31,8 @@ int Index(char letter) {
 
 char Upper(char letter) { return static_cast<char>(UpCaseAscii(static_cast<uint8_t>(letter))); }
 
-bool IsDirectory(const std::string& host) {
-  struct stat st {};
-  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Host form of a name typed in CP437: ASCII as it is, the high half as UTF-8.
-std::string HostFormOf(const std::string& part) {
-  std::string out;
-  for (unsigned char ch : part) {
-    if (ch < 0x80) out += static_cast<char>(ch);
-    else AppendUtf8(out, Cp437ToUnicode(ch));
-  }
-  return out;
-}
-
-bool HasControlCharacter(const std::string& part) {
-  for (unsigned char ch : part)
-    if (ch < 0x20 || ch == 0x7F) return true;
-  return false;
-}
-
-bool UsableNewName(const std::string& part) {
-  return !HasControlCharacter(part) && part.find_first_of("*?") == std::string::npos;
-}
-
-bool Exists(int dirFd, const std::string& name) {
-  struct stat st {};
-  return fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-// Finds one part in a directory: by DOS name, then by host name, then by host name without
-// regard to case. Gives the host name and the DOS name it is reported under.
-bool FindPart(int dirFd, const std::string& part, std::string& host, std::string& dos) {
-  if (part.find('\0') != std::string::npos) return false;
-  const std::string upper = DosUpper(part);
-  // A name in DOS form always keeps its own name, so it needs no table.
-  if (IsDosName(upper) && Exists(dirFd, upper)) {
-    host = upper;
-    dos = upper;
-    return true;
-  }
-  std::shared_ptr<const DirectoryNames> table;
-  bool cached = true;
-  for (int attempt = 0; attempt < 2 && cached; ++attempt) {
-    // A cached table may miss a name added since: one fresh read before giving up on it.
-    table = DirectoryNamesOf(dirFd, attempt > 0, &cached);
-    if (!table) break;
-    auto it = table->byDosName.find(upper);
-    if (it != table->byDosName.end() && Exists(dirFd, table->entries[it->second].host)) {
-      host = table->entries[it->second].host;
-      dos = upper;
-      return true;
-    }
-  }
-  // The host name itself, then without regard to case (long names typed as they are).
-  const std::string hostForm = HostFormOf(part);
-  if (Exists(dirFd, hostForm)) {
-    host = hostForm;
-    const std::string* known = table ? table->DosOf(hostForm) : nullptr;
-    dos = known ? *known : DosNameFor(hostForm);
-    return true;
-  }
-  if (!table) return false;
-  const std::string folded = DosUpper(hostForm);
-  const DirectoryNames::Entry* best = nullptr;
-  for (const auto& e : table->entries)
-    if (DosUpper(e.host) == folded && (!best || e.host < best->host)) best = &e;
-  if (!best) return false;
-  host = best->host;
-  dos = best->dos;
-  return true;
-}
-
-std::string JoinHost(const std::string& root, const std::string& name) {
-  return root == "/" ? "/" + name : root + "/" + name;
-}
-
-std::string HostPathOfParts(const std::string& root, const std::vector<PathPart>& parts) {
-  std::string host = root;
-  for (const PathPart& part : parts) host = JoinHost(host, part.host);
-  return host;
-}
-
-// Gives every part that has no DOS name yet the one it is reported under in its directory.
-void NameParts(const std::string& root, std::vector<PathPart>& parts) {
-  size_t first = 0;
-  while (first < parts.size() && !parts[first].dos.empty()) ++first;
-  if (first == parts.size()) return;
-  int dirFd = open(HostPathOfParts(root, {parts.begin(), parts.begin() + static_cast<long>(first)}).c_str(),
-                   O_PATH | O_DIRECTORY | O_CLOEXEC);
-  for (size_t i = first; i < parts.size(); ++i) {
-    PathPart& part = parts[i];
-    if (part.dos.empty()) part.dos = dirFd >= 0 ? DosNameIn(dirFd, part.host) : DosNameFor(part.host);
-    int next = dirFd >= 0 ? openat(dirFd, part.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
-    if (dirFd >= 0) close(dirFd);
-    dirFd = next;
-  }
-  if (dirFd >= 0) close(dirFd);
-}
+DriveSource* SourceAt(int index) { return index >= 0 ? sources[index].get() : nullptr; }
+DriveSource* SourceOfDrive(char letter) { return SourceAt(Index(letter)); }
 
 std::string DosPathText(char drive, const std::vector<PathPart>& parts) {
   std::string text(1, drive);
@@ -170,13 +70,13 @@ bool SplitDosName(const std::string& dosName, char& drive, std::vector<PathPart>
   return true;
 }
 
-std::string CurrentHostDirectory(int index) { return HostPathOfParts(hostRoots[index], currentParts[index]); }
-
 void FollowWithProcess() {
-  int index = Index(currentDrive);
-  // An image has no host directory to follow: the process stays where it was.
-  if (index < 0 || hostRoots[index].empty() || IsImageDrive(currentDrive)) return;
-  if (chdir(CurrentHostDirectory(index).c_str()) != 0) {
+  const int index = Index(currentDrive);
+  DriveSource* source = SourceAt(index);
+  // A medium with no host directory to follow (an image): the process stays where it was.
+  const std::string dir = source ? source->ProcessDirectory(currentParts[index]) : std::string();
+  if (dir.empty()) return;
+  if (chdir(dir.c_str()) != 0) {
     // The directory went away meanwhile: the next operation on it reports that.
   }
 }
@@ -186,166 +86,96 @@ std::string RealPath(const std::string& path) {
   return realpath(path.c_str(), buffer) ? std::string(buffer) : std::string();
 }
 
+// An absolute host path without "." or ".." parts or a slash at the end.
+std::string NormalPath(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) absolute = path;
+  std::string normal = absolute.lexically_normal().string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal.empty() ? "/" : normal;
+}
+
 }  // namespace
 
-ResolvedPath ResolveDosPath(const std::string& dosName) {
-  ResolvedPath out;
-  std::vector<PathPart> parts;
+DrivePath DrivePathOf(const std::string& dosName) {
+  DrivePath out;
   bool namedDrive = false;
-  if (!SplitDosName(dosName, out.drive, parts, namedDrive)) {
-    out.code = kInvalidDrive;
-    return out;
-  }
-  int index = Index(out.drive);
-  if (index < 0 || hostRoots[index].empty()) {
-    out.code = kInvalidDrive;
-    return out;
-  }
-  // A name on an image has no host path: whatever asks for one would write, or hand the name
-  // to a host program, and an image is never written. The services that read an image
-  // resolve the name in it themselves (ResolveImagePath).
-  if (IsImageDrive(out.drive)) {
-    out.code = kWriteProtected;
-    return out;
-  }
-  out.root = hostRoots[index];
-  int dirFd = open(out.root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) {
-    out.code = kDriveNotReady;
-    return out;
-  }
-  out.host = out.root;
-  out.exists = true;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    PathPart part = parts[i];
-    // A typed or stored name with a control character in it names nothing: such a character
-    // never reaches a host name (a file whose host name holds one is known by its alias).
-    if (part.host.empty() && HasControlCharacter(part.dos)) {
-      out.code = kPathNotFound;
-      break;
-    }
-    // A part of the current directory is known by its host name already.
-    if (part.host.empty() ? !FindPart(dirFd, part.dos, part.host, part.dos) : !Exists(dirFd, part.host)) {
-      if (!last || !parts[i].host.empty() || !UsableNewName(part.dos)) {
-        out.code = kPathNotFound;
-        break;
-      }
-      out.host = JoinHost(out.host, HostFormOf(part.dos));
-      out.parts.push_back({HostFormOf(part.dos), DosUpper(part.dos)});
-      out.exists = false;
-      break;
-    }
-    out.host = JoinHost(out.host, part.host);
-    out.parts.push_back(part);
-    if (last) break;
-    int next = openat(dirFd, part.host.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (next < 0) {
-      out.code = kPathNotFound;
-      break;
-    }
-    close(dirFd);
-    dirFd = next;
-  }
-  close(dirFd);
+  if (SplitDosName(dosName, out.drive, out.parts, namedDrive)) out.source = SourceOfDrive(out.drive);
   return out;
 }
 
-bool ResolveImagePath(const std::string& dosName, ImagePath& out) {
-  char drive = 0;
-  std::vector<PathPart> parts;
-  bool namedDrive = false;
-  if (!SplitDosName(dosName, drive, parts, namedDrive) || !IsImageDrive(drive)) return false;
-  out = ImagePath();
-  out.drive = drive;
-  out.image = ImageInDrive(drive, out.code);
-  if (!out.image) return true;
-  out.dirInum = out.image->RootInum();
-  out.entry.inum = out.dirInum;
-  out.entry.attr = attrs::kDirectory;
-  out.exists = true;
-  std::vector<ImageEntry> entries;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size();
-    const std::string wanted = DosUpper(parts[i].host.empty() ? parts[i].dos : parts[i].host);
-    if (!out.image->List(out.entry.inum, entries)) {
-      out.code = kSectorNotFound;
-      return true;
-    }
-    const ImageEntry* found = nullptr;
-    for (const ImageEntry& e : entries)
-      if (DosUpper(e.name) == wanted) {
-        found = &e;
-        break;
-      }
-    out.dirInum = out.entry.inum;
-    if (!found) {
-      if (!last || !UsableNewName(wanted)) {
-        out.code = kPathNotFound;
-        return true;
-      }
-      out.exists = false;
-      out.parts.push_back({wanted, wanted});
-      out.entry = ImageEntry();
-      return true;
-    }
-    if (!last && !(found->attr & attrs::kDirectory)) {
-      out.code = kPathNotFound;
-      return true;
-    }
-    out.entry = *found;
-    out.parts.push_back({found->name, found->name});
-  }
-  return true;
+ResolvedPath ResolveDosPath(const std::string& dosName) {
+  const DrivePath at = DrivePathOf(dosName);
+  ResolvedPath out;
+  if (at.source) out = at.source->HostPath(at.parts);
+  else out.code = kInvalidDrive;
+  out.drive = at.drive;
+  return out;
 }
 
-void MapDrive(char letter, const std::string& hostDir) {
-  int i = Index(letter);
+std::unique_ptr<VolumeFile> OpenDriveFile(const std::string& dosName, int& code) {
+  const DrivePath at = DrivePathOf(dosName);
+  code = kInvalidDrive;
+  return at.source ? at.source->OpenFile(at.parts, code) : nullptr;
+}
+
+std::string ProgramArgument(const std::string& dosName, ProgramCopies& copies) {
+  const DrivePath at = DrivePathOf(dosName);
+  // A copy goes under the name as written.
+  const std::string name(SplitDosPath(dosName).FileName());
+  const std::string host = at.source ? at.source->ProgramPath(at.parts, name, copies) : std::string();
+  return host.empty() ? dosName : host;
+}
+
+std::unique_ptr<VolumeReader> OpenVolumeAt(const std::string& dosPath, int& code) {
+  const DrivePath at = DrivePathOf(dosPath);
+  code = kInvalidDrive;
+  return at.source ? at.source->OpenVolume(at.parts, code) : nullptr;
+}
+
+void MapDrive(const DriveMapping& mapping) {
+  const int i = Index(mapping.letter);
   if (i < 0) return;
-  ForgetImageDrive(letter);
-  std::error_code ec;
-  std::filesystem::path path = std::filesystem::absolute(hostDir, ec);
-  if (ec) path = hostDir;
-  std::string root = path.lexically_normal().string();
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  hostRoots[i] = root.empty() ? "/" : root;
+  DriveMapping made = mapping;
+  made.path = NormalPath(mapping.path);
+  sources[i] = MakeDriveSource(made);
   currentParts[i].clear();
 }
 
+void MapDrive(char letter, const std::string& hostDir) { MapDrive({letter, "directory", hostDir, 0}); }
+
+void MapImageDrive(char letter, const std::string& imageFile, int partition) {
+  MapDrive({letter, "image", imageFile, partition});
+}
+
+void MapChangerDrive(char letter, const std::string& hostDir) { MapDrive({letter, "changer", hostDir, 0}); }
+
+bool DriveChangerSlot(char letter, ChangerSlot& slot) {
+  DriveSource* source = SourceOfDrive(letter);
+  return source && source->Slot(slot);
+}
+
+void ChangerInsertNext(char letter) {
+  if (DriveSource* source = SourceOfDrive(letter)) source->InsertNext();
+}
+
 void ClearDriveMap() {
-  for (auto& root : hostRoots) root.clear();
+  for (auto& source : sources) source.reset();
   for (auto& parts : currentParts) parts.clear();
   currentDrive = 'C';
   ForgetDirectoryNames();
-  ForgetImageDrives();
 }
 
-bool DriveMapped(char letter) {
-  int i = Index(letter);
-  return i >= 0 && !hostRoots[i].empty();
-}
-
-std::string DriveHostRoot(char letter) {
-  int i = Index(letter);
-  return i >= 0 ? hostRoots[i] : std::string();
-}
+bool DriveMapped(char letter) { return SourceOfDrive(letter) != nullptr; }
 
 char CurrentDriveLetter() { return currentDrive; }
 
 int SelectDrive(char letter) {
-  int i = Index(letter);
-  if (i < 0 || hostRoots[i].empty()) return kInvalidDrive;
-  if (IsImageDrive(letter)) {
-    int code = 0;
-    if (!ImageInDrive(letter, code)) return code;
-    ImagePath here;
-    ResolveImagePath(DosPathText(Upper(letter), currentParts[i]), here);
-    if (here.code != 0 || !(here.entry.attr & attrs::kDirectory)) currentParts[i].clear();
-    currentDrive = Upper(letter);
-    return 0;
-  }
-  if (!IsDirectory(hostRoots[i])) return kDriveNotReady;
-  if (!IsDirectory(CurrentHostDirectory(i))) currentParts[i].clear();  // gone: back to the root
+  const int i = Index(letter);
+  DriveSource* source = SourceAt(i);
+  if (!source) return kInvalidDrive;
+  if (int code = source->Select(currentParts[i])) return code;
   currentDrive = Upper(letter);
   FollowWithProcess();
   return 0;
@@ -355,7 +185,7 @@ std::string CurrentDirectory(char letter) {
   char drive = letter == 0 ? currentDrive : Upper(letter);
   int i = Index(drive);
   if (i < 0) return std::string(1, drive) + ":\\";
-  NameParts(hostRoots[i], currentParts[i]);
+  if (DriveSource* source = SourceAt(i)) source->NameParts(currentParts[i]);
   return DosPathText(drive, currentParts[i]);
 }
 
@@ -364,31 +194,19 @@ void ChangeDirectory(const std::string& dosPath) {
   char drive = 0;
   std::vector<PathPart> parts;
   bool namedDrive = false;
-  if (!SplitDosName(dosPath, drive, parts, namedDrive)) {
+  DriveSource* source = SplitDosName(dosPath, drive, parts, namedDrive) ? SourceOfDrive(drive) : nullptr;
+  if (!source) {
     SetIoResult(kInvalidDrive);
     return;
   }
-  if (ImagePath in; ResolveImagePath(dosPath, in)) {
-    if (in.code != 0 || !in.exists || !(in.entry.attr & attrs::kDirectory)) {
-      SetIoResult(in.code != 0 ? in.code : kPathNotFound);
-      return;
-    }
-    currentParts[Index(in.drive)] = in.parts;
-    if (namedDrive) currentDrive = in.drive;
+  std::vector<PathPart> found;
+  if (int code = source->FindDirectory(parts, found)) {
+    SetIoResult(code);
     return;
   }
-  ResolvedPath path = ResolveDosPath(dosPath);
-  if (path.code != 0) {
-    SetIoResult(path.code);
-    return;
-  }
-  if (!path.exists || !IsDirectory(path.host)) {
-    SetIoResult(kPathNotFound);
-    return;
-  }
-  currentParts[Index(path.drive)] = path.parts;
-  if (namedDrive) currentDrive = path.drive;
-  if (path.drive == currentDrive) FollowWithProcess();
+  currentParts[Index(drive)] = found;
+  if (namedDrive) currentDrive = drive;
+  if (drive == currentDrive) FollowWithProcess();
 }
 
 void InitCurrentDirectories() {
@@ -398,8 +216,10 @@ void InitCurrentDirectories() {
   char best = 0;
   std::string bestRoot;
   for (int i = 0; i < 26 && !cwd.empty(); ++i) {
-    if (hostRoots[i].empty() || IsImageDrive(static_cast<char>('A' + i))) continue;
-    std::string root = RealPath(hostRoots[i]);
+    DriveSource* source = SourceAt(i);
+    const std::string dir = source ? source->HostDirectory() : std::string();
+    if (dir.empty()) continue;
+    std::string root = RealPath(dir);
     if (root.empty()) continue;
     bool holds = root == "/" || cwd == root || (cwd.compare(0, root.size(), root) == 0 && cwd[root.size()] == '/');
     if (holds && (best == 0 || root.size() > bestRoot.size())) {
@@ -411,7 +231,7 @@ void InitCurrentDirectories() {
     currentDrive = 'C';
     if (!DriveMapped('C'))
       for (int i = 0; i < 26; ++i)
-        if (!hostRoots[i].empty()) {
+        if (SourceAt(i)) {
           currentDrive = static_cast<char>('A' + i);
           break;
         }
@@ -439,7 +259,7 @@ std::string FullDosPath(const std::string& dosName) {
   bool namedDrive = false;
   if (!SplitDosName(dosName, drive, parts, namedDrive)) return DosUpper(dosName);
   const int index = Index(drive);
-  if (index >= 0) NameParts(hostRoots[index], currentParts[index]);
+  if (DriveSource* source = SourceAt(index)) source->NameParts(currentParts[index]);
   // The parts of the current directory again, named this time.
   SplitDosName(dosName, drive, parts, namedDrive);
   for (auto& part : parts) part.dos = DosUpper(part.dos);
@@ -452,15 +272,21 @@ std::string HostPathOf(const std::string& dosName, int& code) {
   return path.code == 0 ? path.host : std::string();
 }
 
+bool ReadDriveLabel(char letter, std::string& label) {
+  label.clear();
+  DriveSource* source = SourceOfDrive(letter);
+  return source && source->ReadLabel(label) && KeepToLabelRule(label);
+}
+
+bool WriteDriveLabel(char letter, const std::string& label) {
+  if (IoPending()) return false;
+  DriveSource* source = SourceOfDrive(letter);
+  const int code = source ? source->WriteLabel(label) : kInvalidDrive;
+  if (code != 0) SetIoResult(code);
+  return code == 0;
+}
+
 int64_t DriveFreeBytes(char letter) {
-  int i = Index(letter);
-  if (i < 0 || hostRoots[i].empty()) return -1;
-  if (IsImageDrive(letter)) {
-    int code = 0;
-    std::shared_ptr<DiskImage> image = ImageInDrive(letter, code);
-    return image ? image->FreeBytes() : -1;
-  }
-  struct statvfs vfs {};
-  if (statvfs(hostRoots[i].c_str(), &vfs) != 0) return -1;
-  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+  DriveSource* source = SourceOfDrive(letter);
+  return source ? source->FreeBytes() : -1;
 }

@@ -1,27 +1,27 @@
 #pragma once
-// Drive letters mapped to host directories, DOS paths, and the current directory per drive.
+// Drive letters mapped to their sources (a host directory, an image, a changer), DOS paths, and
+// the current directory per drive.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-// Maps drive letter (A..Z) to a host directory (an absolute path).
+#include "platform/drives/drive_labels.h"
+#include "platform/drives/drive_source.h"
+
+// Maps a drive letter (A..Z) to what mapping names: its source, made here once, reads the host
+// path (made absolute) until the letter is mapped again. A name no source has leaves the letter
+// unmapped.
+void MapDrive(const DriveMapping& mapping);
+// The mappings the command line makes. A host directory:
 void MapDrive(char letter, const std::string& hostDir);
-// Maps a drive letter to the file system inside a disk or CD image file, read-only: partition
-// 0 for the one at the start of the image (else the first FAT partition of its partition
-// table), N for the Nth partition. Anything that would write to it fails with 150.
+// The file system inside a disk or CD image file, read-only (partition as DriveMapping says):
+// anything that would write to it fails with 150.
 void MapImageDrive(char letter, const std::string& imageFile, int partition);
-// Maps a drive letter to a changer: the image files of hostDir (by their extensions: .IMG,
-// .IMA, .IMZ, .VFD, .FLP, .DSK, .ISO, .RAW, .DD, .BIN, .VHD, .VMDK, in any case) go in one at
-// a time, in name order (digits by their value, letters without regard to case), the first one
-// in the drive at start. After the last one the drive is empty (152).
+// A changer: the image files of hostDir (by the extensions of the image formats) go in one at a
+// time, in name order (digits by their value, letters without regard to case), the first one in
+// the drive at start. After the last one the drive is empty (152).
 void MapChangerDrive(char letter, const std::string& hostDir);
-// True for a drive mapped to an image or a changer.
-bool IsImageDrive(char letter);
-// Which image is in a drive of images: number counts from 1, 0 when the drive is empty.
-struct ChangerSlot {
-  std::string image;  // the image file's name, in CP437
-  size_t number = 0;
-  size_t count = 0;   // images in the stack (1 for a single image)
-};
 // False for a drive that holds no images.
 bool DriveChangerSlot(char letter, ChangerSlot& slot);
 // A changer takes the image out of the drive and puts the next one of its stack in (none after
@@ -29,7 +29,6 @@ bool DriveChangerSlot(char letter, ChangerSlot& slot);
 void ChangerInsertNext(char letter);
 void ClearDriveMap();
 bool DriveMapped(char letter);
-std::string DriveHostRoot(char letter);
 
 // The current drive letter and each drive's current directory ("C:\DOCS").
 char CurrentDriveLetter();
@@ -53,18 +52,34 @@ std::string FullDosPath(const std::string& dosName);
 // 150 on a drive of images, which has no host path (and is never written).
 std::string HostPathOf(const std::string& dosName, int& code);
 
-// The characters a DOS volume label refuses (a label typed with one is refused).
-inline constexpr char kLabelRefusedCharacters[] = ".\\?*/+[];:'\"<>|=";
+// The drive a DOS name lies on, its source and the name's parts below the root (the current
+// directory applied, "." and ".." folded; ".." never climbs above the root). source is null
+// when the name names no drive or the drive is not mapped. For the file services, which ask the
+// source whatever the name is to them.
+struct DrivePath {
+  char drive = 0;
+  DriveSource* source = nullptr;  // the drive map's, valid until the letter is mapped again
+  std::vector<PathPart> parts;
+};
+DrivePath DrivePathOf(const std::string& dosName);
+// A file named by a DOS name, opened for reading through its drive's source: null with the code
+// (15 for a drive not mapped) when it cannot be.
+std::unique_ptr<VolumeFile> OpenDriveFile(const std::string& dosName, int& code);
+// What a host program is given for a DOS name: the host path of the file, a copy of it made in
+// copies where the medium has no host path, or the name as written when there is neither.
+std::string ProgramArgument(const std::string& dosName, ProgramCopies& copies);
 
-// Volume label of a drive (at most 11 characters, trailing blanks gone): Dorvane's own label
-// file .DVLABEL at the root (the label on its first line), else the file-system label of the
-// medium mounted exactly at the drive's root (udev's /dev/disk/by-label), or the label an
-// image holds, else none (false). Whatever the medium says, the label keeps to what a typed
-// one may hold: each refused or control character (0x7F too) is given as "_".
+// Volume label of a drive (at most 11 characters, trailing blanks gone): on a host directory
+// Dorvane's own label file .DVLABEL at the root (the label on its first line), else the
+// file-system label of the medium mounted exactly at the drive's root (udev's
+// /dev/disk/by-label); on an image the label it holds; else none (false). Whatever the medium
+// says, the label keeps to what a typed one may hold: each refused or control character (0x7F
+// too) is given as "_".
 bool ReadDriveLabel(char letter, std::string& label);
 // Writes the label file (the text before any ":", cut to 11), replacing it whole the way every
 // file is replaced (a link at its name is replaced, never followed); false (and the pending
 // result) when the medium cannot be written. Does nothing (false) while a code is pending.
 bool WriteDriveLabel(char letter, const std::string& label);
-// Free bytes of the drive (statvfs); -1 when the drive is invalid or not ready.
+// Free bytes of the drive (statvfs; an image's free clusters); -1 when the drive is invalid or
+// not ready.
 int64_t DriveFreeBytes(char letter);

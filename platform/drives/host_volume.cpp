@@ -9,11 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/drives/image_drives.h"
-#include "platform/drives/volume_reader.h"
+#include "platform/drives/host_volume.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/dos_paths.h"
 #include "platform/files/host_entries.h"
 #include "platform/files/io_result.h"
 
@@ -188,9 +186,7 @@ class HostVolumeReader : public VolumeReader {
 
 }  // namespace
 
-std::unique_ptr<VolumeReader> OpenVolumeAt(const std::string& dosPath, int& code) {
-  if (ImagePath image; ResolveImagePath(dosPath, image)) return OpenImageVolume(image, code);
-  ResolvedPath path = ResolveDosPath(dosPath);
+std::unique_ptr<VolumeReader> OpenHostVolume(const ResolvedPath& path, int& code) {
   code = path.code;
   if (code != 0) return nullptr;
   struct stat rootSt {}, startSt {};
@@ -204,5 +200,7 @@ std::unique_ptr<VolumeReader> OpenVolumeAt(const std::string& dosPath, int& code
   }
   return std::make_unique<HostVolumeReader>(path.host, rootSt.st_dev);
 }
+
+std::unique_ptr<VolumeFile> HostVolumeFile(int fd) { return std::make_unique<HostFile>(fd); }
 
 uint64_t HostVolumeCalls() { return hostcalls::Count(); }

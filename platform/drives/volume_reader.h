@@ -3,9 +3,10 @@
 // opened relative to its parent's handle, a directory's entries as the DOS directory search
 // reports them (DOS names, attributes, packed times, sizes), and files opened relative to their
 // directory for the archive readers. A directory is opened once and listed once, whatever its
-// depth, so a walk costs the same per directory at every level. The host's directories are one
-// kind of medium; anything else a drive can hold (a disk image) is another implementation.
+// depth, so a walk costs the same per directory at every level. Each drive source gives its own
+// (the host's directories, the directories of an image).
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ class VolumeReader {
   virtual std::unique_ptr<VolumeFile> OpenFile(VolumeDirectory& dir, const VolumeEntry& entry,
                                                int& code) = 0;
 };
+
+// A stdio stream reading a file of a volume (what the text file services read through); null
+// when none can be made.
+FILE* VolumeFileStream(std::unique_ptr<VolumeFile> file);
 
 // The reader of the medium that holds the DOS directory dosPath ("A:\", "A:\GAMES"), starting
 // there. code: 0, or the code ChangeDirectory would give for that path (3, 15, 152).

@@ -15,8 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/drives/image_drives.h"
-#include "platform/drives/volume_reader.h"
+#include "platform/drives/drives.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
 #include "platform/text/dos_path.h"
@@ -190,8 +189,14 @@ void DataFile::Open(int flags, bool readOnly) {
     fd_ = -1;
   }
   source_.reset();
-  // A file of an image is read through the image; anything else there would write it.
-  if (readOnly && OpenImageFileNamed(dosName_, source_)) {
+  // A file is read through its drive's source, whatever the medium; a write needs a host file.
+  if (readOnly) {
+    int code = 0;
+    source_ = OpenDriveFile(dosName_, code);
+    if (!source_) {
+      SetIoResult(code);
+      return;
+    }
     position_ = 0;
     readOnly_ = true;
     return;

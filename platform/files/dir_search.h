@@ -8,8 +8,6 @@
 
 #include "platform/files/file_attributes.h"
 
-struct ImagePath;
-
 struct SearchRec {
   std::string name;  // DOS name, at most 12 characters
   uint8_t attr = 0;
@@ -26,7 +24,8 @@ struct SearchRec {
 // directories of another file system than the drive's root, which carry no 0x10 so no walk
 // enters them). A link to a file is reported as that file. The volume label is never reported
 // (ReadDriveLabel gives it). Entries come in the order the host lists them. On a drive of images
-// the entries are the image's, with the names, bits and times its directory entries store.
+// the entries are the image's, with the names, bits and times its directory entries store: what
+// the search finds is the drive's source to say.
 class DirSearch {
  public:
   // pattern: a DOS path whose last part is a mask ("A:\DOCS\*.*").
@@ -35,7 +34,6 @@ class DirSearch {
   int DosError() const { return dosError_; }
 
  private:
-  bool FindFirstInImage(const ImagePath& dir, const std::string& mask, uint8_t attrMask, SearchRec& rec);
   std::vector<SearchRec> entries_;
   size_t index_ = 0;
   int dosError_ = 0;

@@ -13,7 +13,8 @@ struct PathPart {
 
 struct ResolvedPath {
   int code = 0;                        // 0, 3 path not found, 15 invalid drive, 152 not ready,
-                                       // 150 on an image drive (no host path: see image_drives.h)
+                                       // 150 on a drive that is never written (an image: no
+                                       // host path)
   char drive = 0;
   std::string root;                    // host directory of the drive
   std::string host;                    // host path of the whole name

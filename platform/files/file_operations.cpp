@@ -10,7 +10,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/drives/image_drives.h"
+#include "platform/drives/drives.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_paths.h"
 #include "platform/files/host_file.h"
@@ -213,10 +213,6 @@ int WriteRefusal(const std::string& dosName, bool asBackup) {
 }
 
 bool FileExists(const std::string& dosName) {
-  if (ImagePath image; ResolveImagePath(dosName, image))
-    return image.code == 0 && image.exists && !(image.entry.attr & attrs::kDirectory);
-  ResolvedPath path = ResolveDosPath(dosName);
-  if (path.code != 0 || !path.exists) return false;
-  struct stat st {};
-  return stat(path.host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  const DrivePath at = DrivePathOf(dosName);
+  return at.source && at.source->FileExists(at.parts);
 }

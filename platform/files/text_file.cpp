@@ -11,7 +11,7 @@
 #include <climits>
 #include <cstring>
 
-#include "platform/drives/image_drives.h"
+#include "platform/drives/drives.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
 
@@ -95,18 +95,23 @@ void TextFile::Open(const char* mode) {
   }
   DropScratch();
   const bool reading = mode[0] == 'r';
-  if (std::unique_ptr<VolumeFile> source; reading && OpenImageFileNamed(dosName_, source)) {
-    if (!source) return;
+  // A file is read through its drive's source, whatever the medium; a write needs a host file.
+  if (reading) {
+    int code = 0;
+    std::unique_ptr<VolumeFile> source = OpenDriveFile(dosName_, code);
+    if (!source) {
+      SetIoResult(code);
+      return;
+    }
     file_ = VolumeFileStream(std::move(source));
     if (!file_) SetIoResult(kTooManyOpenFiles);
     writing_ = false;
     eofMark_ = false;
     return;
   }
-  bool exists = false;
-  if (!HostFor(dosName_, hostPath_, &exists)) return;
+  if (!HostFor(dosName_, hostPath_)) return;
   const bool appending = mode[0] == 'a';
-  int flags = reading ? O_RDONLY : appending ? O_RDWR : (O_WRONLY | O_CREAT | O_TRUNC);
+  int flags = appending ? O_RDWR : (O_WRONLY | O_CREAT | O_TRUNC);
   int code = 0;
   int fd = OpenHostFile(hostPath_, flags, code);
   if (fd < 0) {
@@ -129,13 +134,13 @@ void TextFile::Open(const char* mode) {
     }
     lseek(fd, 0, SEEK_END);
   }
-  file_ = fdopen(fd, reading ? "rb" : appending ? "ab" : "wb");
+  file_ = fdopen(fd, appending ? "ab" : "wb");
   if (!file_) {
-    SetIoResult(IoCodeForErrno(errno, !reading));
+    SetIoResult(IoCodeForErrno(errno, true));
     close(fd);
     return;
   }
-  writing_ = !reading;
+  writing_ = true;
   eofMark_ = false;
 }
 

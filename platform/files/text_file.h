@@ -1,5 +1,5 @@
 #pragma once
-// TextFile: a DOS text file on a host file.
+// TextFile: a DOS text file, read through its drive's source and written as a host file.
 // Names are DOS paths ("A:\DIR\FILE.EXT", "FILE.EXT" in the current directory of the current
 // drive), resolved through the drive map; names match without regard to case and aliases are
 // accepted. Every operation sets the pending I/O result and does nothing while one is pending.

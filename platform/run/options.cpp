@@ -53,10 +53,7 @@ std::string AbsolutePath(const std::string& path, bool& ok) {
 // A letter given twice: the last one counts, whatever it was mapped to before.
 void ForgetLetter(PlatformOptions& options, char letter) {
   for (auto it = options.drives.begin(); it != options.drives.end();) {
-    it = it->first == letter ? options.drives.erase(it) : it + 1;
-  }
-  for (auto it = options.images.begin(); it != options.images.end();) {
-    it = it->letter == letter ? options.images.erase(it) : it + 1;
+    it = it->letter == letter ? options.drives.erase(it) : it + 1;
   }
 }
 
@@ -130,7 +127,7 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
         bool ok = false;
         const std::string path = AbsolutePath(file, ok);
         ForgetLetter(options, letter);
-        options.images.push_back({letter, path, partition < 0 ? 0 : partition, false});
+        options.drives.push_back({letter, "image", path, partition < 0 ? 0 : partition});
         continue;
       }
       bool ok = false;
@@ -140,7 +137,7 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
         return false;
       }
       ForgetLetter(options, letter);
-      options.drives.emplace_back(letter, dir);
+      options.drives.push_back({letter, "directory", dir, 0});
     } else if (name == "--changer") {
       // X=DIR: a directory of image files, which must be there and hold at least one.
       if (value.size() < 3 || !std::isalpha(static_cast<unsigned char>(value[0])) || value[1] != '=') {
@@ -155,7 +152,7 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
         return false;
       }
       ForgetLetter(options, letter);
-      options.images.push_back({letter, dir, 0, true});
+      options.drives.push_back({letter, "changer", dir, 0});
     } else if (name == "--heap") {
       int64_t bytes = 0;
       if (!ParseBytes(value, bytes)) {

@@ -5,20 +5,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/drives/drive_source.h"
 #include "platform/run/heap.h"
 
-// A drive letter that holds a disk image (--drive X=FILE[@N]) or a changer (--changer X=DIR).
-struct ImageDriveOption {
-  char letter = 0;
-  std::string path;   // the image file, or the changer's directory (absolute)
-  int partition = 0;  // @N; 0: the file system at the start, else the first FAT partition
-  bool changer = false;
-  bool operator==(const ImageDriveOption&) const = default;
-};
-
 struct PlatformOptions {
-  std::vector<std::pair<char, std::string>> drives;  // --drive X=DIR
-  std::vector<ImageDriveOption> images;               // --drive X=FILE[@N], --changer X=DIR
+  // --drive X=DIR ("directory"), --drive X=FILE[@N] ("image"), --changer X=DIR ("changer"): one
+  // mapping a letter, the path absolute, in the order given.
+  std::vector<DriveMapping> drives;
   int64_t heapBytes = kDefaultHeapBytes;              // --heap BYTES
   std::string printer = "|lp";                        // --printer TARGET
   std::string keysFile;                               // --keys FILE

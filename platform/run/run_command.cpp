@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "platform/drives/drives.h"
-#include "platform/drives/image_copies.h"
+#include "platform/drives/program_copies.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
 #include "platform/run/utility_fallback.h"
@@ -129,14 +129,6 @@ std::string ResolveProgram(const std::string& program) {
     return FindHostPathIgnoringCase(program);
   }
   return FindProgram(program);
-}
-
-// A DOS path as the Linux program takes it: the host path it names, or the text as given when
-// it names none (a drive not mapped).
-std::string HostArgument(const std::string& arg) {
-  int code = 0;
-  std::string host = HostPathOf(arg, code);
-  return code == 0 && !host.empty() ? host : arg;
 }
 
 // Whether an argument is a full DOS path of a mapped drive.
@@ -327,14 +319,12 @@ int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths) {
   // The DOS paths become host paths before a stand-in tool rearranges the words, so the marks
   // still point at the caller's own arguments.
   CommandLine given = command;
-  // A file of an image reaches the program as a copy, gone again when the program ends.
-  ImageCopies copies;
-  for (size_t i = 0; i < given.args.size() && i < dosPaths.size(); ++i) {
-    if (!dosPaths[i]) continue;
-    std::string copy;
-    if (copies.CopyOut(given.args[i], copy)) given.args[i] = copy.empty() ? given.args[i] : copy;
-    else given.args[i] = HostArgument(given.args[i]);
-  }
+  // A DOS path as the Linux program takes it: the host path it names, or the text as given when
+  // it names none (a drive not mapped). A file of an image reaches the program as a copy, gone
+  // again when the program ends.
+  ProgramCopies copies;
+  for (size_t i = 0; i < given.args.size() && i < dosPaths.size(); ++i)
+    if (dosPaths[i]) given.args[i] = ProgramArgument(given.args[i], copies);
   CommandLine run = given;
   std::string path = ResolveProgram(command.program);
   const std::vector<CommandLine> alternatives = UtilityFallbacks(BaseName(command.program), given);

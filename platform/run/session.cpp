@@ -160,14 +160,9 @@ bool PlatformStart(const PlatformOptions& options, std::string& error, bool* bad
 
   ClearDriveMap();
   bool driveC = false;
-  for (const auto& [letter, dir] : activeOptions.drives) {
-    MapDrive(letter, dir);
-    driveC = driveC || letter == 'C';
-  }
-  for (const ImageDriveOption& image : activeOptions.images) {
-    if (image.changer) MapChangerDrive(image.letter, image.path);
-    else MapImageDrive(image.letter, image.path, image.partition);
-    driveC = driveC || image.letter == 'C';
+  for (const DriveMapping& mapping : activeOptions.drives) {
+    MapDrive(mapping);
+    driveC = driveC || mapping.letter == 'C';
   }
   // C: is the whole host file system unless the command line maps it elsewhere.
   if (!driveC) MapDrive('C', "/");

@@ -51,8 +51,8 @@ TEST(Options, ValidOptionsAndFileNames) {
                     "--version"});
   ASSERT_TRUE(p.ok) << p.error;
   ASSERT_EQ(p.options.drives.size(), 2u);
-  EXPECT_EQ(p.options.drives[0], (std::pair<char, std::string>('A', "/tmp/floppy")));
-  EXPECT_EQ(p.options.drives[1], (std::pair<char, std::string>('D', "/srv/cd")));
+  EXPECT_EQ(p.options.drives[0], (DriveMapping{'A', "directory", "/tmp/floppy", 0}));
+  EXPECT_EQ(p.options.drives[1], (DriveMapping{'D', "directory", "/srv/cd", 0}));
   EXPECT_EQ(p.options.heapBytes, 5000);
   EXPECT_EQ(p.options.printer, "|lpr -P office");
   EXPECT_EQ(p.options.keysFile, "run.keys");
@@ -67,10 +67,10 @@ TEST(Options, DriveGivenTwiceKeepsTheLastAndRelativeDirsBecomeAbsolute) {
   Parsed p = Parse({"--drive", "A=/one", "--drive", "a=/two", "--drive", "B=sub/dir"});
   ASSERT_TRUE(p.ok) << p.error;
   ASSERT_EQ(p.options.drives.size(), 2u);
-  EXPECT_EQ(p.options.drives[0], (std::pair<char, std::string>('A', "/two")));
-  EXPECT_EQ(p.options.drives[1].first, 'B');
-  EXPECT_EQ(p.options.drives[1].second.front(), '/');
-  EXPECT_NE(p.options.drives[1].second.find("/sub/dir"), std::string::npos);
+  EXPECT_EQ(p.options.drives[0], (DriveMapping{'A', "directory", "/two", 0}));
+  EXPECT_EQ(p.options.drives[1].letter, 'B');
+  EXPECT_EQ(p.options.drives[1].path.front(), '/');
+  EXPECT_NE(p.options.drives[1].path.find("/sub/dir"), std::string::npos);
 }
 
 TEST(Options, UnknownOrMalformedAreRefusedWithOneLine) {
@@ -118,14 +118,14 @@ TEST(Options, AFileIsAnImageFileAtNAPartitionOfItAndADirectoryOfImagesAChanger) 
   Parsed p = Parse({"--drive", "A=" + image, "--drive", "H=" + image + "@2", "--changer", "B=" + (dir / "stack").string(),
                     "--drive", "D=" + (dir / "stack").string(), "--drive", "E=" + image, "--changer", "E=" + dir.string()});
   ASSERT_TRUE(p.ok) << p.error;
-  ASSERT_EQ(p.options.images.size(), 4u);
-  EXPECT_EQ(p.options.images[0], (ImageDriveOption{'A', image, 0, false})) << "a name holding @ is the file itself";
-  EXPECT_EQ(p.options.images[1], (ImageDriveOption{'H', image, 2, false}));
-  EXPECT_EQ(p.options.images[2], (ImageDriveOption{'B', (dir / "stack").string(), 0, true}));
+  ASSERT_EQ(p.options.drives.size(), 5u);
+  EXPECT_EQ(p.options.drives[0], (DriveMapping{'A', "image", image, 0})) << "a name holding @ is the file itself";
+  EXPECT_EQ(p.options.drives[1], (DriveMapping{'H', "image", image, 2}));
+  EXPECT_EQ(p.options.drives[2], (DriveMapping{'B', "changer", (dir / "stack").string(), 0}));
+  EXPECT_EQ(p.options.drives[3], (DriveMapping{'D', "directory", (dir / "stack").string(), 0}))
+      << "a directory stays a directory";
   // A letter named again is what it was named last: E: is the changer, not the image.
-  EXPECT_EQ(p.options.images[3], (ImageDriveOption{'E', dir.string(), 0, true}));
-  ASSERT_EQ(p.options.drives.size(), 1u);
-  EXPECT_EQ(p.options.drives[0].first, 'D') << "a directory stays a directory";
+  EXPECT_EQ(p.options.drives[4], (DriveMapping{'E', "changer", dir.string(), 0}));
   for (const std::string bad : {"@0", "@x", "@", "@129", "@-1"}) {
     Parsed q = Parse({"--drive", "A=" + image + bad});
     EXPECT_FALSE(q.ok) << bad;

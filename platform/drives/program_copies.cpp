@@ -1,5 +1,5 @@
-// Read-only copies of image files for host programs, in a private directory.
-#include "platform/drives/image_copies.h"
+// Read-only copies of files for host programs, in a private directory.
+#include "platform/drives/program_copies.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,13 +8,9 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "platform/drives/image_drives.h"
-#include "platform/files/io_result.h"
 #include "platform/run/signals.h"
-#include "platform/text/dos_path.h"
 
 namespace {
 
@@ -25,7 +21,7 @@ std::string TemporaryBase() {
 
 }  // namespace
 
-ImageCopies::~ImageCopies() {
+ProgramCopies::~ProgramCopies() {
   if (dir_.empty()) return;
   // One directory a copy, each holding the one file.
   for (int n = 1; n <= copies_; ++n) {
@@ -45,37 +41,28 @@ ImageCopies::~ImageCopies() {
   if (parentFd_ >= 0) close(parentFd_);
 }
 
-bool ImageCopies::CopyOut(const std::string& dosName, std::string& hostPath) {
-  hostPath.clear();
-  if (IoPending()) return false;
-  std::unique_ptr<VolumeFile> file;
-  if (!OpenImageFileNamed(dosName, file)) return false;
-  if (!file) {
-    DiscardIoResult();  // the program is told by the name it cannot open
-    return true;
-  }
+std::string ProgramCopies::CopyOut(const std::string& name, VolumeFile& file) {
   if (dir_.empty()) {
     const std::string base = TemporaryBase();
     std::string pattern = base + "/dorvane-image-XXXXXX";
-    if (!mkdtemp(pattern.data())) return true;
+    if (!mkdtemp(pattern.data())) return std::string();
     dir_ = pattern;
     // A signal while the program runs takes the copies with it.
     parentFd_ = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parentFd_ >= 0) claim_ = RegisterScratchDirectory(parentFd_, dir_.substr(dir_.rfind('/') + 1));
   }
-  // Under the file's own DOS name (an image's names hold no "/"), in a directory of its own, so
-  // two files of one name in one command do not meet.
-  const std::string name(SplitDosPath(dosName).FileName());
+  // Under the file's own name, in a directory of its own, so two files of one name in one
+  // command do not meet.
   const std::string dir = dir_ + "/" + std::to_string(++copies_);
-  if (mkdir(dir.c_str(), 0700) != 0) return true;
+  if (mkdir(dir.c_str(), 0700) != 0) return std::string();
   const std::string path = dir + "/" + name;
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return true;
+  if (fd < 0) return std::string();
   std::vector<char> block(1 << 16);
   bool ok = true;
   for (;;) {
     size_t got = 0;
-    if (file->Read(block.data(), block.size(), got) != 0) ok = false;
+    if (file.Read(block.data(), block.size(), got) != 0) ok = false;
     for (size_t done = 0; ok && done < got;) {
       const ssize_t n = write(fd, block.data() + done, got - done);
       if (n < 0 && errno == EINTR) continue;
@@ -88,8 +75,7 @@ bool ImageCopies::CopyOut(const std::string& dosName, std::string& hostPath) {
   if (close(fd) != 0) ok = false;
   if (!ok) {
     unlink(path.c_str());
-    return true;
+    return std::string();
   }
-  hostPath = path;
-  return true;
+  return path;
 }
