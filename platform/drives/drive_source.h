@@ -59,10 +59,7 @@ class DriveSource {
   // Free bytes; -1 when the drive is not ready.
   virtual int64_t FreeBytes() = 0;
   // Which image is in the drive: false for a drive that holds no images.
-  virtual bool Slot(ChangerSlot& slot) {
-    (void)slot;
-    return false;
-  }
+  virtual bool Slot(ChangerSlot&) { return false; }
   // The medium read, a changer puts the next one in; any other drive stays as it is.
   virtual void InsertNext() {}
 

@@ -17,6 +17,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
 #include "image_fixtures.h"
+#include "platform/drives/disk_image.h"
 #include "platform/drives/drives.h"
 #include "platform/files/data_file.h"
 #include "platform/files/dir_search.h"
@@ -219,6 +220,72 @@ TEST_F(ImageDrives, VhdAndVmdkContainersAreReadThroughTheLibrary) {
     MapImageDrive('V', image.string(), 0);
     ExpectSameAsDirectory('V', false);
     EXPECT_EQ(label, "CONTAINER:");
+  }
+}
+
+// The bytes of an image kept in memory (a diskette image another format unpacked) read as the
+// image file itself; what is no file system in memory is not ready, as such a file is.
+TEST_F(ImageDrives, AnImageHeldInMemoryReadsAsTheImageFile) {
+  class Memory : public ImageBytes {
+   public:
+    explicit Memory(std::string bytes) : bytes_(std::move(bytes)) {}
+    int64_t Size() const override { return static_cast<int64_t>(bytes_.size()); }
+    ssize_t ReadAt(int64_t offset, char* buffer, size_t length) override {
+      const size_t n = std::min(length, bytes_.size() - static_cast<size_t>(offset));
+      std::copy_n(bytes_.data() + offset, n, buffer);
+      return static_cast<ssize_t>(n);
+    }
+
+   private:
+    std::string bytes_;
+  };
+  const fs::path image = work / "mem.img";
+  ASSERT_TRUE(MakeFatImage(image, tree, 12, "INMEMORY"));
+  int code = -1;
+  std::unique_ptr<DiskImage> file = DiskImage::Open(image.string(), 0, code);
+  ASSERT_TRUE(file);
+  std::unique_ptr<DiskImage> memory = DiskImage::Open(std::make_unique<Memory>(FileBytes(image)), 0, code);
+  ASSERT_TRUE(memory);
+  EXPECT_EQ(code, 0);
+  std::string a, b;
+  EXPECT_TRUE(file->Label(a));
+  EXPECT_TRUE(memory->Label(b));
+  EXPECT_EQ(a, "INMEMORY");
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(memory->FreeBytes(), file->FreeBytes());
+  // Every directory of the two, entry by entry.
+  std::function<void(uint64_t, uint64_t, const std::string&)> compare = [&](uint64_t x, uint64_t y,
+                                                                            const std::string& path) {
+    std::vector<MediumEntry> fromFile, fromMemory;
+    ASSERT_TRUE(file->List(x, fromFile)) << path;
+    ASSERT_TRUE(memory->List(y, fromMemory)) << path;
+    ASSERT_EQ(fromFile.size(), fromMemory.size()) << path;
+    for (size_t i = 0; i < fromFile.size(); ++i) {
+      const MediumEntry& e = fromFile[i];
+      const MediumEntry& m = fromMemory[i];
+      EXPECT_EQ(m.name, e.name) << path;
+      EXPECT_EQ(m.attr, e.attr) << path << e.name;
+      EXPECT_EQ(m.time, e.time) << path << e.name;
+      EXPECT_EQ(m.size, e.size) << path << e.name;
+      if (e.attr & attrs::kDirectory) compare(e.id, m.id, path + e.name + "\\");
+    }
+  };
+  compare(file->Root(), memory->Root(), "\\");
+  // A file opened keeps the bytes it is read from after the image is gone.
+  std::vector<MediumEntry> root;
+  ASSERT_TRUE(memory->List(memory->Root(), root));
+  const auto readme = std::find_if(root.begin(), root.end(), [](const MediumEntry& e) { return e.name == "README.TXT"; });
+  ASSERT_NE(readme, root.end());
+  std::unique_ptr<VolumeFile> text = memory->OpenFile(readme->id, code);
+  ASSERT_TRUE(text);
+  memory.reset();
+  char buffer[64] = {};
+  size_t got = 0;
+  EXPECT_EQ(text->Read(buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "Read me first.\r\nSecond line.\r\n");
+  for (const char* bytes : {"not a diskette", ""}) {
+    EXPECT_FALSE(DiskImage::Open(std::make_unique<Memory>(bytes), 0, code)) << bytes;
+    EXPECT_EQ(code, kDriveNotReady) << bytes;
   }
 }
 
