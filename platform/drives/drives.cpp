@@ -272,6 +272,17 @@ std::string HostPathOf(const std::string& dosName, int& code) {
   return path.code == 0 ? path.host : std::string();
 }
 
+bool HostFor(const std::string& dosName, std::string& host, bool* exists) {
+  ResolvedPath path = ResolveDosPath(dosName);
+  if (path.code != 0) {
+    SetIoResult(path.code);
+    return false;
+  }
+  host = path.host;
+  if (exists) *exists = path.exists;
+  return true;
+}
+
 bool ReadDriveLabel(char letter, std::string& label) {
   label.clear();
   DriveSource* source = SourceOfDrive(letter);

@@ -51,6 +51,8 @@ std::string FullDosPath(const std::string& dosName);
 // does not exist is taken as written (for files being created). Result code 0, 3, 15 or 152;
 // 150 on a drive of images, which has no host path (and is never written).
 std::string HostPathOf(const std::string& dosName, int& code);
+// The same for the file services that write: on failure false, with the code left pending.
+bool HostFor(const std::string& dosName, std::string& host, bool* exists = nullptr);
 
 // The drive a DOS name lies on, its source and the name's parts below the root (the current
 // directory applied, "." and ".." folded; ".." never climbs above the root). source is null

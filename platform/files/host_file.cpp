@@ -11,7 +11,6 @@
 
 #include <map>
 
-#include "platform/files/dos_paths.h"
 #include "platform/files/io_result.h"
 #include "platform/run/signals.h"
 
@@ -19,18 +18,6 @@ namespace {
 // The registry slot of each scratch file this process has made and not yet let go of.
 std::map<std::string, int> scratchSlots;
 }  // namespace
-
-// Host path of a DOS name; on failure the code is left pending.
-bool HostFor(const std::string& dosName, std::string& host, bool* exists) {
-  ResolvedPath path = ResolveDosPath(dosName);
-  if (path.code != 0) {
-    SetIoResult(path.code);
-    return false;
-  }
-  host = path.host;
-  if (exists) *exists = path.exists;
-  return true;
-}
 
 bool OwnerReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 

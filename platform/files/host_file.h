@@ -1,12 +1,10 @@
 #pragma once
-// Opening host files for the DOS file services; shared by TextFile, DataFile and the whole-file
-// operations, not part of the public file interface.
+// Opening host files for the DOS file services; shared by TextFile, DataFile, the whole-file
+// operations and the host directory's source, not part of the public file interface. Below the
+// drive map: nothing here resolves a DOS name.
 #include <sys/stat.h>
 
 #include <string>
-
-// Host path of a DOS name; on failure the code is left pending.
-bool HostFor(const std::string& dosName, std::string& host, bool* exists = nullptr);
 
 bool OwnerReadOnly(const struct stat& st);
 
