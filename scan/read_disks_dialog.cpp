@@ -1,7 +1,6 @@
 #include "scan/read_disks_dialog.h"
 
 #include <cctype>
-#include <optional>
 
 #include "catalog/catalog.h"
 #include "platform/drives/drives.h"
@@ -12,6 +11,7 @@
 #include "scan/scan_progress.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
+#include "scan/volume_settling.h"
 #include "ui/category_window.h"
 #include "ui/drive_chooser.h"
 #include "ui/failure_boxes.h"
@@ -214,6 +214,48 @@ uint8_t RunConflictMenu() {
   }
 }
 
+// The conflict prompts: what the user answers decides, as the rule asks it.
+ConflictPolicy DialogPolicy(const std::string& source) {
+  const uint8_t attr = WindowAttr();
+  // A long catalogue file name must not run over the frame's right border.
+  auto line = [attr](int row, const std::string& text) { Write(13, row, Cut(text, 55), attr); };
+  auto prompt = [=](const std::string& head, const std::string& update) {
+    WriteAttr = attr;
+    ClearArea(13, 12, 66, 19, kWindowBackground);
+    ClearMenuRows();
+    line(12, head);
+    line(14, update);
+    line(15, "L: (re)Label diskette in drive " + source);
+    line(16, "N: reNumber catalog entry " + std::to_string(settings.nextDiskNumber) + ".");
+    switch (RunConflictMenu()) {
+      case 'U': return ConflictAnswer::kUpdate;
+      case 'L': return ConflictAnswer::kLabel;
+      case 'N': return ConflictAnswer::kNumber;
+      default: return ConflictAnswer::kAbandon;
+    }
+  };
+  ConflictPolicy policy;
+  policy.sameName = [=](const CatalogNode& volume, const CatalogNode& other) {
+    return prompt("Volume " + other.Name() + " already exists.           ",
+                  "U: Update " + volume.Name() + " in " + catalog.fileName);
+  };
+  policy.sameNumber = [=](const CatalogNode& volume, const CatalogNode& other) {
+    const std::string number = std::to_string(other.diskNumber);
+    return prompt("Disk # " + number + " already exists.           ",
+                  "U: Update Disk # " + number + ", " + volume.Name() + " anyway.");
+  };
+  policy.relabel = [](CatalogNode& volume) { LabelDialog(&volume); };
+  policy.renumber = [](int32_t& number) {
+    ClearMenuRows();
+    if (!EditDiskNumber(number)) return false;
+    Write(46, 3, "Disk #: " + PadRight(std::to_string(number), 6), ScreenAttr());
+    Write(31, 16, "Renumbering Volume...", WindowBlinkAttr());
+    return true;
+  };
+  policy.update = [](CatalogNode& volume, CatalogNode&) { UpdateVolume(&volume); };
+  return policy;
+}
+
 }  // namespace
 
 void BuildScanMenus() {
@@ -292,72 +334,15 @@ std::string AddVolume(const std::string& sourceIn) {
   bool ok = true;
   if (node->Name() == kUnlabelledVolume) ok = LabelDialog(node);
 
-  // Once the user keeps a duplicate number, that number no longer conflicts for this volume;
-  // a number typed afterwards is checked again.
-  std::optional<int32_t> keptNumber;
-  auto numberKept = [&] { return keptNumber && *keptNumber == settings.nextDiskNumber; };
-  for (;;) {
-    if (!ok) break;
-    VolumeConflict conflict = FindConflict(node);
-    if (!conflict.sameName && numberKept()) conflict.volume = nullptr;
-    if (!conflict.volume) break;
-    WriteAttr = attr;
-    ClearArea(13, 12, 66, 19, kWindowBackground);
-    ClearMenuRows();
-    CatalogNode* other = conflict.volume;
-    const std::string name = node->Name();
-    const std::string number = std::to_string(settings.nextDiskNumber);
-    bool updateChosen = false;
-    uint8_t answer = 0;
-    // A long catalogue file name must not run over the frame's right border.
-    auto line = [&](int row, const std::string& text) { Write(13, row, Cut(text, 55), attr); };
-    auto writeCommonRows = [&] {
-      line(15, "L: (re)Label diskette in drive " + source);
-      line(16, "N: reNumber catalog entry " + number + ".");
-    };
-    if (conflict.sameName) {
-      line(12, "Volume " + other->Name() + " already exists.           ");
-      line(14, "U: Update " + name + " in " + catalog.fileName);
-      writeCommonRows();
-      answer = RunConflictMenu();
-      updateChosen = answer == 'U';
-    }
-    if (!settings.allowDuplicates && other->diskNumber == settings.nextDiskNumber && !numberKept()) {
-      ClearArea(13, 12, 66, 19, kWindowBackground);
-      const std::string otherNumber = std::to_string(other->diskNumber);
-      line(12, "Disk # " + otherNumber + " already exists.           ");
-      line(14, "U: Update Disk # " + otherNumber + ", " + name + " anyway.");
-      writeCommonRows();
-      answer = RunConflictMenu();
-      if (answer == 'U' && !updateChosen) {
-        other = nullptr;
-        keptNumber = settings.nextDiskNumber;
-      }
-    }
-    if (answer == 'L') {
-      LabelDialog(node);
-    } else if (answer == 'U') {
-      if (other) UpdateVolume(node);
-    } else if (answer == 'N') {
-      ClearMenuRows();
-      int32_t typed = 0;
-      if (EditDiskNumber(typed)) {
-        settings.nextDiskNumber = typed;
-        Write(46, 3, "Disk #: " + PadRight(std::to_string(typed), 6), ScreenAttr());
-        RenumberVolume(node);
-      }
-    } else {
-      ok = false;
-      if (settings.numberingMethod == kNumberingAuto) settings.nextDiskNumber -= 1;
-    }
+  if (ok) {
+    ok = SettleConflicts(node, DialogPolicy(source));
+    // The dialog adds one after every read it starts: an abandoned volume leaves its number.
+    if (!ok && settings.numberingMethod == kNumberingAuto) settings.nextDiskNumber -= 1;
   }
 
   const std::string name = node->Name();
   if (ok && name != kUnlabelledVolume && !catalog.memoryLow) {
-    DropUnfitListings(node);
-    PrefixListingPaths(node);
-    InsertSorted(node, catalog.root);
-    catalog.changed = true;
+    LinkVolume(node);
   } else {
     FreeSubtree(node);
   }

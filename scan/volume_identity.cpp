@@ -1,7 +1,5 @@
 #include "scan/volume_identity.h"
 
-#include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "catalog/catalog.h"
@@ -10,6 +8,7 @@
 #include "platform/run/settings.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen.h"
+#include "scan/volume_settling.h"
 #include "ui/failure_boxes.h"
 #include "ui/frame.h"
 #include "ui/line_editor.h"
@@ -24,15 +23,6 @@ namespace {
 
 void Write(int col, int row, const std::string& text, uint8_t attr) {
   TheScreen().WriteString(col, row, text, attr);
-}
-
-// Every node below the volume: its listings and their entries and members.
-template <typename Visit>
-void ForEachBelow(CatalogNode* volume, Visit visit) {
-  for (CatalogNode* listing = volume->child; listing; listing = listing->next) {
-    visit(listing);
-    for (CatalogNode* entry = listing->child; entry; entry = entry->next) visit(entry);
-  }
 }
 
 }  // namespace
@@ -127,39 +117,7 @@ void UpdateVolume(CatalogNode* volume) {
       saved.Restore();
       if (key != keys::kEnter) volume->diskNumber = old->diskNumber;
     }
-    volume->ClearComment();
-    volume->comment = old->comment;
-    old->comment = nullptr;
-    volume->CopyCategory(*old);
-
-    // The old volume's listings indexed by path once, and each listing's entries by name when
-    // it is first needed: an update costs about as much as the scan, not entries x listings.
-    // Only the volume being replaced gives up its comments, never another volume.
-    std::unordered_map<std::string_view, CatalogNode*> oldListings;
-    for (CatalogNode* listing = old->child; listing; listing = listing->next) {
-      if (listing->comment) oldListings.emplace(listing->comment->View(), listing);
-    }
-    std::unordered_map<CatalogNode*, std::unordered_map<std::string_view, CatalogNode*>> entriesOf;
-    const std::string prefix = volume->Name();
-    for (CatalogNode* listing = volume->child; listing; listing = listing->next) {
-      const std::string path = prefix + listing->CommentText();
-      const auto match = oldListings.find(path);
-      if (match == oldListings.end()) continue;
-      auto [index, fresh] = entriesOf.try_emplace(match->second);
-      if (fresh) {
-        for (CatalogNode* e = match->second->child; e; e = e->next) index->second.emplace(e->name.View(), e);
-      }
-      for (CatalogNode* entry = listing->child; entry; entry = entry->next) {
-        const auto same = index->second.find(entry->name.View());
-        if (same == index->second.end()) continue;
-        CatalogNode* before = same->second;
-        entry->ClearComment();
-        entry->comment = before->comment;
-        before->comment = nullptr;
-        entry->CopyCategory(*before);
-      }
-    }
-    FreeSubtree(old);
+    TakeOverVolume(volume, old);
   }
   WriteAttr = attr;
 }
@@ -167,8 +125,7 @@ void UpdateVolume(CatalogNode* volume) {
 void RenumberVolume(CatalogNode* volume) {
   const uint8_t attr = WindowAttr();
   Write(31, 16, "Renumbering Volume...", WindowBlinkAttr());
-  volume->diskNumber = settings.nextDiskNumber;
-  ForEachBelow(volume, [](CatalogNode* node) { node->diskNumber = settings.nextDiskNumber; });
+  NumberVolume(volume, settings.nextDiskNumber);
   WriteAttr = attr;
 }
 
