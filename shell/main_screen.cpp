@@ -48,26 +48,6 @@ SavedScreenState savedScreen;
 // empty when the name has no dot.
 std::string DosExtension(const std::string& path) { return std::string(SplitDosPath(path).extension.substr(0, 4)); }
 
-// The run state of every module, then the settings a run starts with.
-void SetRunState() {
-  ResetUiRunState();
-  ResetCatalogRunState();
-  ResetScanRunState();
-  ResetBrowserRunState();
-  ResetReportRunState();
-  settings.titleScreen = true;
-  settings.autoSort = false;
-  settings.archiveRead = false;
-  settings.includeOn = false;
-  settings.excludeOn = false;
-  settings.numberingMethod = kNumberingOff;
-  const Settings builtIn;
-  settings.defFile = builtIn.defFile;
-  settings.catalogFile = builtIn.catalogFile;
-  settings.listFile = builtIn.listFile;
-  settings.autoDiskName = builtIn.autoDiskName;
-}
-
 // The browser's Print: the report over the level's list, unless a key is already waiting (a
 // key held down must not open the dialog again and again).
 void PrintLevel(BrowserLevel& level, KeyWord&) {
@@ -131,6 +111,25 @@ void Dispatch(uint16_t key, bool& exitFlag) {
 }
 
 }  // namespace
+
+void SetRunState() {
+  ResetUiRunState();
+  ResetCatalogRunState();
+  ResetScanRunState();
+  ResetBrowserRunState();
+  ResetReportRunState();
+  settings.titleScreen = true;
+  settings.autoSort = false;
+  settings.archiveRead = false;
+  settings.includeOn = false;
+  settings.excludeOn = false;
+  settings.numberingMethod = kNumberingOff;
+  const Settings builtIn;
+  settings.defFile = builtIn.defFile;
+  settings.catalogFile = builtIn.catalogFile;
+  settings.listFile = builtIn.listFile;
+  settings.autoDiskName = builtIn.autoDiskName;
+}
 
 void ResetShellRunState() {
   commandLineFiles.clear();

@@ -11,6 +11,10 @@ void ApplyCommandLineFiles(const std::vector<std::string>& files);
 // The shell's own run state as the program begins: no file arguments, no saved screen state.
 void ResetShellRunState();
 
+// The run state of every module, then the settings a run starts with, before the definitions
+// file is read (StartUp, and the shell's verbs, which have no screen).
+void SetRunState();
+
 // Saves the terminal's screen state, sets the run state, reads the definitions, takes the
 // command-line files, makes the empty catalogue, builds every menu and shows the title screen
 // when the settings ask for it.

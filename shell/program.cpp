@@ -7,6 +7,7 @@
 #include "platform/run/session.h"
 #include "shell/catalog_dialogs.h"
 #include "shell/main_screen.h"
+#include "shell/verbs/verbs.h"
 
 namespace {
 constexpr const char* kVersionText = "dorvane 5.7.4";
@@ -21,7 +22,7 @@ int RunDorvane(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::fputs(UsageText(argc > 0 ? argv[0] : "dorvane").c_str(), stdout);
+    std::fputs((UsageText(argc > 0 ? argv[0] : "dorvane") + VerbsUsageText()).c_str(), stdout);
     return 0;
   }
   if (options.version) {

@@ -45,7 +45,18 @@ constexpr IoErrorEntry ioErrorTexts[] = {
 
 constexpr int kLowMemoryDisplay = 10000;
 
+std::function<void(const std::string&)> boxReporter;
+
+// True when the message went to the reporter instead of a box.
+bool Reported(const std::string& message) {
+  if (!boxReporter) return false;
+  boxReporter(message);
+  return true;
+}
+
 }  // namespace
+
+void SetBoxReporter(std::function<void(const std::string& message)> reporter) { boxReporter = std::move(reporter); }
 
 std::string IoErrorText(int code) {
   for (const auto& entry : ioErrorTexts)
@@ -63,6 +74,7 @@ bool IoErrorBox() { return IoErrorBox(IoResult()); }
 
 bool IoErrorBox(int code) {
   if (code == 0) return false;
+  if (Reported(IoErrorText(code))) return true;
   std::string message = UpperCase(CentreMessage(IoErrorText(code)));
   ClearMenuRows();
   WriteHighlighted(2, 22, message);
@@ -72,6 +84,7 @@ bool IoErrorBox(int code) {
 }
 
 void AbortBox(const std::string& message) {
+  if (Reported(message)) return;
   ClearMenuRows();
   WriteHighlighted(2, 22, CentreMessage(message));
   WriteHighlighted(13, 23, "Current Operation Was Aborted! Press Anykey To Continue");
@@ -83,6 +96,7 @@ void AbortBox(const std::string& message) {
 void MemoryLowBox() { AbortBox("TOO LITTLE MEMORY FOR THIS OPERATION"); }
 
 void NoticeBox(const std::string& message) {
+  if (Reported(message)) return;
   ClearMenuRows();
   WriteHighlighted(2, 22, CentreMessage(message));
   WriteHighlighted(14, 23, "Correct And Press Any Key To Continue Operation");

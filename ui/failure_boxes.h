@@ -1,6 +1,7 @@
 // Failure and notice boxes shown on the menu rows 22 and 23: the I/O error box, the abort box,
 // the memory boxes, general notices; and the free-memory figure on row 2.
 #pragma once
+#include <functional>
 #include <string>
 
 // Text for a DOS/runtime I/O error code ("Unrecognized Error" for unknown codes).
@@ -9,6 +10,11 @@ std::string IoErrorText(int code);
 // Puts one blank before and one after the message while it is shorter than 77 characters
 // (so it ends up 77 or 78 long); a longer one is returned unchanged.
 std::string CentreMessage(const std::string& m);
+
+// A run without a screen (the shell's verbs) has the boxes' messages handed to this instead:
+// each box then gives its message (as it would show it, without the key prompt) and returns at
+// once, as if a key had been pressed. Empty: the boxes are shown.
+void SetBoxReporter(std::function<void(const std::string& message)> reporter);
 
 // Takes the pending I/O result; when it is non-zero shows its text in a box, waits for a key
 // and returns true. Returns false (nothing shown) when no error is pending.

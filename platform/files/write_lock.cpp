@@ -37,6 +37,7 @@ void SleepMilliseconds(int ms) {
 }  // namespace
 
 void SetWriteLockWait(int milliseconds) { waitMilliseconds = milliseconds; }
+int WriteLockWait() { return waitMilliseconds; }
 
 WriteLock::WriteLock(const std::string& dosName) {
   ResolvedPath path = ResolveDosPath(dosName);

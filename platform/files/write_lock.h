@@ -27,3 +27,4 @@ class WriteLock {
 
 // How long a writer waits for another program's lock, in milliseconds (tests shorten it).
 void SetWriteLockWait(int milliseconds);
+int WriteLockWait();

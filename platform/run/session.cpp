@@ -74,6 +74,12 @@ bool WriteDump() {
 // A headless run ends when the program waits for a key the script does not have.
 void KeysRanOut() { PlatformExit(0); }
 
+// A run without keys that waits for one has met a question nobody can answer.
+void NoKeysToWaitFor() {
+  std::fputs("dorvane: stopped: the run waited for a key and reads none\n", stderr);
+  PlatformExit(1);
+}
+
 std::string AbsoluteHostPath(const std::string& path) {
   std::error_code ec;
   auto absolute = std::filesystem::absolute(path, ec);
@@ -134,7 +140,34 @@ bool StartHeadless(const std::string& keysFile, std::string& error) {
   }
   return true;
 }
+
+// The drive map, the heap and the printer as the options say.
+void MapOptionDrives() {
+  ClearDriveMap();
+  bool driveC = false;
+  for (const DriveMapping& mapping : activeOptions.drives) {
+    MapDrive(mapping);
+    driveC = driveC || mapping.letter == 'C';
+  }
+  // C: is the whole host file system unless the command line maps it elsewhere.
+  if (!driveC) MapDrive('C', "/");
+  HeapSetBudget(activeOptions.heapBytes);
+  SetPrinterTarget(activeOptions.printer);
+}
 }  // namespace
+
+void PlatformStartBatch(const PlatformOptions& options) {
+  activeOptions = options;
+  dumpWritten = false;
+  runFailed = false;
+  InstallSignalHandlers();
+  MapOptionDrives();
+  TheKeyboard().SetSource(std::make_unique<ScriptKeySource>());
+  TheKeyboard().SetExhaustedHook(NoKeysToWaitFor);
+  InitCurrentDirectories();
+}
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 bool PlatformStart(const PlatformOptions& options, std::string& error, bool* badOption) {
   if (badOption) *badOption = false;
@@ -157,17 +190,7 @@ bool PlatformStart(const PlatformOptions& options, std::string& error, bool* bad
   }
   // From here on a signal puts the terminal back and removes the scratch files, in either run.
   InstallSignalHandlers();
-
-  ClearDriveMap();
-  bool driveC = false;
-  for (const DriveMapping& mapping : activeOptions.drives) {
-    MapDrive(mapping);
-    driveC = driveC || mapping.letter == 'C';
-  }
-  // C: is the whole host file system unless the command line maps it elsewhere.
-  if (!driveC) MapDrive('C', "/");
-  HeapSetBudget(activeOptions.heapBytes);
-  SetPrinterTarget(activeOptions.printer);
+  MapOptionDrives();
 
   if (!activeOptions.keysFile.empty()) {
     if (!StartHeadless(activeOptions.keysFile, error)) {

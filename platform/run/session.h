@@ -12,6 +12,12 @@ constexpr size_t kMaxKeysFileBytes = 16u << 20;
 // option's file was the reason (the keys file or the screen dump: missing, not a regular
 // file, too large, malformed) rather than the run itself (standard input is not a terminal).
 bool PlatformStart(const PlatformOptions& options, std::string& error, bool* badOption = nullptr);
+// Starts a run that uses no terminal and reads no keys (the shell's verbs): drives, heap and
+// the signal path as PlatformStart sets them. Whatever waits for a key meanwhile ends the run
+// (exit code 1, with a line on stderr), never blocks on input that nobody types.
+void PlatformStartBatch(const PlatformOptions& options);
+// True when standard error is a terminal (progress is shown only there).
+bool StandardErrorIsTerminal();
 // Restores the terminal as it was found (safe to call twice), removes the scratch files still
 // claimed and writes the dump file if asked. False when the dump could not be written (the
 // message is on stderr).

@@ -1,0 +1,49 @@
+#include "shell/catalog_file_watch.h"
+
+#include "catalog/catalog_file_names.h"
+#include "platform/drives/drives.h"
+#include "platform/files/file_services.h"
+
+namespace {
+
+struct Remembered {
+  std::string fullName;  // "" when nothing is remembered
+  FileIdentity identity;
+};
+Remembered remembered;
+
+}  // namespace
+
+void RememberCatalogFile(const std::string& dosName) { RememberCatalogFile(dosName, IdentityOfFile(dosName)); }
+
+void RememberCatalogFile(const std::string& dosName, const FileIdentity& identity) {
+  remembered.fullName = FullDosPath(dosName);
+  remembered.identity = identity;
+}
+
+bool CatalogFileChangedSince(const std::string& dosName) {
+  if (remembered.fullName.empty() || !SameFile(FullDosPath(dosName), remembered.fullName)) return false;
+  return !(IdentityOfFile(dosName) == remembered.identity);
+}
+
+FileIdentity IdentityAcross(const FileIdentity& before, const FileIdentity& after) {
+  return before == after ? before : FileIdentity{};
+}
+
+std::string NameBeside(const std::string& dosName) {
+  const size_t nameStart = FileNameStart(dosName);
+  const size_t dot = dosName.rfind('.');
+  const size_t stemEnd = dot == std::string::npos || dot < nameStart ? dosName.size() : dot;
+  const std::string directory = dosName.substr(0, nameStart);
+  const std::string stem = dosName.substr(nameStart, stemEnd - nameStart);
+  const std::string extension = dosName.substr(stemEnd);
+  for (int n = 1; n < 1000; ++n) {
+    const std::string number = std::to_string(n);
+    // An 8.3 name stays one: the stem gives up what the number needs.
+    std::string base = stem;
+    if (stem.size() <= 8 && stem.size() + number.size() > 8) base = stem.substr(0, 8 - number.size());
+    const std::string name = directory + base + number + extension;
+    if (!FileExists(name)) return name;
+  }
+  return std::string();
+}
