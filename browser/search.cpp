@@ -45,9 +45,9 @@ std::string_view UpToDot(std::string_view name) {
   return dot == std::string_view::npos ? std::string_view() : name.substr(0, dot + 1);
 }
 
-bool CommentMatches(const CatalogNode& entry, const CompiledPattern& pattern) {
-  if (!entry.HasComment()) return false;
-  const std::string_view comment = entry.comment->View();
+bool CommentMatches(const SearchFields& entry, const CompiledPattern& pattern) {
+  if (!entry.hasComment) return false;
+  const std::string_view comment = entry.comment;
   char upper[kMaxComment];
   const size_t n = std::min(comment.size(), kMaxComment);
   for (size_t i = 0; i < n; ++i)
@@ -65,13 +65,13 @@ std::string SoundexCode(std::string_view text) {
 
 SearchMatcher::SearchMatcher(const SearchQuery& query) : query_(query), pattern_(query.pattern) {}
 
-bool SearchMatcher::Hit(const CatalogNode& entry) const {
+bool SearchMatcher::Hit(const SearchFields& entry) const {
   switch (query_.kind) {
     case search_kinds::kFilenames:
-      return pattern_.Matches(entry.name.View());
+      return pattern_.Matches(entry.name);
     case search_kinds::kSoundex: {
       if (query_.pattern.size() != 4) return false;
-      const std::string_view coded = UpToDot(entry.name.View());
+      const std::string_view coded = UpToDot(entry.name);
       // The first character of the code decides most names before any digit is looked up.
       const char first = coded.empty() ? '0' : static_cast<char>(UpCaseChar(static_cast<uint8_t>(coded[0])));
       if (first != query_.pattern[0]) return false;
@@ -85,7 +85,7 @@ bool SearchMatcher::Hit(const CatalogNode& entry) const {
       // Volumes carry their free space in bytes and directories -1; files never count.
       return entry.bytes > query_.freeSpaceLimit && (entry.attr & (attrs::kVolumeId | attrs::kDirectory)) != 0;
     case search_kinds::kCategory:
-      return pattern_.Matches(entry.CategoryView());
+      return pattern_.Matches(entry.category);
     default:
       return false;
   }

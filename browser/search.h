@@ -32,13 +32,28 @@ struct SearchQuery {
   double freeSpaceLimit = 0;
 };
 
+// What the hit test looks at of an entry: its fields as the node or a line of the catalogue
+// file holds them (a search of the file needs no tree).
+struct SearchFields {
+  std::string_view name;
+  std::string_view category;  // ten characters, blank-padded, as the node keeps it
+  bool hasComment = false;
+  std::string_view comment;
+  double bytes = 0;
+  uint8_t attr = 0;
+};
+inline SearchFields SearchFieldsOf(const CatalogNode& entry) {
+  return {entry.name.View(), entry.CategoryView(), entry.HasComment(), entry.CommentView(), entry.bytes, entry.attr};
+}
+
 // The hit test of one query, made once for a scan through many entries (the pattern is
 // looked at once, not for every entry).
 class SearchMatcher {
  public:
   explicit SearchMatcher(const SearchQuery& query);
   // Whether the entry is a hit. Any other kind finds nothing.
-  bool Hit(const CatalogNode& entry) const;
+  bool Hit(const CatalogNode& entry) const { return Hit(SearchFieldsOf(entry)); }
+  bool Hit(const SearchFields& entry) const;
 
  private:
   SearchQuery query_;

@@ -35,7 +35,7 @@ bool MappedFile::Open(const std::string& hostPath, std::string& why) {
   }
   size_ = static_cast<size_t>(st.st_size);
   if (size_ > 0) {
-    void* map = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    void* map = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
     if (map != MAP_FAILED) {
       madvise(map, size_, MADV_SEQUENTIAL);
       data_ = static_cast<const char*>(map);

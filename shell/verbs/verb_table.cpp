@@ -57,6 +57,26 @@ const std::vector<Verb> kVerbs = {
       {"--write-label"},
       {"--drive", true}},
      RunAdd},
+    {"find", "[OPTION]... PATTERN...", "find entries by name, comment, sound or category",
+     "Prints every entry of the catalogue that a PATTERN finds, as the browser's Find finds it:\n"
+     "the name (an 8.3 name; * and ? are wildcards, and the pattern is upper-cased, so *.zip\n"
+     "finds PACK.ZIP) or, with an option, the comment, the sound of the name or the category.\n"
+     "An entry is printed once, whichever PATTERN found it. The catalogue file is read as it\n"
+     "streams by, with the real names of its companion file.\n"
+     "\n"
+     "  --comments          PATTERN is matched against the whole comment (*WORD* finds a word\n"
+     "                      in it) of entries and volumes\n"
+     "  --soundex           names that sound like PATTERN (the part of the name before its\n"
+     "                      extension, as the browser's soundeX search compares it)\n"
+     "  --category          entries and volumes of the category PATTERN\n"
+     "  --free-over N       volumes with more than N bytes free (no PATTERN)\n"
+     "  --json              one JSON object a line instead of tab-separated fields\n"
+     "\n"
+     "Prints a hit a line: volume, disk number, path, name, real name, size and date, separated\n"
+     "by tabs (a directory has no size; a volume found gives its free space). Exit 0 with hits,\n"
+     "1 without, 2 on error, as grep does.\n",
+     {{"--comments"}, {"--soundex"}, {"--category"}, {"--free-over", true}, {"--json"}},
+     RunFind},
 };
 
 std::string HelpText(const Verb& verb) {
