@@ -77,6 +77,40 @@ const std::vector<Verb> kVerbs = {
      "1 without, 2 on error, as grep does.\n",
      {{"--comments"}, {"--soundex"}, {"--category"}, {"--free-over", true}, {"--json"}},
      RunFind},
+    {"ls", "[OPTION]... [VOLUME[:\\PATH]]", "list the volumes, or a volume's directory or archive",
+     "Without VOLUME, the volumes of the catalogue as the browser's Volumes level lists them:\n"
+     "label, disk number, free bytes, the date it was read and category. With VOLUME, the\n"
+     "entries of its root; with VOLUME:\\PATH, those of that directory or of that archive\n"
+     "(when its members were read), as the browser's Dir level lists them: name, size (none\n"
+     "for a directory), date and real name. The include and exclude masks of the definitions\n"
+     "file apply when they are on, as in the browser. Tab-separated.\n"
+     "\n"
+     "Exit 0, 1 when VOLUME[:\\PATH] is not in the catalogue, 2 on error.\n",
+     {},
+     RunList},
+    {"du", "[OPTION]... [VOLUME[:\\PATH]]", "total the bytes and files under volumes and directories",
+     "Without VOLUME, the bytes and files of each volume; with VOLUME or VOLUME:\\PATH, of that\n"
+     "directory and of each directory below it, each with everything below it: totalled from\n"
+     "the catalogue, the medium not needed, biggest first. An archive counts as the file it\n"
+     "is (its members are inside its bytes). Lines of bytes, files and path, tab-separated.\n"
+     "\n"
+     "Exit 0, 1 when VOLUME[:\\PATH] is not in the catalogue, 2 on error.\n",
+     {},
+     RunSizes},
+    {"export", "--format csv|json [OPTION]...", "every entry with all its fields, as CSV or JSON lines",
+     "Writes every entry of the catalogue (files, directories and archive members) with its\n"
+     "volume, disk number, path, 8.3 name, real name, size, date, attributes, category and\n"
+     "comment, in UTF-8: the catalogue's code page 437 texts converted, real names as stored\n"
+     "(a byte that is no UTF-8 given as U+FFFD). CSV as RFC 4180 has it, with a header row and\n"
+     "CR LF line ends; JSON one object a line, null for what an entry has not. A directory has\n"
+     "no size; attributes are the DOS attribute byte (16 a directory, 32 archive, 1 read-only,\n"
+     "2 hidden, 4 system). The catalogue file is read as it streams by.\n"
+     "\n"
+     "  --format csv|json   the format (needed)\n"
+     "\n"
+     "Exit 0, 2 on error.\n",
+     {{"--format", true}},
+     RunExport},
 };
 
 std::string HelpText(const Verb& verb) {

@@ -12,15 +12,17 @@ void AppendDate(std::string& out, int32_t stamp) {
   const uint32_t year = (date >> 9) + 1980;
   const uint32_t fields[] = {(date >> 5) & 0x0F, date & 0x1F, (time >> 11) & 0x1F, (time >> 5) & 0x3F, (time & 0x1F) * 2};
   const char separators[] = {'-', '-', ' ', ':', ':'};
-  out.push_back(static_cast<char>('0' + year / 1000));
-  out.push_back(static_cast<char>('0' + year / 100 % 10));
-  out.push_back(static_cast<char>('0' + year / 10 % 10));
-  out.push_back(static_cast<char>('0' + year % 10));
+  char text[19];
+  text[0] = static_cast<char>('0' + year / 1000);
+  text[1] = static_cast<char>('0' + year / 100 % 10);
+  text[2] = static_cast<char>('0' + year / 10 % 10);
+  text[3] = static_cast<char>('0' + year % 10);
   for (int i = 0; i < 5; ++i) {
-    out.push_back(separators[i]);
-    out.push_back(static_cast<char>('0' + fields[i] / 10 % 10));
-    out.push_back(static_cast<char>('0' + fields[i] % 10));
+    text[4 + 3 * i] = separators[i];
+    text[5 + 3 * i] = static_cast<char>('0' + fields[i] / 10 % 10);
+    text[6 + 3 * i] = static_cast<char>('0' + fields[i] % 10);
   }
+  out.append(text, sizeof text);
 }
 
 std::string DateText(int32_t stamp) {
@@ -35,21 +37,36 @@ void AppendNumber(std::string& out, int64_t value) {
   out.append(text, error == std::errc() ? end : text);
 }
 
-std::string SizeText(double bytes) {
-  char text[48];
+void AppendSize(std::string& out, double bytes) {
   if (bytes > -9.0e15 && bytes < 9.0e15) {
-    const auto [end, error] = std::to_chars(text, text + sizeof text, static_cast<int64_t>(std::llround(bytes)));
-    return std::string(text, error == std::errc() ? end : text);
+    AppendNumber(out, static_cast<int64_t>(std::llround(bytes)));
+    return;
   }
+  char text[48];
   std::snprintf(text, sizeof text, "%.0f", std::isfinite(bytes) ? std::round(bytes) : 0.0);
+  out += text;
+}
+
+std::string SizeText(double bytes) {
+  std::string text;
+  AppendSize(text, bytes);
   return text;
 }
 
+namespace {
+bool PlainAscii(char c) { return static_cast<uint8_t>(c) >= 0x20 && static_cast<uint8_t>(c) < 0x7F; }
+}  // namespace
+
 void AppendCp437(std::string& out, std::string_view cp437) {
-  for (const char c : cp437) {
-    const uint8_t byte = static_cast<uint8_t>(c);
-    if (byte >= 0x20 && byte < 0x7F) out.push_back(c);
-    else AppendUtf8(out, Cp437ToUnicode(byte));
+  // Runs of plain ASCII, the rule in a catalogue, go in whole.
+  size_t i = 0;
+  while (i < cp437.size()) {
+    size_t run = i;
+    while (run < cp437.size() && PlainAscii(cp437[run])) ++run;
+    out.append(cp437.data() + i, run - i);
+    if (run == cp437.size()) break;
+    AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(cp437[run])));
+    i = run + 1;
   }
 }
 
@@ -58,8 +75,10 @@ void AppendValidUtf8(std::string& out, std::string_view bytes) {
   while (i < bytes.size()) {
     const uint8_t lead = static_cast<uint8_t>(bytes[i]);
     if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
+      size_t run = i + 1;
+      while (run < bytes.size() && static_cast<uint8_t>(bytes[run]) < 0x80) ++run;
+      out.append(bytes.data() + i, run - i);
+      i = run;
       continue;
     }
     // The length the lead byte announces and the least code point of that length, so
@@ -87,12 +106,24 @@ void AppendValidUtf8(std::string& out, std::string_view bytes) {
 }
 
 void AppendTabField(std::string& out, std::string_view utf8) {
-  for (const char c : utf8) out.push_back(static_cast<uint8_t>(c) < 0x20 || c == 0x7F ? '?' : c);
+  const size_t start = out.size();
+  out.append(utf8);
+  for (size_t i = start; i < out.size(); ++i) {
+    if (static_cast<uint8_t>(out[i]) < 0x20 || out[i] == 0x7F) out[i] = '?';
+  }
 }
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out.push_back('"');
-  for (const char c : utf8) {
+  size_t i = 0;
+  auto plain = [](char c) { return c != '"' && c != '\\' && static_cast<uint8_t>(c) >= 0x20 && c != 0x7F; };
+  while (i < utf8.size()) {
+    size_t run = i;
+    while (run < utf8.size() && plain(utf8[run])) ++run;
+    out.append(utf8.data() + i, run - i);
+    if (run == utf8.size()) break;
+    i = run + 1;
+    const char c = utf8[run];
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

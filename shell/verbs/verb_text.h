@@ -12,6 +12,7 @@ void AppendDate(std::string& out, int32_t stamp);
 void AppendNumber(std::string& out, int64_t value);
 // A size as the whole number of bytes it is.
 std::string SizeText(double bytes);
+void AppendSize(std::string& out, double bytes);
 
 // CP437 text as UTF-8.
 void AppendCp437(std::string& out, std::string_view cp437);
