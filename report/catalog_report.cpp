@@ -103,6 +103,10 @@ bool PrintPageHeader(int page, const CatalogNode& first) {
 }
 
 void PrintReport(const NodeList& list) {
+  if (ReportToSink()) {
+    PrintEntries(list);
+    return;
+  }
   if (!ReportToFile) printerStream.Discard();  // each report is a job of its own
   if (!ReportToFile && !SendPrinterSetup()) {
     printerStream.Discard();

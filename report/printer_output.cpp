@@ -15,6 +15,10 @@ PrinterStream printerStream;
 ListFileStream listFileStream;
 
 namespace {
+
+// The caller of its own that takes a report, when it has set one (SetReportSink).
+std::function<bool(std::string_view)> reportSink;
+
 // Blocks of half a megabyte, as the catalogue's: few calls, and the medium writes each while
 // the next is made.
 constexpr size_t kListFileBlock = 512 * 1024;
@@ -33,6 +37,7 @@ KeyWord NotReadyMessage() {
 // Text, with a line end when lineEnd: the list file takes both in its buffer, the printer
 // gets them in one write.
 bool PrintRaw(std::string_view text, bool lineEnd) {
+  if (reportSink) return reportSink(text) && (!lineEnd || reportSink(kLineEnd));
   if (ReportToFile) {
     if (!(lineEnd ? listFileStream.WriteLine(text) : listFileStream.Write(text))) {
       IoErrorBox();
@@ -159,6 +164,9 @@ bool CheckEscape() {
   if (!keyboard.KeyWaiting()) return false;
   return (keyboard.ReadKey() & 0xFF) == keys::kEscChar;
 }
+
+void SetReportSink(std::function<bool(std::string_view bytes)> sink) { reportSink = std::move(sink); }
+bool ReportToSink() { return static_cast<bool>(reportSink); }
 
 bool PrintText(std::string_view s) { return PrintRaw(s, false); }
 

@@ -4,6 +4,7 @@
 // while the printer fails it) or the list file on disk. The report writes through PrintText and
 // PrintLine only; a false result from either means stop.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +63,12 @@ class ListFileStream {
 
 extern PrinterStream printerStream;
 extern ListFileStream listFileStream;
+
+// A report for a caller of its own in place of the printer or a list file (the shell's report
+// on standard output): the bytes a list file would get, handed over as they are made; false
+// from the sink stops the report. Empty: none.
+void SetReportSink(std::function<bool(std::string_view bytes)> sink);
+bool ReportToSink();
 
 // True when a key was waiting and it was Esc; a waiting key is taken whatever it is.
 bool CheckEscape();

@@ -81,7 +81,8 @@ std::string CompanionNameOf(const std::string& catalogDosName) {
 bool CompanionNames::Refuse(uint64_t line, const std::string& why) {
   names_.clear();
   used_ = false;
-  notice_ = line == 0 ? why : "Real names not used: " + companion_ + " line " + std::to_string(line) + ": " + why;
+  problem_ = why;
+  notice_ = "Real names not used: " + companion_ + (line == 0 ? "" : " line " + std::to_string(line)) + ": " + why;
   problemLine_ = line;
   return false;
 }
@@ -91,6 +92,7 @@ void CompanionNames::Open(const std::string& catalogDosName, std::string_view ca
   next_ = 0;
   used_ = false;
   notice_.clear();
+  problem_.clear();
   problemLine_ = 0;
   const std::string dosName = CompanionNameOf(catalogDosName);
   if (dosName.empty()) return;
@@ -122,7 +124,7 @@ void CompanionNames::Open(const std::string& catalogDosName, std::string_view ca
     return void(Refuse(4, "its hash line is not a hash"));
   if (!Decimal(field(4, "names"), count)) return void(Refuse(5, "its names line is not a count"));
   if (size != catalogBytes.size() || hash != CatalogHashText(catalogBytes))
-    return void(Refuse(0, "Real names not used: the catalogue was changed since they were written"));
+    return void(Refuse(0, "the catalogue was changed since they were written"));
   if (lines.size() != count + 6) return void(Refuse(lines.size(), "it holds " + std::to_string(lines.size()) +
                                                                     " lines where its count makes " + std::to_string(count + 6)));
   if (lines.back() != "end") return void(Refuse(lines.size(), "its last line is not \"end\""));

@@ -21,7 +21,9 @@ class CompanionNames {
   void Open(const std::string& catalogDosName, std::string_view catalogBytes);
   bool Used() const { return used_; }
   const std::string& Notice() const { return notice_; }
-  // The problem with the companion and the line of it where it lies (0 when none).
+  // What is wrong with the companion, and the line of it where it lies (0: not a line of its
+  // own, as a size and hash that are not the catalogue's).
+  const std::string& Problem() const { return problem_; }
   uint64_t ProblemLine() const { return problemLine_; }
   // The real name of node line `line`, asked in ascending order; empty when it has none.
   std::string_view NameOf(uint64_t line);
@@ -33,7 +35,7 @@ class CompanionNames {
   std::vector<std::pair<uint64_t, std::string>> names_;
   size_t next_ = 0;
   bool used_ = false;
-  std::string notice_;
+  std::string notice_, problem_;
   std::string companion_;  // its file name, for the notice
   uint64_t problemLine_ = 0;
 };

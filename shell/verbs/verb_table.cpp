@@ -111,6 +111,27 @@ const std::vector<Verb> kVerbs = {
      "Exit 0, 2 on error.\n",
      {{"--format", true}},
      RunExport},
+    {"report", "[OPTION]... [--list-file FILE]", "the catalogue report, as Print writes it",
+     "The report Print writes at View's first level (every entry the view shows, in the print\n"
+     "layout of the definitions file: its columns, lines a page, page headers and summary), on\n"
+     "standard output or into the list file FILE, byte for byte as Print writes a list file.\n"
+     "\n"
+     "  --list-file FILE    write the report into FILE (replaced whole when it is written)\n"
+     "\n"
+     "Exit 0, 1 when the report could not be written, 2 on error.\n",
+     {{"--list-file", true}},
+     RunReport},
+    {"check", "[OPTION]... [FILE]", "say what is wrong with a catalogue file and its real names",
+     "Reads the catalogue FILE (by default the one --catalog or the definitions file names) as\n"
+     "the program reads it, and its companion file of real names, and prints what is wrong\n"
+     "with them, a line each, as FILE:LINE: what (a number that is none, a file cut short or\n"
+     "going on after its tree, an entry given children, a listing whose path is not its\n"
+     "volume's, two volumes of one name; a companion that is not the catalogue's any more, or\n"
+     "whose lines are not as they are written). Nothing is printed for a sound catalogue.\n"
+     "\n"
+     "Exit 0 when it is sound, 1 when something is wrong, 2 when it cannot be read.\n",
+     {},
+     RunCheck},
 };
 
 std::string HelpText(const Verb& verb) {
