@@ -5,9 +5,13 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
 #include "platform/files/dir_search.h"
+#include "platform/files/host_paths.h"
+#include "platform/files/io_result.h"
+#include "platform/files/write_lock.h"
 #include "platform/run/settings.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen.h"
+#include "shell/catalog_file_watch.h"
 #include "ui/failure_boxes.h"
 #include "ui/file_pick_list.h"
 #include "ui/frame.h"
@@ -120,11 +124,45 @@ PickListColours ReadPickColours() {
   return colours;
 }
 
+// "NAME was changed by another program ...": the Write kept both, and says where this one went.
+void ShowKeptBoth(const std::string& changed, const std::string& written) {
+  ClearMenuRows();
+  WriteHighlighted(2, 22, CentreMessage(Cut(changed + " was changed by another program since it was read: kept as it is", 77)));
+  WriteHighlighted(2, 23, CentreMessage(Cut("This catalog was written to " + written + "  - press any key", 77)));
+  WaitKey();
+}
+
+// The Write of the catalogue under its name, unless another program has changed that file
+// since this catalogue was read from it or written to it: then the file stays as it is and
+// the catalogue goes to a new name beside it, which it keeps. The file is checked and written
+// under the lock every writer takes, and remembered as written.
+bool SaveWatchingTheFile() {
+  const std::string name = catalog.fileName;
+  WriteLock lock(name);
+  std::string target = name;
+  if (lock.Code() == 0 && CatalogFileChangedSince(name)) target = NameBeside(name);
+  if (target.empty()) {
+    // A thousand names beside it taken: the catalogue stays in memory, unwritten.
+    IoErrorBox(kAccessDenied);
+    return false;
+  }
+  // The backup is made first; a failed backup leaves the old file alone and the catalogue
+  // unsaved, with `changed` still set.
+  const bool written = ReportCatalogWrite(SaveCatalogFile(target));
+  if (!written) return false;
+  catalog.fileName = target;
+  RememberCatalogFile(target);
+  if (target != name) ShowKeptBoth(name, target);
+  return true;
+}
+
 }  // namespace
 
 void RenewCatalog() {
   WriteHighlighted(30, 23, "...one moment please...");
   NewCatalog();
+  // Under its name without being read from it: the file there is the one a Write replaces.
+  RememberCatalogFile(catalog.fileName);
 }
 
 bool ReportCatalogRead(const CatalogReadResult& result) {
@@ -167,9 +205,7 @@ bool WriteCatalog(int c, int r) {
     ShowFileName(c, r);
     TheScreen().WriteString(c + 10, r + 5, "Writing catalog to disk...",
                             WindowBlinkAttr());
-    // The backup is made first; a failed backup leaves the old file alone and the catalogue
-    // unsaved, with `changed` still set.
-    written = ReportCatalogWrite(SaveCatalogFile(catalog.fileName));
+    written = SaveWatchingTheFile();
   }
   ClearArea(c, r, c + kDialogWidth - 1, r + 8, kScreenBackground);
   return written;
@@ -207,16 +243,20 @@ bool ReadCatalog(int c, int r) {
       if (key == keys::kEsc) break;
       if (UsableName(name)) catalog.fileName = Cut(UpperCase(name), kTextCapacity);
       ShowFileName(c, r);
+      const FileIdentity before = IdentityOfFile(catalog.fileName);
       const bool opened = ReportCatalogRead(ReadCatalogNodes(
           catalog.fileName,
           [c, r] { TheScreen().WriteString(c + 10, r + 5, "Reading catalog from disk...", WindowAttr()); },
           [](uint64_t) { MemoryFreeDisplay(); }));
+      // The file as it was read: a later Write sees whether another program has changed it.
+      RememberCatalogFile(catalog.fileName, IdentityAcross(before, IdentityOfFile(catalog.fileName)));
       if (opened) {
         result = true;
         break;
       }
       TheScreen().WriteString(c + 15, r + 5, "New File? ", WindowAttr());
       if (AskYesNo(false) == YesNo::kYes) {
+        RememberCatalogFile(catalog.fileName);
         result = true;
         break;
       }

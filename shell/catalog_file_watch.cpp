@@ -14,6 +14,8 @@ Remembered remembered;
 
 }  // namespace
 
+void ForgetCatalogFile() { remembered = Remembered(); }
+
 void RememberCatalogFile(const std::string& dosName) { RememberCatalogFile(dosName, IdentityOfFile(dosName)); }
 
 void RememberCatalogFile(const std::string& dosName, const FileIdentity& identity) {
@@ -23,7 +25,9 @@ void RememberCatalogFile(const std::string& dosName, const FileIdentity& identit
 
 bool CatalogFileChangedSince(const std::string& dosName) {
   if (remembered.fullName.empty() || !SameFile(FullDosPath(dosName), remembered.fullName)) return false;
-  return !(IdentityOfFile(dosName) == remembered.identity);
+  // A file gone meanwhile holds nothing a Write could lose.
+  const FileIdentity now = IdentityOfFile(dosName);
+  return now.exists && !(now == remembered.identity);
 }
 
 FileIdentity IdentityAcross(const FileIdentity& before, const FileIdentity& after) {

@@ -10,11 +10,14 @@
 // Remembers the file dosName as it is now: the catalogue in memory was read from it, written
 // to it, or started under its name.
 void RememberCatalogFile(const std::string& dosName);
+// Nothing remembered, as the run begins.
+void ForgetCatalogFile();
 // Remembers an identity taken earlier (the file as it was while it was read).
 void RememberCatalogFile(const std::string& dosName, const FileIdentity& identity);
-// True when dosName is the file remembered and it is not as it was then (written, replaced,
-// made or removed by another program). False for any other name: a Write to another name is
-// the user's choice of a file to replace.
+// True when dosName is the file remembered and a file is there that is not the one remembered
+// (written or replaced by another program, or made where there was none). False for any other
+// name, a Write to another name being the user's choice of a file to replace, and when the
+// file is gone (nothing is there to lose).
 bool CatalogFileChangedSince(const std::string& dosName);
 // The identity of a file taken while it is read: the same before and after the read, or else
 // nobody can say what was read (exists false then, so any later comparison differs).

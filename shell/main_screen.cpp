@@ -21,6 +21,7 @@
 #include "scan/read_disks_dialog.h"
 #include "scan/scan_state.h"
 #include "shell/catalog_dialogs.h"
+#include "shell/catalog_file_watch.h"
 #include "shell/definitions_file.h"
 #include "shell/main_menu.h"
 #include "shell/title_screen.h"
@@ -133,6 +134,7 @@ void SetRunState() {
 
 void ResetShellRunState() {
   commandLineFiles.clear();
+  ForgetCatalogFile();
   savedScreen = SavedScreenState();
 }
 

@@ -59,6 +59,5 @@ FileIdentity IdentityOfFile(const std::string& dosName) {
   identity.inode = st.st_ino;
   identity.size = st.st_size;
   identity.modifiedNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  identity.changedNs = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   return identity;
 }

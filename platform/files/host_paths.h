@@ -17,14 +17,15 @@ HostPathKind KindOfHostPath(const std::string& path);
 // Empty when no mapped directory holds it.
 std::string DosNameOfHostPath(const std::string& hostPath);
 
-// Which file a name denotes now: the file system's numbers of the file, its size and its times
-// of change. Two identities are equal only when nothing was written to the file and nothing
-// was put in its place in between.
+// Which file a name denotes now: the file system's numbers of the file, its size and the time
+// it was last written. Two identities are equal only when nothing was written to the file and
+// nothing was put in its place in between. (Not the time of its last change of state: the
+// backup's hard link changes that, and the file is the same.)
 struct FileIdentity {
   bool exists = false;
   uint64_t device = 0, inode = 0;
   int64_t size = 0;
-  int64_t modifiedNs = 0, changedNs = 0;
+  int64_t modifiedNs = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 // The identity of the file a DOS name denotes now (a link followed); exists false when there is

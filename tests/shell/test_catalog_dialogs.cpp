@@ -154,6 +154,67 @@ TEST_F(CatalogDialogs, WriteCreatesTheFileAndTheNextWriteMakesTheBackupFirst) {
   EXPECT_EQ(catalog.root->child->Name(), "GAMES:");
 }
 
+TEST_F(CatalogDialogs, AWriteNeverReplacesAFileAnotherProgramChangedSinceItWasRead) {
+  const std::string theirs = "0 24 0 0 NONE      FFFTHEIRS:\r\n";
+  // How the catalogue in memory came to its name, then what another program does to the file.
+  struct Case {
+    const char* label;
+    bool readFirst;                // read from the file (else started under its name, none there)
+    std::function<void(TempDir&)> meanwhile;
+    bool keptBoth;
+  };
+  const Case cases[] = {
+      {"read, then written by another program", true, [&](TempDir& d) { d.Write("MYCAT.CAT", theirs); }, true},
+      {"read, then replaced by another program", true,
+       [&](TempDir& d) {
+         d.Write("NEW.TMP", theirs);
+         std::filesystem::rename(d / "NEW.TMP", d / "MYCAT.CAT");
+       },
+       true},
+      {"started under the name, then made by another program", false, [&](TempDir& d) { d.Write("MYCAT.CAT", theirs); },
+       true},
+      {"read, then removed by another program", true, [](TempDir& d) { std::filesystem::remove(d / "MYCAT.CAT"); }, false},
+      {"read, and nobody else wrote it", true, [](TempDir&) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    SetUp();
+    if (c.readFirst) {
+      dir.Write("MYCAT.CAT", "0 24 0 0 NONE      FFFWORK:\r\n");
+      Keys().Add(keys::kEnter);
+      ASSERT_TRUE(ReadCatalog(kCol, kRow));
+    } else {
+      Keys().Add(keys::kEnter);
+      Keys().AddText("Y");
+      ASSERT_TRUE(ReadCatalog(kCol, kRow));
+    }
+    AddVolume("MINE:");
+    c.meanwhile(dir);
+    const std::string before = HostFile("MYCAT.CAT");
+    Keys().Add(keys::kEnter);
+    if (c.keptBoth) Keys().Add(CharKey(' '));
+    ASSERT_TRUE(WriteCatalog(kCol, kRow));
+    if (c.keptBoth) {
+      EXPECT_EQ(HostFile("MYCAT.CAT"), before) << "the other program's file stays as it is";
+      EXPECT_EQ(catalog.fileName, "MYCAT1.CAT");
+      EXPECT_NE(HostFile("MYCAT1.CAT").find("MINE:"), std::string::npos);
+      EXPECT_NE(ScreenText(1, 22, 80).find("MYCAT.CAT was changed by another program"), std::string::npos)
+          << ScreenText(1, 22, 80);
+      EXPECT_NE(ScreenText(1, 23, 80).find("written to MYCAT1.CAT"), std::string::npos) << ScreenText(1, 23, 80);
+    } else {
+      EXPECT_EQ(catalog.fileName, "MYCAT.CAT");
+      EXPECT_NE(HostFile("MYCAT.CAT").find("MINE:"), std::string::npos);
+      EXPECT_EQ(HostFile("MYCAT1.CAT"), "<missing>");
+    }
+    // The file written is the one remembered: the next Write replaces it without a word.
+    AddVolume("MORE:");
+    Keys().Add(keys::kEnter);
+    ASSERT_TRUE(WriteCatalog(kCol, kRow));
+    EXPECT_NE(HostFile(catalog.fileName).find("MORE:"), std::string::npos);
+    EXPECT_EQ(HostFile("MYCAT2.CAT"), "<missing>");
+  }
+}
+
 TEST_F(CatalogDialogs, WriteScreenTexts) {
   AddVolume("WORK:");
   Keys().AddText("A");
