@@ -127,8 +127,9 @@ bool CollectSources(const VerbRun& run, std::vector<Source>& sources, std::strin
       source.kind = Source::kDrive;
       source.letter = static_cast<char>(std::toupper(static_cast<unsigned char>(arg.value[0])));
     } else {
-      source.kind = KindOfHostPath(arg.value) == HostPathKind::kDirectory ? Source::kDirectory : Source::kImage;
-      source.value = arg.value;
+      // Made whole now: reading a source moves the process into it.
+      source.value = AbsoluteHostPath(arg.value);
+      source.kind = KindOfHostPath(source.value) == HostPathKind::kDirectory ? Source::kDirectory : Source::kImage;
     }
     if (source.given.empty()) {
       error = "an empty SOURCE names nothing";
@@ -376,6 +377,8 @@ bool Write(VerbRun& run, const std::string& dosName, const std::string& shown) {
 
 }  // namespace
 
+std::function<void()> addSourcesRead;
+
 int RunAdd(VerbRun& run) {
   AddChoices choices;
   std::string error;
@@ -394,6 +397,7 @@ int RunAdd(VerbRun& run) {
     if (!ReadCatalogue(run, identity)) return kExitSome;
     AddRun add(run, choices, spare);
     add.ReadAll(sources);
+    if (addSourcesRead) addSourcesRead();
     // One writer at a time: the file is checked and written under the lock.
     const int waited = WriteLockWait();
     SetWriteLockWait(kLockWaitMilliseconds);

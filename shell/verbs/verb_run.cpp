@@ -19,6 +19,16 @@
 
 namespace {
 
+// Written to standard output in blocks of a megabyte: a search may print millions of lines.
+constexpr size_t kOutputBlock = 1 << 20;
+std::string output;
+bool outputFailed = false;
+
+void FlushOutput() {
+  if (!output.empty() && std::fwrite(output.data(), 1, output.size(), stdout) != output.size()) outputFailed = true;
+  output.clear();
+}
+
 // The platform's own options among the verb's words, in the form its parser takes them.
 bool PlatformOptionsOf(const VerbArgs& args, PlatformOptions& options, std::string& error) {
   std::vector<std::string> words{"dorvane"};
@@ -70,6 +80,8 @@ bool VerbRun::Start() {
 }
 
 void VerbRun::Say(const std::string& message) const {
+  // What was printed before the message comes before it.
+  FlushOutput();
   std::fflush(stdout);
   std::fprintf(stderr, "dorvane %.*s: %s\n", static_cast<int>(verb_.name.size()), verb_.name.data(), message.c_str());
 }
@@ -145,15 +157,19 @@ bool VerbRun::LoadCatalog(bool missingIsEmpty) {
 }
 
 void PrepareOutput() {
-  // Large blocks: a search may print millions of lines.
-  static char buffer[1 << 20];
-  std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+  output.clear();
+  output.reserve(kOutputBlock + 4096);
+  outputFailed = false;
 }
 
-void WriteOut(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void WriteOut(std::string_view text) {
+  output.append(text);
+  if (output.size() >= kOutputBlock) FlushOutput();
+}
 
 bool FinishOutput(const VerbRun& run) {
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  FlushOutput();
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout) && !outputFailed) return true;
   run.Say(std::string("standard output: ") + std::strerror(errno));
   return false;
 }

@@ -5,6 +5,7 @@
 #include "platform/run/session.h"
 #include "shell/verbs/verb_run.h"
 #include "shell/verbs/verbs.h"
+#include "ui/failure_boxes.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ int RunVerb(const Verb& verb, int argc, char** argv) {
   }
   if (!run.Start()) return kExitUsage;
   const int code = verb.run(run);
+  SetBoxReporter(nullptr);
   PlatformShutdown();
   return code;
 }

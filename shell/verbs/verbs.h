@@ -1,6 +1,8 @@
 #pragma once
 // The verbs: the catalogue from the shell, without the full screen ("dorvane find *.ZIP").
 // One table of verbs, each with its options and help; the first argument names the verb.
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,9 @@ std::string VerbsUsageText();
 
 // The verbs' own entry points (one file each).
 int RunAdd(VerbRun& run);
+// Test seam: called by add once its sources are read, before the catalogue file is locked and
+// looked at again.
+extern std::function<void()> addSourcesRead;
 int RunFind(VerbRun& run);
 int RunList(VerbRun& run);
 int RunSizes(VerbRun& run);
