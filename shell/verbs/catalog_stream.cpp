@@ -1,167 +1,94 @@
 #include "shell/verbs/catalog_stream.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <thread>
 
 #include "catalog/catalog_file.h"
+#include "catalog/node_line.h"
+#include "catalog/node_line_numbers.h"
 
 namespace {
 
 // Volumes, listings, entries: nothing in a catalogue lies deeper below the root.
 constexpr int kMaxDepth = 3;
 constexpr int kListingDepth = 2;
-constexpr size_t kCategoryWidth = 10;
-constexpr size_t kNameWidth = 12;
 constexpr size_t kCommentWidth = 80;
 constexpr size_t kPathWidth = 4096;
 // A number longer than this is not a number of this file.
 constexpr size_t kMaxToken = 400;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// The digits at p, up to eight of them, read as one word: how many there are, and their value.
-// Eight bytes from p must be readable. A byte is a digit when it is '0' + 0..9: subtracting '0'
-// and adding 0x76 sets the top bit of every other byte; borrows and carries only reach bytes
-// after the first that is not a digit, which are not looked at.
-[[gnu::always_inline]] inline int EightDigits(const char* p, uint64_t& value) {
-  uint64_t chunk;
-  std::memcpy(&chunk, p, sizeof chunk);
-  const uint64_t x = chunk - 0x3030303030303030ULL;
-  const uint64_t notDigits = (x | (x + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
-  const int count = notDigits ? __builtin_ctzll(notDigits) / 8 : 8;
-  if (count == 0) {
-    value = 0;
-    return 0;
-  }
-  // The digits moved to the top, zeros before them; then pairs, fours and eights combined.
-  uint64_t v = x << (8 * (8 - count));
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
-  v = (v * 10000 + (v >> 32)) & 0x00000000FFFFFFFFULL;
-  value = v;
-  return count;
-}
-
-// A plain decimal integer of at most ten digits within [p, end), after blanks and tabs, ended by
-// the line's end or a blank or control character; false for anything else (the careful road
-// then decides). limit: how far bytes may be read (past the line).
-[[gnu::always_inline]] inline bool FastInteger(const char*& position, const char* end, const char* limit, int64_t& value) {
-  const char* p = position;
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
-  const char* digits = p;
-  int64_t v = 0;
-  if (limit - p >= 16) {
-    // The line's end is a CR or LF, so a run of digits never goes past it.
-    uint64_t first = 0;
-    const int n = EightDigits(p, first);
-    v = static_cast<int64_t>(first);
-    p += n;
-    if (n == 8) {
-      static constexpr int64_t kScale[] = {1, 10, 100};
-      uint64_t more = 0;
-      const int m = EightDigits(p, more);
-      if (m > 2) return false;  // more than ten digits
-      v = v * kScale[m] + static_cast<int64_t>(more);
-      p += m;
-    }
-    if (p > end) return false;
+// The fields a line gave, into the node as the tree reader keeps them: attr modulo 256, bytes
+// of minus zero as zero, the stamp normalised, the category padded to its width.
+void Keep(const NodeLineFields& f, StreamedNode& node, bool& next, bool& children) {
+  node.diskNumber = static_cast<int32_t>(f.diskNumber);
+  node.attr = static_cast<uint8_t>(f.attr);
+  node.bytes = f.bytes + 0.0;
+  node.stamp = NormaliseStamp(f.stamp);
+  if (f.category.size() == node_line::kCategoryWidth) {
+    node.category = f.category;
   } else {
-    while (p < end && IsDigit(*p) && p - digits < 11) v = v * 10 + (*p++ - '0');
-    if (p - digits > 10) return false;
+    std::memset(node.categoryRoom, ' ', sizeof node.categoryRoom);
+    std::memcpy(node.categoryRoom, f.category.data(), f.category.size());
+    node.category = std::string_view(node.categoryRoom, node_line::kCategoryWidth);
   }
-  if (p == digits || (p < end && static_cast<uint8_t>(*p) > ' ')) return false;
-  value = negative ? -v : v;
-  position = p;
+  node.name = f.name;
+  node.hasComment = f.comment;
+  next = f.next;
+  children = f.children;
+}
+
+// The fast road over a line [begin, end) whose line end follows it: the form the writer
+// gives a node line, the numbers plain decimals within the line. It refuses any other line,
+// which the careful road then reads. limit: how far bytes may be read.
+class FastLine {
+ public:
+  FastLine(const char* begin, const char* end, const char* limit) : p_(begin), end_(end), limit_(limit) {}
+  bool Integer(int64_t& value) {
+    return node_line::FastInteger(p_, end_, limit_, value) && value >= INT32_MIN && value <= INT32_MAX;
+  }
+  bool Real(double& value) {
+    int64_t whole;
+    if (!node_line::FastInteger(p_, end_, limit_, whole)) return false;
+    value = static_cast<double>(whole);
+    return true;
+  }
+  bool Blank() { return true; }
+  bool Separator() {
+    if (p_ < end_) ++p_;
+    return true;
+  }
+  bool Text(std::string_view& text, size_t width) {
+    const size_t n = std::min(static_cast<size_t>(end_ - p_), width);
+    text = {p_, n};
+    p_ += n;
+    return true;
+  }
+  bool Flag(bool& flag) {
+    flag = p_ < end_ && *p_++ == node_line::kSet;
+    return true;
+  }
+  bool End() { return true; }
+
+ private:
+  const char* p_;
+  const char* end_;
+  const char* limit_;
+};
+
+[[gnu::always_inline]] inline bool FastNodeLine(const char* begin, const char* end, const char* limit,
+                                                StreamedNode& node, bool& next, bool& children) {
+  FastLine line(begin, end, limit);
+  NodeLineFields fields;
+  if (!NodeLine(line, fields)) return false;
+  Keep(fields, node, next, children);
   return true;
-}
-
-// A signed decimal integer in [lo, hi], as the tree reader takes it; false for anything else.
-bool ParseInteger(const std::string& token, int64_t lo, int64_t hi, int64_t& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  if (i == token.size()) return false;
-  value = 0;
-  for (; i < token.size(); ++i) {
-    if (!IsDigit(token[i]) || value > 1000000000000LL) return false;
-    value = value * 10 + (token[i] - '0');
-  }
-  if (negative) value = -value;
-  return value >= lo && value <= hi;
-}
-
-// A real: sign, digits with an optional fraction, an optional exponent.
-bool ParseReal(const std::string& token, double& value) {
-  size_t i = 0;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
-  }
-  if (digits > 0 && i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    size_t exponent = 0;
-    while (i < token.size() && IsDigit(token[i])) ++i, ++exponent;
-    if (exponent == 0) digits = 0;
-  }
-  if (digits == 0 || i != token.size()) return false;
-  value = std::strtod(token.c_str(), nullptr);
-  return std::isfinite(value);
-}
-
-void SetCategory(StreamedNode& node, std::string_view text) {
-  if (text.size() == kCategoryWidth) {
-    node.category = text;
-    return;
-  }
-  std::memset(node.categoryRoom, ' ', sizeof node.categoryRoom);
-  std::memcpy(node.categoryRoom, text.data(), text.size());
-  node.category = std::string_view(node.categoryRoom, kCategoryWidth);
 }
 
 const char* const kFieldNames[] = {"disk number", "attribute", "size", "date"};
-
-// The line [begin, end) (its line end after it) parsed into node when it has the form the
-// writer gives a node line: the four numbers plain decimals within the line. False otherwise
-// (the careful road then decides).
-[[gnu::always_inline]] inline bool FastNodeLine(const char* begin, const char* end, const char* limit, StreamedNode& node, bool& next,
-                  bool& children) {
-  const char* p = begin;
-  int64_t disk, attr, bytes, stamp;
-  if (!FastInteger(p, end, limit, disk) || !FastInteger(p, end, limit, attr) ||
-      !FastInteger(p, end, limit, bytes) || !FastInteger(p, end, limit, stamp))
-    return false;
-  if (disk < INT32_MIN || disk > INT32_MAX || attr < INT32_MIN || attr > INT32_MAX || stamp < INT32_MIN ||
-      stamp > INT32_MAX)
-    return false;
-  node.diskNumber = static_cast<int32_t>(disk);
-  node.attr = static_cast<uint8_t>(attr);
-  node.bytes = static_cast<double>(bytes) + 0.0;
-  node.stamp = NormaliseStamp(stamp);
-  if (p < end) ++p;  // the separator
-  const size_t n = std::min<size_t>(static_cast<size_t>(end - p), kCategoryWidth);
-  SetCategory(node, {p, n});
-  p += n;
-  bool flags[3] = {};
-  for (bool& flag : flags) {
-    if (p == end) break;
-    flag = *p++ == 'T';
-  }
-  node.hasComment = flags[0];
-  next = flags[1];
-  children = flags[2];
-  node.name = std::string_view(p, std::min<size_t>(static_cast<size_t>(end - p), kNameWidth));
-  return true;
-}
 
 // Where the line that begins at from ends (its first CR or LF; the text's end when none), and
 // the length of its line end (0 at the text's end).
@@ -380,53 +307,72 @@ bool CatalogStream::SkipToToken() {
   return true;
 }
 
-bool CatalogStream::CarefulLine(StreamedNode& node) {
-  const uint64_t line = line_;
-  std::string token;
-  auto nextToken = [&](int field) {
-    if (SkipToToken()) return Fail(line, "the file ends inside a node line, before its " + std::string(kFieldNames[field]));
-    token.clear();
-    bool cut = false;
-    while (pos_ < bytes_.size() && static_cast<uint8_t>(bytes_[pos_]) > ' ') {
-      if (token.size() < kMaxToken) token.push_back(bytes_[pos_]); else cut = true;
-      ++pos_;
-    }
-    if (cut) token.push_back('!');
+// The careful road: a node line read character by character, whatever it holds, as the tree
+// reader's careful road reads it: each number a token after any blanks, tabs or line ends. A
+// number that is none, or a file that ends inside the line, is damage.
+class CarefulRoad {
+ public:
+  CarefulRoad(CatalogStream& stream, uint64_t line) : s_(stream), line_(line) {}
+  bool Integer(int64_t& value) {
+    return Token() && (node_line::TokenInteger(token_, INT32_MIN, INT32_MAX, value) || NotANumber());
+  }
+  bool Real(double& value) { return Token() && (node_line::TokenReal(token_, value) || NotANumber()); }
+  bool Blank() { return true; }
+  bool Separator() {
+    if (!AtLineEnd()) ++s_.pos_;
     return true;
-  };
-  int64_t value = 0;
-  double real = 0;
-  for (int field = 0; field < 4; ++field) {
-    if (!nextToken(field)) return false;
-    const bool ok = field == 2 ? ParseReal(token, real) : ParseInteger(token, INT32_MIN, INT32_MAX, value);
-    if (!ok) return Fail(line, "the " + std::string(kFieldNames[field]) + " is not a number: \"" + token.substr(0, 40) + "\"");
-    if (field == 0) node.diskNumber = static_cast<int32_t>(value);
-    if (field == 1) node.attr = static_cast<uint8_t>(value);
-    if (field == 2) node.bytes = real + 0.0;
-    if (field == 3) node.stamp = NormaliseStamp(value);
   }
-  auto atLineEnd = [&] { return pos_ >= bytes_.size() || IsLineEnd(bytes_[pos_]); };
-  auto inLine = [&](size_t max) {
-    const size_t start = pos_;
-    while (pos_ - start < max && !atLineEnd()) ++pos_;
-    return bytes_.substr(start, pos_ - start);
-  };
-  if (!atLineEnd()) ++pos_;  // the separator
-  SetCategory(node, inLine(kCategoryWidth));
-  bool flags[3] = {};
-  for (bool& flag : flags) {
-    if (atLineEnd()) {
-      if (pos_ >= bytes_.size()) return Fail(line, "the file ends inside a node line, before its flags");
-      break;
+  bool Text(std::string_view& text, size_t width) {
+    const size_t start = s_.pos_;
+    while (s_.pos_ - start < width && !AtLineEnd()) ++s_.pos_;
+    text = s_.bytes_.substr(start, s_.pos_ - start);
+    return true;
+  }
+  bool Flag(bool& flag) {
+    flag = false;
+    if (AtLineEnd()) {
+      if (s_.pos_ >= s_.bytes_.size()) return s_.Fail(line_, "the file ends inside a node line, before its flags");
+      return true;
     }
-    flag = bytes_[pos_++] == 'T';
+    flag = s_.bytes_[s_.pos_++] == node_line::kSet;
+    return true;
   }
-  node.hasComment = flags[0];
-  lineNext_ = flags[1];
-  lineChildren_ = flags[2];
-  node.name = inLine(kNameWidth);
-  pos_ = LineEndAt(pos_);
-  SkipLineEnd();
+  bool End() {
+    s_.pos_ = s_.LineEndAt(s_.pos_);
+    s_.SkipLineEnd();
+    return true;
+  }
+
+ private:
+  bool AtLineEnd() const { return s_.pos_ >= s_.bytes_.size() || IsLineEnd(s_.bytes_[s_.pos_]); }
+  // The next number's characters, up to the first blank or control character.
+  bool Token() {
+    if (s_.SkipToToken()) return s_.Fail(line_, "the file ends inside a node line, before its " + std::string(kFieldNames[field_]));
+    token_.clear();
+    bool cut = false;
+    while (s_.pos_ < s_.bytes_.size() && static_cast<uint8_t>(s_.bytes_[s_.pos_]) > ' ') {
+      if (token_.size() < kMaxToken) token_.push_back(s_.bytes_[s_.pos_]); else cut = true;
+      ++s_.pos_;
+    }
+    if (cut) token_.push_back('!');  // too long to be a number: never valid
+    ++field_;
+    return true;
+  }
+  bool NotANumber() {
+    return s_.Fail(line_, "the " + std::string(kFieldNames[field_ - 1]) + " is not a number: \"" + token_.substr(0, 40) + "\"");
+  }
+
+  CatalogStream& s_;
+  uint64_t line_;
+  std::string token_;
+  int field_ = 0;
+};
+
+bool CatalogStream::CarefulLine(StreamedNode& node) {
+  CarefulRoad road(*this, line_);
+  NodeLineFields fields;
+  if (!NodeLine(road, fields)) return false;
+  Keep(fields, node, lineNext_, lineChildren_);
   return true;
 }
 

@@ -89,6 +89,8 @@ class LineHints {
 };
 
 class CatalogStream {
+  friend class CarefulRoad;
+
  public:
   // bytes: the whole file; it must outlive the stream (and so must hints, when given: built
   // over the same bytes).

@@ -74,7 +74,7 @@ int RunList(VerbRun& run) {
     return kExitUsage;
   }
   // The Volumes level is in disk number order when the settings sort it so.
-  if (listing == catalog.root && settings.autoSort) SortList(list, sort_fields::kDiskNumber, sort_orders::kAscending);
+  if (listing == catalog.root && settings.autoSort) SortList(list, SortField::kDiskNumber, SortOrder::kAscending);
   std::string line;
   for (uint32_t i = 1; i <= list.count; ++i) {
     if (listing == catalog.root) WriteVolume(line, *list[i]);
