@@ -248,7 +248,7 @@ void AddRun::ReadDriveSource(char letter, const std::string& shown) {
     return;
   }
   // A volume without a label gets the one the dialog generates for an empty answer.
-  if (volume->Name() == ":") GiveGeneratedLabel(*volume);
+  if (volume->Name() == kUnlabelledVolume) GiveGeneratedLabel(*volume);
   const int32_t numberBefore = settings.nextDiskNumber;
   if (!SettleConflicts(volume, Policy())) {
     run_.Say(shown_ + ": " + volume->Name() + " is in the catalogue already; left out");

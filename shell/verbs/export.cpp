@@ -2,6 +2,7 @@
 // CSV or JSON lines in UTF-8, streamed from the file without the tree.
 #include <string>
 
+#include "platform/files/file_attributes.h"
 #include "platform/files/mapped_file.h"
 #include "shell/verbs/catalog_stream.h"
 #include "shell/verbs/companion_names.h"
@@ -39,7 +40,7 @@ class EntryWriter {
 
   void Write(std::string_view volumeName, std::string_view path, const StreamedNode& node, std::string_view realName) {
     const bool json = format_ == Format::kJson;
-    const bool directory = (node.attr & 0x10) != 0;
+    const bool directory = (node.attr & attrs::kDirectory) != 0;
     line_.clear();
     if (json) line_ += '{';
     Text(0, LabelOf(volumeName), true);

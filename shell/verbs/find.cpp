@@ -6,6 +6,7 @@
 
 #include "browser/find_dialog.h"
 #include "browser/search.h"
+#include "platform/files/file_attributes.h"
 #include "platform/files/mapped_file.h"
 #include "platform/text/text.h"
 #include "shell/verbs/catalog_stream.h"
@@ -86,7 +87,7 @@ class HitWriter {
   explicit HitWriter(bool json) : json_(json) {}
   void Write(std::string_view volumeName, std::string_view path, const StreamedNode& node, std::string_view realName) {
     const bool isVolume = node.depth == 1;
-    const bool isDirectory = !isVolume && (node.attr & 0x10) != 0;
+    const bool isDirectory = !isVolume && (node.attr & attrs::kDirectory) != 0;
     text_.clear();
     AppendCp437(text_, LabelOf(volumeName));
     const size_t volumeEnd = text_.size();

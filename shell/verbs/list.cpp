@@ -6,6 +6,7 @@
 #include "browser/sort.h"
 #include "catalog/catalog.h"
 #include "catalog/real_names.h"
+#include "platform/files/file_attributes.h"
 #include "platform/run/settings.h"
 #include "shell/verbs/catalog_places.h"
 #include "shell/verbs/verb_run.h"
@@ -43,7 +44,7 @@ void WriteEntry(std::string& line, const CatalogNode& entry) {
   AppendCp437(text, entry.name.View());
   AppendTabField(line, text);
   line += '\t';
-  if (!(entry.attr & 0x10)) line += SizeText(entry.bytes);
+  if (!(entry.attr & attrs::kDirectory)) line += SizeText(entry.bytes);
   line += '\t';
   AppendDate(line, entry.stamp);
   line += '\t';

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "platform/files/file_attributes.h"
 #include "shell/verbs/catalog_places.h"
 #include "shell/verbs/verb_run.h"
 #include "shell/verbs/verb_text.h"
@@ -42,11 +43,11 @@ std::unordered_map<std::string, Totals> DirectoryTotals(const CatalogNode& volum
     if (!parent.empty()) {
       const auto holder = listings.find(parent);
       const CatalogNode* entry = holder == listings.end() ? nullptr : FindChild(path.substr(parent.size() + 1), const_cast<CatalogNode*>(holder->second));
-      if (entry && !(entry->attr & 0x10)) continue;  // an archive's members
+      if (entry && !(entry->attr & attrs::kDirectory)) continue;  // an archive's members
     }
     Totals own;
     for (const CatalogNode* e = listing->child; e; e = e->next) {
-      if (e->attr & 0x10) continue;
+      if (e->attr & attrs::kDirectory) continue;
       own.bytes += e->bytes;
       ++own.files;
     }
