@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(build-essential cmake ccache libncurses-dev libgtest-dev tmux zip unzip arc lhasa arj nomarch less clang libclang-rt-dev strace
   libtsk-dev libvhdi-dev libvmdk-dev libewf-dev libbfio-dev libsqlite3-dev zlib1g-dev
   mtools dosfstools xorriso fdisk libarchive-tools qemu-utils python3 procps
-  cups cups-client printer-driver-cups-pdf poppler-utils)
+  cups cups-client printer-driver-cups-pdf poppler-utils libxxhash-dev man-db)
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
