@@ -3,6 +3,7 @@
 #include "catalog/catalog_file_names.h"
 #include "platform/drives/drives.h"
 #include "platform/files/file_services.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
@@ -35,12 +36,8 @@ FileIdentity IdentityAcross(const FileIdentity& before, const FileIdentity& afte
 }
 
 std::string NameBeside(const std::string& dosName) {
-  const size_t nameStart = FileNameStart(dosName);
-  const size_t dot = dosName.rfind('.');
-  const size_t stemEnd = dot == std::string::npos || dot < nameStart ? dosName.size() : dot;
-  const std::string directory = dosName.substr(0, nameStart);
-  const std::string stem = dosName.substr(nameStart, stemEnd - nameStart);
-  const std::string extension = dosName.substr(stemEnd);
+  const DosPathParts parts = SplitDosPath(dosName);
+  const std::string directory(parts.Folder()), stem(parts.name), extension(parts.extension);
   for (int n = 1; n < 1000; ++n) {
     const std::string number = std::to_string(n);
     // An 8.3 name stays one: the stem gives up what the number needs.

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_node.h"
 #include "catalog/node_line.h"
 #include "catalog/node_line_numbers.h"
 
@@ -14,8 +15,6 @@ namespace {
 // Volumes, listings, entries: nothing in a catalogue lies deeper below the root.
 constexpr int kMaxDepth = 3;
 constexpr int kListingDepth = 2;
-constexpr size_t kCommentWidth = 80;
-constexpr size_t kPathWidth = 4096;
 // A number longer than this is not a number of this file.
 constexpr size_t kMaxToken = 400;
 
@@ -165,7 +164,7 @@ void LineHints::Build(std::string_view bytes, const Wanted& wanted, unsigned thr
         if (node.hasComment) {
           size_t commentEnd = 0;
           const size_t after = eol + endLength;
-          node.comment = after < text.size() ? text.substr(after, std::min(LineEnd(text, after, commentEnd) - after, kCommentWidth))
+          node.comment = after < text.size() ? text.substr(after, std::min(LineEnd(text, after, commentEnd) - after, kMaxComment))
                                              : std::string_view();
         }
         if (wanted(node)) bits |= kWanted;
@@ -386,7 +385,7 @@ bool CatalogStream::ReadComment(StreamedNode& node) {
     return true;
   }
   const size_t eol = LineEndAt(pos_);
-  const size_t limit = node.depth == kListingDepth ? kPathWidth : kCommentWidth;
+  const size_t limit = node.depth == kListingDepth ? kMaxListingPath : kMaxComment;
   node.comment = bytes_.substr(pos_, std::min(eol - pos_, limit));
   pos_ = eol;
   SkipLineEnd();

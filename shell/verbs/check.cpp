@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/files/mapped_file.h"
+#include "platform/text/dos_path.h"
 #include "shell/verbs/catalog_stream.h"
 #include "shell/verbs/companion_names.h"
 #include "shell/verbs/verb_run.h"
@@ -44,7 +45,7 @@ int RunCheck(VerbRun& run) {
   CompanionNames realNames;
   realNames.Open(run.CatalogDosName(), file.Bytes());
   const std::string companion = CompanionNameOf(run.CatalogDosName());
-  const std::string companionShown = companion.substr(companion.find_last_of("\\:") + 1);
+  const std::string companionShown(SplitDosPath(companion).FileName());
   const auto& names = realNames.Names();
   size_t nextName = 0;  // the companion's next name to meet its node line
 

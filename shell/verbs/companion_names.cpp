@@ -1,5 +1,6 @@
 #include "shell/verbs/companion_names.h"
 
+#include <cctype>
 #include <cstdio>
 
 #define XXH_INLINE_ALL
@@ -7,6 +8,8 @@
 
 #include "platform/drives/drives.h"
 #include "platform/files/mapped_file.h"
+#include "platform/text/dos_path.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -62,20 +65,11 @@ std::string CatalogHashText(std::string_view bytes) {
 }
 
 std::string CompanionNameOf(const std::string& catalogDosName) {
-  const size_t nameStart = catalogDosName.find_last_of("\\:") == std::string::npos
-                               ? 0
-                               : catalogDosName.find_last_of("\\:") + 1;
-  const size_t dot = catalogDosName.rfind('.');
-  std::string name;
-  if (dot == std::string::npos || dot < nameStart || dot + 1 == catalogDosName.size()) {
-    name = catalogDosName.substr(0, dot == std::string::npos || dot < nameStart ? catalogDosName.size() : dot) + ".LFN";
-  } else {
-    name = catalogDosName.substr(0, dot) + ".LF" +
-           static_cast<char>(std::toupper(static_cast<unsigned char>(catalogDosName[dot + 1])));
-  }
-  std::string upper = catalogDosName;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name == upper ? std::string() : name;
+  const DosPathParts parts = SplitDosPath(catalogDosName);
+  std::string name = std::string(parts.Folder()) + std::string(parts.name);
+  if (parts.extension.size() < 2) name += ".LFN";
+  else name += std::string(".LF") + static_cast<char>(std::toupper(static_cast<unsigned char>(parts.extension[1])));
+  return UpperCase(name) == UpperCase(catalogDosName) ? std::string() : name;
 }
 
 bool CompanionNames::Refuse(uint64_t line, const std::string& why) {
@@ -96,7 +90,7 @@ void CompanionNames::Open(const std::string& catalogDosName, std::string_view ca
   problemLine_ = 0;
   const std::string dosName = CompanionNameOf(catalogDosName);
   if (dosName.empty()) return;
-  companion_ = dosName.substr(dosName.find_last_of("\\:") == std::string::npos ? 0 : dosName.find_last_of("\\:") + 1);
+  companion_ = std::string(SplitDosPath(dosName).FileName());
   int code = 0;
   const std::string host = HostPathOf(dosName, code);
   MappedFile file;
