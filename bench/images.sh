@@ -2,7 +2,8 @@
 # directories, 50 files and a ZIP) catalogued through the changer as the user does it (the
 # program started, archive reading and automatic numbering switched on, an Enter an image, the
 # program ended), against listing the same images with mtools, one `mdir -/ -a` process an
-# image as a user would script it; and a CD image of 10,000 files catalogued against
+# image as a user would script it; the same folder read by add --images against the changer;
+# and a CD image of 10,000 files catalogued against
 # `bsdtar -tvf` listing it.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
@@ -50,6 +51,15 @@ out=$(timeruns "$rounds" -- "$DORVANE_BIN" --changer A="$work/stack" --keys "$wo
   bash "$work/mdir.sh" "$work/stack")
 echo "changer $IMAGES diskette images: $(seconds_of "$out" 1)s, mdir -/ -a an image $(seconds_of "$out" 2)s"
 echo "changer ratio to mdir, $IMAGES images: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"
+
+# The same folder from the shell: add reads every image as the changer does (archives read,
+# numbered on) and writes the catalogue; against the changer's run above, taken again in the
+# same rounds.
+out=$(timeruns "$rounds" --before rm -f "$work/ADD.CAT" "$work/ADD.BAK" -- \
+  "$DORVANE_BIN" add --catalog "$work/ADD.CAT" --archives --numbering auto --images "$work/stack" -- \
+  "$DORVANE_BIN" --changer A="$work/stack" --keys "$work/changer.keys")
+echo "add --images $IMAGES diskette images: $(seconds_of "$out" 1)s, the changer $(seconds_of "$out" 2)s"
+echo "add --images ratio to the changer, $IMAGES images: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"
 
 # A CD of 10,000 files in 100 directories.
 mkdir -p "$work/cd"

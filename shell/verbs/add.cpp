@@ -177,6 +177,8 @@ class AddRun {
   int failed_ = 0;
   int32_t nextNumber_ = 0;
   size_t done_ = 0, total_ = 0;
+  bool showProgress_ = StandardErrorIsTerminal();
+  std::string changerFolder_;  // the folder of images the spare letter holds, as it was mapped
   uint64_t entries_ = 0;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
@@ -224,7 +226,7 @@ ConflictPolicy AddRun::Policy() {
 }
 
 void AddRun::Progress(bool last) {
-  if (!StandardErrorIsTerminal()) return;
+  if (!showProgress_) return;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
   const double rate = seconds > 0 ? static_cast<double>(entries_) / seconds : 0;
@@ -279,6 +281,7 @@ void AddRun::ReadAll(const std::vector<Source>& sources) {
     ChangerSlot slot;
     if (source.kind == Source::kImages && KindOfHostPath(source.hostPath) == HostPathKind::kDirectory) {
       MapChangerDrive(spare_, source.hostPath);
+      changerFolder_ = source.hostPath;
       total_ += DriveChangerSlot(spare_, slot) ? slot.count : 0;
     } else {
       ++total_;
@@ -324,6 +327,7 @@ void AddRun::ReadAll(const std::vector<Source>& sources) {
           break;
         }
         MapDrive(options.drives[0]);
+        changerFolder_.clear();
         ReadDriveSource(spare_, source.given);
         break;
       }
@@ -333,7 +337,9 @@ void AddRun::ReadAll(const std::vector<Source>& sources) {
           ++failed_;
           break;
         }
-        MapChangerDrive(spare_, source.hostPath);
+        // The folder counted last is still in the drive, its first image in: not listed again.
+        if (changerFolder_ != source.hostPath) MapChangerDrive(spare_, source.hostPath);
+        changerFolder_.clear();
         ChangerSlot slot;
         if (!DriveChangerSlot(spare_, slot) || slot.count == 0) {
           run_.Say(source.given + ": no image files in it");
