@@ -7,6 +7,8 @@
 #include "platform/text/text.h"
 #include "ui/palette.h"
 
+std::function<void()> scanProgressHook;
+
 namespace {
 constexpr int kLabelCol = 13;
 constexpr int kValueCol = 24;
@@ -35,5 +37,6 @@ void FlushScanProgress(bool force) {
   if (force || now - last > std::chrono::milliseconds(100)) {
     last = now;
     FlushScreen();
+    if (scanProgressHook) scanProgressHook();
   }
 }

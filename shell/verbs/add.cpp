@@ -11,6 +11,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
+#include "catalog/node_pool.h"
 #include "platform/drives/drives.h"
 #include "platform/files/host_paths.h"
 #include "platform/files/io_result.h"
@@ -20,6 +21,7 @@
 #include "platform/run/settings.h"
 #include "platform/text/cp437.h"
 #include "platform/text/text.h"
+#include "scan/scan_progress.h"
 #include "scan/volume_identity.h"
 #include "scan/volume_scan.h"
 #include "scan/volume_settling.h"
@@ -178,9 +180,11 @@ class AddRun {
   int32_t nextNumber_ = 0;
   size_t done_ = 0, total_ = 0;
   bool showProgress_ = StandardErrorIsTerminal();
+  size_t liveAtVolume_ = 0;  // the nodes in the pool as the volume being read began
   std::string changerFolder_;  // the folder of images the spare letter holds, as it was mapped
   uint64_t entries_ = 0;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point progressShown_;  // when the progress was last shown
 };
 
 int32_t AddRun::NextFreeNumber(int32_t from) const {
@@ -227,10 +231,17 @@ ConflictPolicy AddRun::Policy() {
 
 void AddRun::Progress(bool last) {
   if (!showProgress_) return;
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-  const double rate = seconds > 0 ? static_cast<double>(entries_) / seconds : 0;
+  // A few times a second: a terminal written to for every image would slow the run down.
+  const auto now = std::chrono::steady_clock::now();
+  if (!last && now - progressShown_ < std::chrono::milliseconds(100)) return;
+  progressShown_ = now;
+  const double seconds = std::chrono::duration<double>(now - started_).count();
+  // The entries of the volume being read are the nodes made since it began.
+  const size_t live = TheNodePool().Live();
+  const uint64_t entries = entries_ + (live > liveAtVolume_ ? live - liveAtVolume_ : 0);
+  const double rate = seconds > 0 ? static_cast<double>(entries) / seconds : 0;
   std::fprintf(stderr, "\r%zu of %zu volumes, %.0f entries a second\033[K", done_, total_, rate);
+  // The line goes when the run is done: what remains to say is the volumes' lines.
   if (last) std::fputs("\r\033[K", stderr);
   std::fflush(stderr);
 }
@@ -241,8 +252,10 @@ void AddRun::ReadDriveSource(char letter, const std::string& shown) {
                             : choices_.numbering == kNumberingAuto ? nextNumber_
                                                                    : 0;
   pathVolume = false;
+  liveAtVolume_ = TheNodePool().Live();
   CatalogNode* volume = AllocateNode();
   const bool read = ReadVolume(volume, std::string(1, letter));
+  liveAtVolume_ = TheNodePool().Live();
   ++done_;
   if (!read) {
     FreeSubtree(volume);
@@ -293,6 +306,8 @@ void AddRun::ReadAll(const std::vector<Source>& sources) {
   settings.numberingMethod = choices_.numbering;
 
   run_.OnBox([this](const std::string& message) { run_.Say(shown_ + ": " + message); });
+  // A large volume shows its progress while it is read, not only when it is done.
+  if (showProgress_) scanProgressHook = [this] { Progress(false); };
   // Each read makes its drive the current one: the directory the run began in comes back.
   const std::string savedDirectory = CurrentDirectory();
   for (const Source& source : sources) {
@@ -357,6 +372,7 @@ void AddRun::ReadAll(const std::vector<Source>& sources) {
     }
     Progress(false);
   }
+  scanProgressHook = nullptr;
   Progress(true);
   ChangeDirectory(savedDirectory);
   DiscardIoResult();
