@@ -90,13 +90,22 @@ void CompanionNames::Open(const std::string& catalogDosName, std::string_view ca
   problemLine_ = 0;
   const std::string dosName = CompanionNameOf(catalogDosName);
   if (dosName.empty()) return;
-  companion_ = std::string(SplitDosPath(dosName).FileName());
   int code = 0;
   const std::string host = HostPathOf(dosName, code);
   MappedFile file;
   std::string why;
   if (code != 0 || !file.Open(host, why)) return;  // none: a catalogue of the DOS program
-  const std::string_view text = file.Bytes();
+  Parse(file.Bytes(), catalogBytes, std::string(SplitDosPath(dosName).FileName()));
+}
+
+void CompanionNames::Parse(std::string_view text, std::string_view catalogBytes, const std::string& companionName) {
+  names_.clear();
+  next_ = 0;
+  used_ = false;
+  notice_.clear();
+  problem_.clear();
+  problemLine_ = 0;
+  companion_ = companionName;
 
   std::vector<std::string_view> lines;
   for (size_t at = 0; at < text.size();) {

@@ -19,6 +19,8 @@ class CompanionNames {
   // was written for exactly these bytes (its size and hash) and is well formed; otherwise none
   // is, and Notice says why (nothing for a catalogue without a companion).
   void Open(const std::string& catalogDosName, std::string_view catalogBytes);
+  // The same with the companion's bytes given (its name only for the notice).
+  void Parse(std::string_view companion, std::string_view catalogBytes, const std::string& companionName);
   bool Used() const { return used_; }
   const std::string& Notice() const { return notice_; }
   // What is wrong with the companion, and the line of it where it lies (0: not a line of its

@@ -8,6 +8,7 @@
 #include "browser/search.h"
 #include "platform/files/file_attributes.h"
 #include "platform/files/mapped_file.h"
+#include "platform/text/cp437.h"
 #include "platform/text/text.h"
 #include "shell/verbs/catalog_stream.h"
 #include "shell/verbs/companion_names.h"
@@ -59,7 +60,9 @@ bool MakeQuery(const VerbRun& run, FindQuery& query, std::string& error) {
   if (args.Has("--comments")) query.kind = search_kinds::kComments;
   if (args.Has("--soundex")) query.kind = search_kinds::kSoundex;
   if (args.Has("--category")) query.kind = search_kinds::kCategory;
-  for (const std::string& typed : operands) {
+  for (const std::string& words : operands) {
+    // Typed in UTF-8; the catalogue's texts are CP437, as the browser's keyboard gives them.
+    const std::string typed = Utf8ToCp437(words);
     if (query.kind == search_kinds::kSoundex) query.patterns.push_back(SoundexCode(typed));
     else if (query.kind == search_kinds::kCategory) query.patterns.emplace_back(TrimmedCategory(UpperCase(typed)));
     else query.patterns.push_back(UpperCase(typed));

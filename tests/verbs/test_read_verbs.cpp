@@ -57,7 +57,7 @@ TEST_F(ReadVerbsTest, FindFindsAsTheBrowsersFindAndExitsAsGrep) {
       {{"README.TXT", "letter.doc", "*.DOC"}, kLetter + kReadme, 0},
       {{"--soundex", "smith"}, kSmythe, 0},
       {{"--comments", "*LETTER*"}, kLetter, 0},
-      {{"--comments", "*CAF\xC3\xA9"}, "", 1},  // the pattern is upper-cased, as typed in the browser
+      {{"--comments", "*caf\xC3\xA9"}, kLetter, 0},  // typed in UTF-8, upper-cased as in the browser
       {{"--comments", "WORK DISK"}, kVolume, 0},
       {{"--category", "games"}, kVolume + kReadme, 0},
       {{"--category", "G*"}, kVolume + kReadme, 0},
