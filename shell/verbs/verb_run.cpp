@@ -137,10 +137,9 @@ bool VerbRun::LoadCatalog(bool missingIsEmpty) {
   catalog.changed = false;
   if (!result.opened) {
     if (missingIsEmpty && KindOfHostPath(catalogHostPath_) == HostPathKind::kMissing) return true;
-    Say(catalogShownName_ + ": cannot be read (" +
-        (KindOfHostPath(catalogHostPath_) == HostPathKind::kMissing ? std::string("no such file")
-                                                                     : std::string("not a readable file")) +
-        ")");
+    Say(catalogShownName_ + ": " +
+        (KindOfHostPath(catalogHostPath_) == HostPathKind::kMissing ? "No such file or directory"
+                                                                     : "not a file that can be read"));
     return false;
   }
   if (result.memoryLow) {
