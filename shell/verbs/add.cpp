@@ -416,7 +416,7 @@ int RunAdd(VerbRun& run) {
   const std::string& dosName = run.CatalogDosName();
   for (int attempt = 1;; ++attempt) {
     FileIdentity identity;
-    if (!ReadCatalogue(run, identity)) return kExitSome;
+    if (!ReadCatalogue(run, identity)) return kExitUsage;
     AddRun add(run, choices, spare);
     add.ReadAll(sources);
     if (addSourcesRead) addSourcesRead();
@@ -427,7 +427,7 @@ int RunAdd(VerbRun& run) {
     SetWriteLockWait(waited);
     if (lock.Code() != 0) {
       run.Say(run.CatalogShownName() + ": another program kept it locked; nothing written");
-      return kExitSome;
+      return kExitUsage;
     }
     std::string target = dosName;
     if (!(IdentityOfFile(dosName) == identity)) {
@@ -441,12 +441,12 @@ int RunAdd(VerbRun& run) {
       target = NameBeside(dosName);
       run.Say(run.CatalogShownName() + ": changed by another program meanwhile; left as it is, this run's " +
               "catalogue written to " + target);
-      if (target.empty() || !Write(run, target, target)) return kExitSome;
+      if (target.empty() || !Write(run, target, target)) return kExitUsage;
       for (const std::string& line : add.Lines()) WriteOut(line);
       FinishOutput(run);
       return kExitSome;
     }
-    if (!Write(run, dosName, run.CatalogShownName())) return kExitSome;
+    if (!Write(run, dosName, run.CatalogShownName())) return kExitUsage;
     for (const std::string& line : add.Lines()) WriteOut(line);
     if (!FinishOutput(run)) return kExitSome;
     return add.AllAdded() ? kExitOk : kExitSome;

@@ -1,5 +1,4 @@
 // The table of verbs, their help, and the run of one.
-#include <cstdio>
 #include <string>
 
 #include "platform/run/session.h"
@@ -49,7 +48,7 @@ const std::vector<Verb> kVerbs = {
      "Prints a line a volume added: its label, disk number, entries and what could not be\n"
      "listed, tab-separated; progress goes to stderr when it is a terminal, and every source\n"
      "that could not be read is named there. Exit 0 when every source was added, 1 when some\n"
-     "were not (the others are kept), 2 for a usage error.\n",
+     "were not (the others are kept), 2 for a usage error or when nothing could be written.\n",
      {{"--images", true},
       {"--archives"},
       {"--category", true},
