@@ -55,7 +55,7 @@ echo "changer ratio to mdir, $IMAGES images: $(ratio "$(seconds_of "$out" 1)" "$
 # The same folder from the shell: add reads every image as the changer does (archives read,
 # numbered on) and writes the catalogue; against the changer's run above, taken again in the
 # same rounds.
-out=$(timeruns "$rounds" --before rm -f "$work/ADD.CAT" "$work/ADD.BAK" -- \
+out=$(timeruns "$ROUNDS" --before rm -f "$work/ADD.CAT" "$work/ADD.BAK" -- \
   "$DORVANE_BIN" add --catalog "$work/ADD.CAT" --archives --numbering auto --images "$work/stack" -- \
   "$DORVANE_BIN" --changer A="$work/stack" --keys "$work/changer.keys")
 echo "add --images $IMAGES diskette images: $(seconds_of "$out" 1)s, the changer $(seconds_of "$out" 2)s"
