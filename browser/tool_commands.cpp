@@ -97,7 +97,8 @@ ToolCommand ViewerCommand(const std::string& file, bool dosPath) {
 
 bool ListCommand(const std::string& name, bool floppy, ToolCommand& command) {
   const ArchiveKindRow* kind = ArchiveKindOfExtension(ExtensionOfFile(name));
-  if (!kind) return false;
+  // The archives of today are listed by the archive library, with no utility to run.
+  if (!kind || kind->ReadByLibrary()) return false;
   command = Utility(settings.*kind->utility, {floppy ? kind->floppyListWord : kind->listWord, name}, {false, true});
   command.line.outputFile = kListingFile;
   return true;

@@ -52,7 +52,8 @@ inline constexpr char kListingFile[] = "DVTVIEW.TXT";
 
 // The command that lists the archive name (a DOS path) into the listing file, chosen by the
 // extension of its file-name part (compared exactly, in capitals) in the table of archive
-// kinds; floppy: the drive is A or B. False, and no command, for any other extension.
+// kinds; floppy: the drive is A or B. False, and no command, for any other extension and for
+// the kinds the archive library lists.
 bool ListCommand(const std::string& name, bool floppy, ToolCommand& command);
 
 // The text <SPACE> shows for a status of RunCommand other than 0: the table's own texts for

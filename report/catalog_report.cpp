@@ -1,7 +1,6 @@
 #include "report/catalog_report.h"
 
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "catalog/archive_kinds.h"
@@ -16,9 +15,9 @@
 namespace {
 
 constexpr std::string_view kFormFeed = "\f";
-// Lines a summary takes before its end (eight before the archive counts, one a kind of the
-// table, the last left out): with fewer left on the page it starts on a new one.
-constexpr int kSummaryRoom = 8 + static_cast<int>(std::size(kArchiveKinds)) - 1;
+// Lines a summary takes before its end (eight before the archive counts, one a counted kind of
+// the table, the last left out): with fewer left on the page it starts on a new one.
+int SummaryRoom() { return 8 + static_cast<int>(CountedArchiveKinds()) - 1; }
 
 // The line width of the report being written, for its page headers.
 int reportWidth = 0;
@@ -44,7 +43,7 @@ bool PrintContinuations(const CatalogNode& node, const PrintField& comment, cons
 
 bool PrintSummary(const NodeList& list, int lines, int linesPerPage) {
   SummaryCounts(list);
-  if (lines + kSummaryRoom > linesPerPage && !PrintLine(kFormFeed)) return false;
+  if (lines + SummaryRoom() > linesPerPage && !PrintLine(kFormFeed)) return false;
   const SummaryCounters& c = summaryCounters;
   if (!(PrintLine("") && PrintLine(std::string(static_cast<size_t>(reportWidth), '-')) && PrintLine("") &&
         PrintLine(SummaryTitle(catalog.fileName)) && PrintLine("") &&
@@ -52,7 +51,7 @@ bool PrintSummary(const NodeList& list, int lines, int linesPerPage) {
         PrintLine(SummaryCount("     Directories: ", c.directories)) && PrintLine("")))
     return false;
   for (const ArchiveKindRow& kind : kArchiveKinds)
-    if (!PrintLine(SummaryCount("       " + std::string(kind.Extension()) + " files: ", c.*kind.counter))) return false;
+    if (kind.counter && !PrintLine(SummaryCount("       " + std::string(kind.Extension()) + " files: ", c.*kind.counter))) return false;
   return true;
 }
 

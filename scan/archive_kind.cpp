@@ -4,7 +4,6 @@
 
 int ArchiveKind(const std::string& name) {
   if (!settings.archiveRead) return kArchiveNone;
-  for (const ArchiveKindRow* row : ArchiveKindsInScanOrder())
-    if (row->HeldBy(name)) return row->kind;
-  return kArchiveNone;
+  const ArchiveKindRow* row = ScannedArchiveKind(name);
+  return row ? row->kind : kArchiveNone;
 }

@@ -20,6 +20,18 @@ void ReadArcDirectory(CatalogNode* volume, const std::string& path, CatalogNode*
                       DataFile& archive);  // ARC, PAK
 void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
 void ReadZooDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
+// The archives of today, read through the archive library and catalogued as a tree: the
+// archive's listing holds its top-level members, each folder inside it is a directory entry with
+// a listing of its own (\DIR\X.7Z\DOCS), every name an 8.3 name with its real name beside it.
+void Read7zDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
+void ReadRarDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
+void ReadCabDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
+void ReadTarDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
+void ReadIsoDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
+// The same for an archive the library reads, marked with mark when it is damaged or encrypted
+// (an LZH archive of header level 2 or 3 comes here from the LZH reader).
+void ReadLibraryArchive(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive,
+                        const std::string& mark);
 
 using ArchiveDirectoryReader = void (*)(CatalogNode* volume, const std::string& path, CatalogNode* entry,
                                        DataFile& archive);
@@ -33,6 +45,11 @@ inline constexpr ArchiveReaderRow kArchiveReaders[] = {
     {kArchiveZip, ReadZipDirectory},
     {kArchiveLzh, ReadLzhDirectory},
     {kArchiveZoo, ReadZooDirectory},
+    {kArchive7z, Read7zDirectory},
+    {kArchiveRar, ReadRarDirectory},
+    {kArchiveCab, ReadCabDirectory},
+    {kArchiveTar, ReadTarDirectory},
+    {kArchiveIso, ReadIsoDirectory},
 };
 // The reader of kind; nullptr for none and for a kind that is recognised but not read (ARJ).
 inline ArchiveDirectoryReader ReaderOf(int kind) {
@@ -46,3 +63,8 @@ inline const std::string kZipCorruptMark = "*** CORRUPTED ZIP ARCHIVE ***";
 inline const std::string kArcCorruptMark = "*** CORRUPTED ARC ARCHIVE ***";
 inline const std::string kLzhCorruptMark = "*** THIS LZH FILE MAY BE CORRUPTED ***";
 inline const std::string kZooCorruptMark = "*** CORRUPTED ZOO ARCHIVE ***";
+inline const std::string k7zCorruptMark = "*** CORRUPTED 7Z ARCHIVE ***";
+inline const std::string kRarCorruptMark = "*** CORRUPTED RAR ARCHIVE ***";
+inline const std::string kCabCorruptMark = "*** CORRUPTED CAB ARCHIVE ***";
+inline const std::string kTarCorruptMark = "*** CORRUPTED TAR ARCHIVE ***";
+inline const std::string kIsoCorruptMark = "*** CORRUPTED ISO ARCHIVE ***";

@@ -1,7 +1,10 @@
 // LZH (LHarc level-0 headers): each header begins with its size, is followed by the member's
-// data, and a header size of 0 ends the archive.
+// data, and a header size of 0 ends the archive. An archive that begins with a header of level
+// 2 or 3 (the form every LHA tool has written for twenty years) goes whole to the archive
+// library.
 #include <algorithm>
 
+#include "platform/files/io_result.h"
 #include "scan/archives/archive_frame.h"
 #include "scan/archives/archive_reader.h"
 
@@ -55,10 +58,35 @@ class LzhFormat : public ArchiveFormat {
   bool bad_ = false;
 };
 
+// Whether the header read last is one of level 2 or 3: its method where every level has it
+// ("-lh5-", "-lzs-") and its level byte. Its first byte, the low byte of a 16-bit size there,
+// may well be 0, which a level-0 walk takes for the end.
+bool AtNewerLevel(const ArchiveWalk& walk) {
+  const uint8_t level = walk.Byte(kLevelAt);
+  return (level == 2 || level == 3) && walk.Byte(2) == '-' && walk.Byte(3) == 'l' && walk.Byte(6) == '-';
+}
+
+// Whether the archive begins with a header of level 2 or 3: such an archive is read whole by
+// the library. An archive that begins at level 0 or 1 stays exactly as the reader lists it
+// (a header of a newer level later on ends its walk as damage, as ever).
+bool BeginsAtNewerLevel(DataFile& archive) {
+  if (IoPending() || !archive.IsOpen()) return false;  // the frame tells of it
+  ArchiveWalk walk(archive);
+  walk.size = archive.FileSize();
+  if (IoResult() != 0 || walk.size < 0) walk.size = 0;
+  walk.ReadHeaderAt(0, kLzhRead);
+  DiscardIoResult();
+  return AtNewerLevel(walk);
+}
+
 }  // namespace
 
 void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
                       DataFile& archive) {
+  if (BeginsAtNewerLevel(archive)) {
+    ReadLibraryArchive(volume, path, entry, archive, kLzhCorruptMark);
+    return;
+  }
   LzhFormat format;
   ReadArchiveDirectory(volume, path, entry, archive, format);
 }
