@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "browser/disk_path.h"
+#include "browser/library_members.h"
 #include "browser/scratch_visit.h"
 #include "browser/target_drive.h"
 #include "browser/tool_commands.h"
@@ -77,6 +78,29 @@ void ReportViewFailure(int status, int fileError) {
   WaitKey();
 }
 
+// vieW of an archive of today: its listing, made by the library, into the listing file of the
+// scratch directory and shown; an archive the library cannot open or read is not an archive.
+void ListThroughLibrary(const std::string& name, ScratchVisit& scratch, SavedArea& screen) {
+  ClearOnBlack(1, kScreenRows);
+  if (!scratch.Enter()) {
+    IoErrorBox();  // no scratch directory to list into
+    screen.Restore();
+    return;
+  }
+  if (WriteLibraryListing(name, kListingFile) != 0) {
+    screen.Restore();
+    NotArchiveBox();
+    return;
+  }
+  const int status = RunTool(ViewerCommand(scratch.PathOf(kListingFile), true));
+  EraseFile(kListingFile);
+  if (status != 0) {
+    ClearOnBlack(1, 20);
+    NoticeBox(RunStatusText(status));
+  }
+  screen.Restore();
+}
+
 // The drive prompt of <SPACE> and vieW; true when the user accepted a letter.
 bool PromptDrive(KeyWord& key) {
   key = TargetDrivePrompt(kToolDrivePrompt);
@@ -124,6 +148,8 @@ void ListArchive(const std::string& name, bool floppy) {
   if (!HoldsArchiveExtension(FileNamePart(name))) {
     screen.Restore();
     NotArchiveBox();
+  } else if (ListedByLibrary(name)) {
+    ListThroughLibrary(name, scratch, screen);
   } else if (!ListCommand(name, floppy, list)) {
     NotArchiveBox();
     screen.Restore();
@@ -175,9 +201,39 @@ void DosShell() {
   HideCursor();
 }
 
+void ViewLibraryMember(const LibraryMemberPlace& place) {
+  if (!ScreenSaveFits()) return;
+  SavedArea screen(1, 1, kScreenCols, kScreenRows);
+  const uint8_t textAttr = TextAttr;
+  ScratchVisit scratch;
+  ClearOnBlack(1, 20);
+  int status = 0;
+  int fileError = 0;
+  const std::string& member = place.inside.back();
+  if (scratch.Enter()) {
+    fileError = ExtractLibraryMember(place, member);
+    if (fileError == 0) {
+      status = RunTool(ViewerCommand(scratch.PathOf(member), true));
+      EraseFile(member);
+    }
+  }
+  ReportViewFailure(status, fileError);
+  scratch.Leave();
+  screen.Restore();
+  TextAttr = textAttr;
+  HideCursor();
+  BlankPromptLine(34);
+}
+
 void ViewCommand(BrowserLevel& level, KeyWord& key) {
   const CatalogNode& entry = *HighlightedEntry(level);
   if (!PromptDrive(key)) return;
+  // A member of an archive of today: the library extracts it, no utility is run.
+  LibraryMemberPlace place;
+  if (FindLibraryMember(entry, settings.targetDrive, place)) {
+    ViewLibraryMember(place);
+    return;
+  }
   std::string rest;
   for (const char ch : DiskDirectoryOf(entry) + "\\" + entry.Name())
     if (ch != ':') rest += ch;

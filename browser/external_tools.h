@@ -7,6 +7,7 @@
 #include <string>
 
 #include "browser/browser_level.h"
+#include "browser/library_members.h"
 
 // <SPACE> on the highlighted entry: the drive prompt, then ViewEntry of the entry's file on the
 // drive chosen. The prompt's answer becomes key (Esc closes the level).
@@ -21,8 +22,13 @@ void ListArchiveCommand(BrowserLevel& level, KeyWord& key);
 void ViewEntry(const std::string& name);
 // Lists the archive name (a DOS path) with the utility of its extension into DVTVIEW.TXT in
 // the scratch directory, shows that with the viewer and erases it; floppy: the drive is A or B.
-// Any other name gets "FILE IS NOT AN ARCHIVE OR FILE NOT FOUND".
+// An archive of today is listed by the archive library instead. Any other name, and an archive
+// of today the library cannot read, gets "FILE IS NOT AN ARCHIVE OR FILE NOT FOUND".
 void ListArchive(const std::string& name, bool floppy);
+// <SPACE> on a member of an archive of today: the library copies it into the scratch directory,
+// the viewer shows it there and it is erased; a member that is no file of its own bytes (a link,
+// a folder) is "File not found", with the advice, as a member a utility did not extract.
+void ViewLibraryMember(const LibraryMemberPlace& place);
 
 // O-sys: the interactive command shell, until the user types EXIT.
 void DosShell();

@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <ostream>
 #include <sstream>
 
 #include "catalog/catalog.h"
+#include "catalog/real_names.h"
 #include "platform/drives/drives.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/io_result.h"
@@ -50,6 +53,167 @@ Outcome CatalogueArchive(const std::filesystem::path& dir, const std::string& ho
   out.mark = entry->CommentText();
   FreeSubtree(volume);
   ReleaseNode(entry);
+  return out;
+}
+
+TreeOutcome CatalogueArchiveTree(const std::filesystem::path& dir, const std::string& hostName,
+                                 ArchiveReader reader, const std::string& path) {
+  MapDrive('D', dir.string());
+  ChangeDirectory("D:\\");
+  DiscardIoResult();
+  CatalogNode* volume = AllocateNode();
+  volume->name.Set("VOLUME:");
+  volume->attr = kVolumeAttr;
+  volume->diskNumber = 42;
+  volume->SetCategory("GAMES");
+  CatalogNode* entry = AllocateNode();
+  entry->name.Set(IsDosName(hostName) ? hostName : DosNameFor(hostName));
+  entry->attr = 0x20;
+  entry->stamp = Stamp(2020, 2, 29, 12, 0, 0);
+
+  DataFile archive;
+  archive.Assign(entry->Name());
+  archive.ResetReadOnly();
+  reader(volume, path, entry, archive);
+
+  TreeOutcome out;
+  std::map<std::string, CatalogNode*> byPath;
+  for (CatalogNode* node = volume->child; node != nullptr; node = node->next) {
+    out.listings.push_back(node->CommentText());
+    byPath[node->CommentText()] = node;
+  }
+  std::function<void(const std::string&, const std::string&, const std::string&)> walk =
+      [&](const std::string& listingPath, const std::string& real, const std::string& dos) {
+        auto found = byPath.find(listingPath);
+        if (found == byPath.end()) return;
+        for (CatalogNode* m = found->second->child; m != nullptr; m = m->next) {
+          TreeEntry e;
+          e.realName = std::string(real_names::Of(m));
+          const std::string name = e.realName.empty() ? m->Name() : e.realName;
+          e.realPath = real.empty() ? name : real + "/" + name;
+          e.dosPath = dos.empty() ? m->Name() : dos + "\\" + m->Name();
+          e.folder = (m->attr & 0x10) != 0;
+          e.bytes = m->bytes;
+          e.stamp = m->stamp;
+          e.attr = m->attr;
+          out.entries.push_back(e);
+          if (e.folder) walk(listingPath + "\\" + m->Name(), e.realPath, e.dosPath);
+        }
+      };
+  walk(path + "\\" + entry->Name(), "", "");
+  out.mark = entry->CommentText();
+  FreeSubtree(volume);
+  ReleaseNode(entry);
+  return out;
+}
+
+bool BsdtarListing(const std::filesystem::path& file, std::vector<ListedMember>& members, bool* opened) {
+  const std::string errors = file.string() + ".bsdtar-errors";
+  const std::string out =
+      Capture("LC_ALL=C.UTF-8 bsdtar -tvf '" + file.string() + "' 2>'" + errors + "'; echo \"#$?\"");
+  const std::string said = ReadBytes(errors);
+  std::filesystem::remove(errors);
+  if (opened) *opened = said.find("Error opening archive") == std::string::npos;
+  const size_t status = out.rfind('#');
+  std::istringstream lines(out.substr(0, status == std::string::npos ? out.size() : status));
+  for (std::string line; std::getline(lines, line);) {
+    // mode links owner group size month day time-or-year name
+    std::istringstream fields(line);
+    std::string mode, links, owner, group, size, month, day, when;
+    fields >> mode >> links >> owner >> group >> size >> month >> day >> when;
+    std::string name;
+    std::getline(fields, name);
+    if (!name.empty() && name[0] == ' ') name.erase(0, 1);
+    ListedMember m;
+    m.folder = mode[0] == 'd';
+    m.link = mode[0] == 'l' || mode[0] == 'h';
+    if (mode[0] == 'l') name = name.substr(0, name.rfind(" -> "));
+    if (mode[0] == 'h') name = name.substr(0, name.rfind(" link to "));
+    while (name.rfind("./", 0) == 0) name.erase(0, 2);
+    while (!name.empty() && name.back() == '/') name.pop_back();
+    if (name.empty() || name == ".") continue;  // the archive's top itself
+    m.path = name;
+    m.size = std::atoll(size.c_str());
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%s %2d %5s", month.c_str(), std::atoi(day.c_str()), when.c_str());
+    m.when = shown;
+    members.push_back(m);
+  }
+  return status != std::string::npos && std::atoi(out.c_str() + status + 1) == 0;
+}
+
+std::string ListedWhen(int32_t stamp) {
+  const uint32_t s = static_cast<uint32_t>(stamp);
+  std::tm t{};
+  t.tm_year = static_cast<int>((s >> 25) + 80);
+  t.tm_mon = static_cast<int>((s >> 21) & 0xF) - 1;
+  t.tm_mday = static_cast<int>((s >> 16) & 0x1F);
+  t.tm_hour = static_cast<int>((s >> 11) & 0x1F);
+  t.tm_min = static_cast<int>((s >> 5) & 0x3F);
+  t.tm_sec = static_cast<int>(s & 0x1F) * 2;
+  t.tm_isdst = -1;
+  const time_t at = std::mktime(&t);
+  const time_t now = std::time(nullptr);
+  const time_t halfYear = static_cast<time_t>(365) * 86400 / 2;
+  char text[32];
+  std::strftime(text, sizeof text, at < now - halfYear || at > now + halfYear ? "%b %e  %Y" : "%b %e %H:%M", &t);
+  return text;
+}
+
+namespace {
+
+// The CRC-16 of LZH headers and data (polynomial 0x8005, bits reversed, from 0).
+uint16_t LzhCrc(const std::string& bytes) {
+  uint16_t crc = 0;
+  for (unsigned char c : bytes) {
+    crc ^= c;
+    for (int i = 0; i < 8; ++i) crc = static_cast<uint16_t>(crc & 1 ? (crc >> 1) ^ 0xA001 : crc >> 1);
+  }
+  return crc;
+}
+
+}  // namespace
+
+std::string LzhLevel2Bytes(const std::vector<Level2Entry>& entries) {
+  std::string out;
+  for (const Level2Entry& e : entries) {
+    const size_t slash = e.path.rfind('/');
+    std::string folders = e.folder ? e.path : slash == std::string::npos ? "" : e.path.substr(0, slash);
+    const std::string name = e.folder ? "" : e.path.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (char& c : folders)
+      if (c == '/') c = '\xFF';  // the separator of the directory header, which ends with one too
+    // Extended headers: each its type, its bytes and the size of the next (the last: 0).
+    std::vector<std::string> extended;
+    extended.push_back(std::string(1, '\x00') + std::string(2, '\0'));  // the header's CRC, filled in below
+    extended.push_back("\x01" + name);
+    if (!folders.empty()) extended.push_back("\x02" + folders + "\xFF");
+    std::string tail;
+    for (size_t i = 0; i < extended.size(); ++i) {
+      tail += extended[i];
+      Put16(tail, i + 1 < extended.size() ? static_cast<uint32_t>(extended[i + 1].size() + 2) : 0);
+    }
+    std::string h;
+    Put16(h, 0);  // the whole header's size, filled in below
+    h += e.folder ? "-lhd-" : "-lh0-";
+    Put32(h, static_cast<uint32_t>(e.data.size()));
+    Put32(h, static_cast<uint32_t>(e.data.size()));
+    Put32(h, static_cast<uint32_t>(e.mtime));
+    Put8(h, 0x20);  // reserved
+    Put8(h, 2);     // level
+    Put16(h, LzhCrc(e.data));
+    Put8(h, 'U');
+    Put16(h, static_cast<uint32_t>(extended[0].size() + 2));
+    h += tail;
+    // A header size whose low byte is 0 would read as the end of the archive: one byte more.
+    if ((h.size() & 0xFF) == 0) h.push_back('\0');
+    h[0] = static_cast<char>(h.size() & 0xFF);
+    h[1] = static_cast<char>(h.size() >> 8);
+    const uint16_t crc = LzhCrc(h);
+    h[27] = static_cast<char>(crc & 0xFF);
+    h[28] = static_cast<char>(crc >> 8);
+    out += h + e.data;
+  }
+  out.push_back('\0');
   return out;
 }
 

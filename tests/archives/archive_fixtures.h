@@ -37,6 +37,42 @@ struct Outcome {
 Outcome CatalogueArchive(const std::filesystem::path& dir, const std::string& hostName,
                          ArchiveReader reader, const std::string& path = "");
 
+// An archive of today catalogued as a tree: every listing the reader made, and each entry below
+// the archive's own listing, depth first in catalogue order.
+struct TreeEntry {
+  std::string realPath;  // from the archive's top, "/" between the real names (8.3 names where none)
+  std::string dosPath;   // the same by 8.3 names, "\" between them
+  bool folder = false;
+  double bytes = 0;
+  int32_t stamp = 0;
+  uint8_t attr = 0;
+  std::string realName;  // the entry's own real name ("" when its 8.3 name is its name)
+};
+struct TreeOutcome {
+  std::vector<std::string> listings;  // every listing's path, in catalogue order
+  std::vector<TreeEntry> entries;
+  std::string mark;
+};
+TreeOutcome CatalogueArchiveTree(const std::filesystem::path& dir, const std::string& hostName,
+                                 ArchiveReader reader, const std::string& path = "");
+
+// One member of an archive as `bsdtar -tvf` lists it: its path ("./" and a folder's final "/"
+// dropped), its size and its time as the listing shows it ("Jul 14 09:26", or "Jul 14  2003" for
+// a time more than half a year away).
+struct ListedMember {
+  std::string path;
+  bool folder = false;
+  bool link = false;
+  int64_t size = 0;
+  std::string when;
+};
+// The listing of file by bsdtar (in a UTF-8 locale, so names stand as they are): true when
+// bsdtar lists it whole; opened, when given, is set to whether bsdtar could open it as an
+// archive at all (and listed what came before a failure).
+bool BsdtarListing(const std::filesystem::path& file, std::vector<ListedMember>& members, bool* opened = nullptr);
+// A packed stamp as bsdtar shows the time it stands for.
+std::string ListedWhen(int32_t stamp);
+
 // Packed DOS stamp of a date and time.
 constexpr int32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
   return static_cast<int32_t>(
@@ -83,6 +119,17 @@ std::string ArcBytes(const std::vector<Entry>& entries, uint8_t type = 2);
 std::string LzhBytes(const std::vector<Entry>& entries, bool endByte = true);
 // The level-0 header of one member, without its data.
 std::string LzhHeader(const Entry& e);
+// LZH with level-2 headers, as the LHA tools of today write them, and the end byte 0: stored
+// members ("-lh0-", "-lhd-" for a folder), each name a path with "/" between its folders, the
+// time the seconds since 1970, each header with its CRC.
+struct Level2Entry {
+  std::string path;
+  std::string data;
+  int64_t mtime = 0;
+  bool folder = false;
+};
+std::string LzhLevel2Bytes(const std::vector<Level2Entry>& entries);
+
 // ZOO: archive header, one directory entry per member (followed by its data) and the
 // terminating entry. Returns the offsets of the entries in entryAt when given.
 std::string ZooBytes(const std::vector<Entry>& entries, std::vector<size_t>* entryAt = nullptr);

@@ -25,7 +25,8 @@ std::vector<std::string> Extensions(std::span<const ArchiveKindRow* const> rows)
 
 TEST(ArchiveKinds, ANameOfTwoKindsGoesByTheOrderOfEachUse) {
   const std::vector<std::string> summary = {"ZIP", "ARC", "LZH", "PAK", "ZOO", "ARJ"};
-  const std::vector<std::string> scan = {"ARC", "ARJ", "ZIP", "LZH", "ZOO", "PAK"};
+  const std::vector<std::string> scan = {"ARC", "ARJ", "ZIP", "LZH", "ZOO", "PAK", "7Z",  "RAR", "CAB", "TAR",
+                                         "TGZ", "TBZ", "TXZ", "TZS", "GZ",  "BZ2", "XZ",  "ZST", "ISO"};
   const std::vector<std::string> extraction = {"ARC", "ZIP", "LZH", "ZOO", "ARJ", "PAK"};
   EXPECT_EQ(Extensions(ArchiveKindsInScanOrder()), scan);
   EXPECT_EQ(Extensions(ArchiveKindsInExtractOrder()), extraction);
@@ -45,6 +46,28 @@ TEST(ArchiveKinds, ANameOfTwoKindsGoesByTheOrderOfEachUse) {
   EXPECT_EQ(CountedArchiveKind("X.ZIPPED")->Extension(), "ZIP") << "anywhere in the name";
   EXPECT_EQ(ArchiveKindOfExtension("ZI"), nullptr);
   EXPECT_EQ(ArchiveKindOfExtension("zip"), nullptr);
+}
+
+// The archives of today are read, listed and extracted through the library: no utility, no
+// place among the extractions, no summary line of their own. A name of such a kind counts as a
+// file only, and among two extensions the one with a counter decides.
+TEST(ArchiveKinds, TheLibrarysKindsCountAsFilesOnly) {
+  for (const char* extension : {"7Z", "RAR", "CAB", "TAR", "TGZ", "GZ", "XZ", "ZST", "ISO"}) {
+    const ArchiveKindRow* row = ArchiveKindOfExtension(extension);
+    ASSERT_NE(row, nullptr) << extension;
+    EXPECT_TRUE(row->ReadByLibrary()) << extension;
+    EXPECT_EQ(row->counter, nullptr) << extension;
+    EXPECT_TRUE(HoldsArchiveExtension(std::string("X.") + extension)) << extension;
+    EXPECT_EQ(CountedArchiveKind(std::string("X.") + extension), nullptr) << extension;
+    EXPECT_EQ(ScannedArchiveKind(std::string("X.") + extension), row) << extension;
+    ASSERT_NE(CountedArchiveKind(std::string("X.") + extension + ".ZIP"), nullptr);
+    EXPECT_EQ(CountedArchiveKind(std::string("X.") + extension + ".ZIP")->Extension(), "ZIP");
+    EXPECT_EQ(ScannedArchiveKind(std::string("X.ZIP.") + extension)->Extension(), "ZIP") << "the old kinds first";
+  }
+  EXPECT_EQ(CountedArchiveKinds(), 6u);
+  for (const ArchiveKindRow* row : ArchiveKindsInExtractOrder()) EXPECT_FALSE(row->ReadByLibrary());
+  EXPECT_EQ(ScannedArchiveKind("X.TGZ")->kind, kArchiveTar);
+  EXPECT_EQ(ScannedArchiveKind("X.TXT"), nullptr);
 }
 
 }  // namespace
