@@ -1,5 +1,7 @@
 #include "archives/archive_fixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <unistd.h>
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "catalog/catalog.h"
@@ -129,6 +132,8 @@ bool BsdtarListing(const std::filesystem::path& file, std::vector<ListedMember>&
     m.link = mode[0] == 'l' || mode[0] == 'h';
     if (mode[0] == 'l') name = name.substr(0, name.rfind(" -> "));
     if (mode[0] == 'h') name = name.substr(0, name.rfind(" link to "));
+    // An absolute name as it is stored: the catalogue holds it by its safe name, below the top.
+    while (!name.empty() && name[0] == '/') name.erase(0, 1);
     while (name.rfind("./", 0) == 0) name.erase(0, 2);
     while (!name.empty() && name.back() == '/') name.pop_back();
     if (name.empty() || name == ".") continue;  // the archive's top itself
@@ -158,6 +163,48 @@ std::string ListedWhen(int32_t stamp) {
   char text[32];
   std::strftime(text, sizeof text, at < now - halfYear || at > now + halfYear ? "%b %e  %Y" : "%b %e %H:%M", &t);
   return text;
+}
+
+std::map<std::string, TreeEntry> ByRealPath(const TreeOutcome& out) {
+  std::map<std::string, TreeEntry> entries;
+  for (const TreeEntry& e : out.entries) entries[e.realPath] = e;
+  return entries;
+}
+
+void ExpectAsBsdtarLists(const std::filesystem::path& file, const TreeOutcome& out, bool mayBeEmpty) {
+  std::vector<ListedMember> listed;
+  ASSERT_TRUE(BsdtarListing(file, listed)) << "bsdtar cannot list " << file;
+  if (!mayBeEmpty) {
+    ASSERT_FALSE(listed.empty());
+  }
+  const std::map<std::string, TreeEntry> ours = ByRealPath(out);
+  std::set<std::string> seen;
+  for (const ListedMember& m : listed) {
+    SCOPED_TRACE(m.path);
+    seen.insert(m.path);
+    auto it = ours.find(m.path);
+    ASSERT_NE(it, ours.end()) << "not catalogued";
+    EXPECT_EQ(it->second.folder, m.folder);
+    if (!m.folder) {
+      EXPECT_EQ(static_cast<int64_t>(it->second.bytes), m.size);
+    }
+    // A time before 1980 (none given reads as 1970) is the first day DOS has.
+    const bool beforeDos = m.when.size() > 4 && m.when[m.when.size() - 5] == ' ' &&
+                           std::atoi(m.when.c_str() + m.when.size() - 4) < 1980;
+    EXPECT_EQ(ListedWhen(it->second.stamp), beforeDos ? ListedWhen(Stamp(1980, 1, 1, 0, 0, 0)) : m.when);
+  }
+  for (const auto& [path, e] : ours) {
+    if (seen.count(path)) continue;
+    EXPECT_TRUE(e.folder) << path << " is catalogued and not listed by bsdtar";
+    bool leadsOn = false;
+    for (const std::string& s : seen) leadsOn = leadsOn || s.rfind(path + "/", 0) == 0;
+    EXPECT_TRUE(leadsOn) << path << ": a folder of its own, with nothing bsdtar lists in it";
+  }
+}
+
+bool BeginsAtNewerLzhLevel(const std::filesystem::path& file) {
+  const std::string head = ReadBytes(file).substr(0, 21);
+  return head.size() == 21 && head[2] == '-' && head[3] == 'l' && head[6] == '-' && (head[20] == 2 || head[20] == 3);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // catalogues an archive file and reports what the reader built.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,14 @@ struct ListedMember {
 bool BsdtarListing(const std::filesystem::path& file, std::vector<ListedMember>& members, bool* opened = nullptr);
 // A packed stamp as bsdtar shows the time it stands for.
 std::string ListedWhen(int32_t stamp);
+// The entries of an outcome by real path.
+std::map<std::string, TreeEntry> ByRealPath(const TreeOutcome& out);
+// The members catalogued are the members bsdtar lists: each with its size and time, a folder as
+// a folder; a folder the archive names only on the way to its members may come in addition.
+void ExpectAsBsdtarLists(const std::filesystem::path& file, const TreeOutcome& out, bool mayBeEmpty = false);
+// Whether the file begins with an LZH header of level 2 or 3 (its method at offset 2, its level
+// at 20): the one kind of archive of the old readers that the library lists.
+bool BeginsAtNewerLzhLevel(const std::filesystem::path& file);
 
 // Packed DOS stamp of a date and time.
 constexpr int32_t Stamp(int year, int month, int day, int hour, int minute, int second) {

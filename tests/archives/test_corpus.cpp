@@ -1,7 +1,8 @@
 // Real archives from public archive projects, read in place (a read-only tree): each is given to
 // all four readers (none may crash or loop), and the reader for its format must give its true
 // members: for ZIP the names `unzip -Z1` lists, for LZH the entries of the project's own header
-// dumps, for ARC, PAK and ZOO the listings below. The test command names the corpus folder in
+// dumps (and for an LZH that begins at header level 2 or 3, which the archive library reads,
+// the members `bsdtar -tvf` lists), for ARC, PAK and ZOO the listings below. The test command names the corpus folder in
 // DORVANE_CORPUS (scripts/test, and ctest through the build's test properties); a folder named
 // there that holds no archives fails the test. Set DORVANE_CORPUS_REPORT=1 to print a line per
 // archive.
@@ -217,6 +218,22 @@ TEST(ArchiveCorpus, EveryArchiveCataloguedWithItsTrueMembers) {
       CatalogueArchive(file.parent_path(), file.filename().string(), any);
     ArchiveReader reader = NativeReader(rel);
     if (reader == nullptr) continue;
+    if (reader == ReadLzhDirectory && BeginsAtNewerLzhLevel(file)) {
+      // Read whole by the library: the members bsdtar lists, marked where bsdtar cannot list it
+      // whole, left alone where it cannot open it.
+      std::vector<ListedMember> listed;
+      bool opened = false;
+      const bool wholeListing = BsdtarListing(file, listed, &opened);
+      const TreeOutcome tree = CatalogueArchiveTree(file.parent_path(), file.filename().string(), reader);
+      if (report) std::cout << rel << ": " << tree.entries.size() << " entries by the library" << (tree.mark.empty() ? "" : ", marked") << "\n";
+      EXPECT_EQ(!tree.listings.empty(), opened);
+      EXPECT_EQ(tree.mark.empty(), wholeListing || !opened) << tree.mark;
+      if (wholeListing) ExpectAsBsdtarLists(file, tree, true);
+      const std::map<std::string, TreeEntry> ours = ByRealPath(tree);
+      for (const ListedMember& m : listed) EXPECT_TRUE(ours.count(m.path)) << m.path;
+      ++checked;
+      continue;
+    }
     const Outcome out = CatalogueArchive(file.parent_path(), file.filename().string(), reader);
     if (report) std::cout << rel << ": " << Describe(out) << "\n";
     if (!out.listed) ++alone; else if (out.mark.empty()) ++whole; else ++marked;

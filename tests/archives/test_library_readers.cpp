@@ -51,43 +51,6 @@ std::string FixturePath(const std::string& name) {
   return (fs::path(SourceDir()) / "tests" / "archives" / "fixtures" / name).string();
 }
 
-// The entries of an outcome by real path.
-std::map<std::string, TreeEntry> ByRealPath(const TreeOutcome& out) {
-  std::map<std::string, TreeEntry> entries;
-  for (const TreeEntry& e : out.entries) entries[e.realPath] = e;
-  return entries;
-}
-
-// The members catalogued are the members bsdtar lists: each with its size and time, a folder as
-// a folder; a folder the archive names only on the way to its members may come in addition.
-void ExpectAsBsdtarLists(const fs::path& file, const TreeOutcome& out, bool mayBeEmpty = false) {
-  std::vector<ListedMember> listed;
-  ASSERT_TRUE(BsdtarListing(file, listed)) << "bsdtar cannot list " << file;
-  if (!mayBeEmpty) {
-    ASSERT_FALSE(listed.empty());
-  }
-  const std::map<std::string, TreeEntry> ours = ByRealPath(out);
-  std::set<std::string> seen;
-  for (const ListedMember& m : listed) {
-    SCOPED_TRACE(m.path);
-    seen.insert(m.path);
-    auto it = ours.find(m.path);
-    ASSERT_NE(it, ours.end()) << "not catalogued";
-    EXPECT_EQ(it->second.folder, m.folder);
-    if (!m.folder) {
-      EXPECT_EQ(static_cast<int64_t>(it->second.bytes), m.size);
-    }
-    EXPECT_EQ(ListedWhen(it->second.stamp), m.when);
-  }
-  for (const auto& [path, e] : ours) {
-    if (seen.count(path)) continue;
-    EXPECT_TRUE(e.folder) << path << " is catalogued and not listed by bsdtar";
-    bool leadsOn = false;
-    for (const std::string& s : seen) leadsOn = leadsOn || s.rfind(path + "/", 0) == 0;
-    EXPECT_TRUE(leadsOn) << path << ": a folder of its own, with nothing bsdtar lists in it";
-  }
-}
-
 // Every folder has its listing, named by the 8.3 names from the archive's own listing down.
 void ExpectAListingAFolder(const TreeOutcome& out, const std::string& archiveListing) {
   std::set<std::string> listings(out.listings.begin(), out.listings.end());
