@@ -108,6 +108,32 @@ TEST_F(CatalogReportTest, TheSummaryCountsTheListByKind) {
   EXPECT_EQ(summary, expected);
 }
 
+// The archives of today have no line of their own: they, and the members and folders inside
+// them, count where files and directories count (a ZIP member inside one as a ZIP file).
+TEST_F(CatalogReportTest, TheArchivesOfTodayCountAsFilesAndAddNoLine) {
+  FillList(list_, {File("T.7Z", 1, 0), File("T.TGZ", 1, 0), File("TA1B2C~1.GZ", 1, 0), File("CD.ISO", 1, 0),
+                   AddNode(root_, "DOCS", 16, -1, 0), File("README.TXT", 1, 0), File("INNER.ZIP", 1, 0),
+                   AddNode(root_, "LINK", 4, 0, 0)});
+  const std::vector<std::string> lines = SplitLines(ToListFile());
+  const std::vector<std::string> summary(lines.end() - 14, lines.end());
+  const std::vector<std::string> expected = {"",
+                                             std::string(80, '-'),
+                                             "",
+                                             "  Summary of catalogue name: DVLOG.CAT",
+                                             "",
+                                             "     Total files:      6",
+                                             "     Directories:      1",
+                                             "",
+                                             "       ZIP files:      1",
+                                             "       ARC files:      0",
+                                             "       LZH files:      0",
+                                             "       PAK files:      0",
+                                             "       ZOO files:      0",
+                                             "       ARJ files:      0"};
+  EXPECT_EQ(summary, expected);
+  EXPECT_EQ(lines[lines.size() - 15].find("Summary"), std::string::npos) << "fourteen lines, as ever";
+}
+
 TEST_F(CatalogReportTest, LongCommentsGoOnInContinuationLinesThatStartNoPage) {
   settings.printSummary = false;
   LayoutEntry(settings.printLayout, kCommentField).printWidth = 30;

@@ -16,6 +16,10 @@ TEST(ArchiveKind, FirstContainedExtensionWins) {
       {"PACK.ZIP", kArchiveZip}, {"OLD.ARC", kArchiveArc}, {"DATA.PAK", kArchiveArc},
       {"A.LZH", kArchiveLzh},    {"B.ZOO", kArchiveZoo},   {"DATA.ARJ", kArchiveArj},
       {"A.ZIP.ARC", kArchiveArc},  // .ARC is tested first
+      {"T.7Z", kArchive7z},       {"T.RAR", kArchiveRar},   {"T.CAB", kArchiveCab},
+      {"T.TAR", kArchiveTar},     {"T.TGZ", kArchiveTar},   {"T.TXZ", kArchiveTar},
+      {"TA1B2C~1.GZ", kArchiveTar}, {"TA1B2C~1.ZST", kArchiveTar},  // x.tar.gz, x.tar.zst
+      {"CD.ISO", kArchiveIso},    {"A.ZIP.7Z", kArchiveZip},  // the old kinds first
       {"pack.zip", kArchiveNone}, {"README", kArchiveNone}, {"ZIP", kArchiveNone},
   };
   settings.archiveRead = true;
