@@ -52,6 +52,19 @@ void MakeSourceTree(const fs::path& root) {
   fs::permissions(root / "DOCS" / "LETTER.DOC", fs::perms::owner_write, fs::perm_options::remove);
 }
 
+bool MakeArchivesOfTodayTree(const fs::path& root) {
+  Write(root / "DOCS" / "GUIDE.TXT", std::string(5000, 'g'));
+  Write(root / "README.TXT", "Read me first.\r\n");
+  SetLocalTime(root / "DOCS" / "GUIDE.TXT", 1994, 3, 15, 12, 34, 56);
+  SetLocalTime(root / "README.TXT", 2003, 7, 4, 23, 59, 58);
+  const bool made = Shell("cd " + Quote(root) + " && 7z a -bd PACK.7Z DOCS README.TXT") &&
+                    Shell("cd " + Quote(root) + " && tar -czf PACK.TGZ DOCS README.TXT") &&
+                    Shell("xorriso -as mkisofs -quiet -R -o " + Quote(root / "INNER.ISO") + " " + Quote(root / "DOCS"));
+  for (const char* archive : {"PACK.7Z", "PACK.TGZ", "INNER.ISO"})
+    if (fs::exists(root / archive)) SetLocalTime(root / archive, 2001, 9, 9, 1, 46, 40);
+  return made;
+}
+
 namespace {
 
 // The tree's files into the image (or the partition at offset), keeping their times; the

@@ -13,6 +13,9 @@ bool Shell(const std::string& command);
 // A small tree: files with set dates, a read-only file, nested and empty directories and a
 // ZIP archive made by zip; only 8.3 names in capitals, so a directory reports them as stored.
 void MakeSourceTree(const std::filesystem::path& root);
+// A folder holding archives of today of its own files, made by 7z, tar and xorriso: PACK.7Z and
+// PACK.TGZ of DOCS and README.TXT, and INNER.ISO of DOCS. False when a tool failed.
+bool MakeArchivesOfTodayTree(const std::filesystem::path& root);
 // A FAT image of the tree: fatBits 12 (a 1.44 MB diskette), 16 or 32, labelled label; the
 // read-only file keeps its bit. With extras, what only an image holds goes in besides:
 // HIDDEN.SYS (hidden) and "Long File Name.txt" (with the 8.3 name mtools gives it).

@@ -184,6 +184,26 @@ TEST_F(ImageDrives, AnIsoImageGivesTheSameCatalogueWithItsVolumeIdentifierCutToE
   EXPECT_EQ(freeBytes, 0);
 }
 
+// Archives of today inside an image are read through the image's own file, as in a directory:
+// a 7-Zip keeps its directory at its end, so the library seeks about in the image's file; an
+// ISO file on a CD is read as it is anywhere.
+TEST_F(ImageDrives, ArchivesOfTodayInsideAnImageAreReadAsInTheDirectory) {
+  std::string missing;
+  if (!HaveTools({"7z"}, missing)) GTEST_SKIP() << "the tool 7z is not installed";
+  settings.archiveRead = true;
+  ASSERT_TRUE(MakeArchivesOfTodayTree(tree / "TODAY"));
+  const fs::path fat = work / "today.img";
+  ASSERT_TRUE(MakeFatImage(fat, tree, 16, "TODAY"));
+  MapImageDrive('A', fat.string(), 0);
+  ExpectSameAsDirectory('A', false);
+  const fs::path cd = work / "today.iso";
+  ASSERT_TRUE(MakeIsoImage(cd, tree, "TODAY"));
+  MapImageDrive('E', cd.string(), 0);
+  ExpectSameAsDirectory('E', true);
+  for (const char* listing : {"TODAY:\\TODAY\\PACK.7Z\\DOCS", "TODAY:\\TODAY\\PACK.TGZ\\DOCS", "TODAY:\\TODAY\\INNER.ISO"})
+    EXPECT_NE(out.Read("IMG.CAT").find(std::string("\n") + listing + "\r\n"), std::string::npos) << listing;
+}
+
 TEST_F(ImageDrives, APartitionedDiskImageReadsItsFirstFatPartitionOrTheOneNamed) {
   settings.archiveRead = true;
   const fs::path image = work / "disk.img";
