@@ -174,8 +174,8 @@ std::string LibraryListingText(const std::string& archive, const std::vector<Lib
     text += "\n";
   }
   char total[160];
-  std::snprintf(total, sizeof total, "----------  --------  ------------  ----\n%34llu  %zu files, %zu folders\n",
-                static_cast<unsigned long long>(bytes), files, folders);
+  std::snprintf(total, sizeof total, "----------  --------  ------------  ----\n%34llu  %zu file%s, %zu folder%s\n",
+                static_cast<unsigned long long>(bytes), files, files == 1 ? "" : "s", folders, folders == 1 ? "" : "s");
   text += total;
   switch (end) {
     case LibraryEnd::kDamaged: text += "\nThe archive is damaged: the members before the damage are listed.\n"; break;

@@ -19,13 +19,8 @@ struct Source {
   explicit Source(DataFile& f) : file(f), block(new char[kReadBlock]) {}
   DataFile& file;
   std::unique_ptr<char[]> block;
-  bool failed = false;
 
-  bool Took() {
-    if (IoResult() == 0) return false;
-    failed = true;
-    return true;
-  }
+  bool Took() { return IoResult() != 0; }
 };
 
 la_ssize_t ReadBlock(struct archive* a, void* data, const void** buffer) {
@@ -111,7 +106,6 @@ class OpenArchive {
   bool Opened() const { return opened_; }
   struct archive* Archive() { return archive_; }
   bool Overrun() const { return watch_.Overrun(); }
-  bool ReadFailed() const { return source_.failed; }
 
  private:
   Source source_;

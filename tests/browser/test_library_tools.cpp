@@ -129,7 +129,7 @@ TEST_F(LibraryToolsTest, VieWListsTheArchiveThroughTheLibrary) {
   EXPECT_EQ(log.find("extract|"), std::string::npos) << "no utility: " << log;
   ASSERT_NE(log.find("/DVTVIEW.TXT|Archive: A:\\DOCS\\T.7Z\n"), std::string::npos) << log;
   for (const char* line : {"  readme.txt\n", "  docs/Long Name File.text\n", "  link -> readme.txt\n",
-                           "<DIR>  docs/\n", "3 files, 1 folders\n"})
+                           "<DIR>  docs/\n", "3 files, 1 folder\n"})
     EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
   EXPECT_NE(log.find("          12  readme.txt\n"), std::string::npos) << "its size";
   ExpectNothingLeftOrTouched();
