@@ -479,6 +479,12 @@ static void LeaveRemovedDirectory() {
   if (getcwd(here, sizeof here) == nullptr && chdir("/") != 0) std::perror("chdir /");
 }
 
+bool ScreenHas(const std::string& text) {
+  for (int row = 1; row <= 25; ++row)
+    if (ScreenText(1, row, 80).find(text) != std::string::npos) return true;
+  return false;
+}
+
 bool HaveTool(const std::string& program) {
   LeaveRemovedDirectory();
   return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;

@@ -146,6 +146,8 @@ std::string ZooBytes(const std::vector<Entry>& entries, std::vector<size_t>* ent
 // Writes bytes as dir/name.
 void WriteBytes(const std::filesystem::path& dir, const std::string& name, const std::string& bytes);
 std::string ReadBytes(const std::filesystem::path& file);
+// Whether any row of the screen holds text (a box the reader showed).
+bool ScreenHas(const std::string& text);
 // True when the program is on PATH.
 bool HaveTool(const std::string& program);
 // Runs a shell command line in dir; its exit status.

@@ -32,11 +32,6 @@ std::vector<std::string> Names(const Outcome& out) {
   return names;
 }
 
-bool ScreenHas(const std::string& text) {
-  for (int row = 1; row <= 25; ++row)
-    if (ScreenText(1, row, 80).find(text) != std::string::npos) return true;
-  return false;
-}
 
 TEST(ArchiveFrame, ListingNodeCommentAndProgressLine) {
   FreshPlatform();

@@ -17,6 +17,7 @@
 #include "platform/archives/library_memory.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
+#include "platform/run/heap.h"
 #include "platform/run/settings.h"
 #include "scan/archives/archive_reader.h"
 
@@ -291,6 +292,37 @@ TEST(ArchivesOfToday, ACutArchiveIsMarkedWhereBsdtarFindsItCut) {
     if (c.archive == "T.TAR" || c.archive == "T.TGZ") {
       EXPECT_GT(marked, 0) << c.archive;
     }
+  }
+}
+
+// The heap is checked as the other readers check it: an archive reached with 5000 bytes or less
+// free is skipped silently, a member is made while 82 bytes are free; what was read stays, and
+// the archive is not marked.
+TEST(ArchivesOfToday, TheHeapIsCheckedAsForEveryReader) {
+  TempDir dir;
+  std::string names;
+  for (int i = 1000; i < 1100; ++i) names += "'F" + std::to_string(i) + ".TXT', ";
+  dir.Write("make.py",
+            "import io, tarfile\n"
+            "t = tarfile.open('MANY.TAR', 'w')\n"
+            "for name in [" + names + "]:\n"
+            "    info = tarfile.TarInfo(name); info.size = 1; t.addfile(info, io.BytesIO(b'x'))\n"
+            "t.close()\n");
+  ASSERT_EQ(RunIn(dir.Path(), "python3 make.py"), 0);
+  constexpr int64_t kFixtureBytes = 2 * kNodeHeapBytes;  // the volume and the archive's entry
+  FreshPlatform(5000 + kFixtureBytes);
+  EXPECT_TRUE(CatalogueArchiveTree(dir.Path(), "MANY.TAR", ReadTarDirectory).listings.empty());
+  EXPECT_FALSE(ScreenHas("TOO LITTLE MEMORY"));
+  for (const auto& [afterListing, fit] :
+       std::vector<std::pair<int64_t, size_t>>{{82 + 87 * kNodeHeapBytes, 88}, {81 + 87 * kNodeHeapBytes, 87}}) {
+    SCOPED_TRACE(afterListing);
+    FreshPlatform(afterListing + kNodeHeapBytes + kCommentHeapBytes + kFixtureBytes).Add(0x1C0D);
+    const TreeOutcome out = CatalogueArchiveTree(dir.Path(), "MANY.TAR", ReadTarDirectory);
+    EXPECT_EQ(out.listings.size(), 1u);
+    EXPECT_EQ(out.entries.size(), fit);
+    EXPECT_EQ(out.entries.front().dosPath, "F1000.TXT");
+    EXPECT_EQ(out.mark, "");
+    EXPECT_TRUE(ScreenHas("TOO LITTLE MEMORY FOR THIS OPERATION"));
   }
 }
 
