@@ -1,6 +1,7 @@
 #pragma once
 // The archive directory readers: each lists the members of one archive file into the catalogue
-// (a listing node under the volume, one archive member per member) without extracting anything.
+// (a listing node under the volume, one archive member per member; an archive of today a tree
+// of listings, one a folder) without extracting anything.
 // The scan calls the reader of the archive's kind (ReaderOf) with the archive file opened
 // read-only (relative to its directory); a file that could not be opened is not open, with its
 // code pending.
@@ -18,6 +19,7 @@
 void ReadZipDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
 void ReadArcDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
                       DataFile& archive);  // ARC, PAK
+// LZH; an archive that begins at header level 2 or 3 goes to the library (ReadLibraryArchive).
 void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
 void ReadZooDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry, DataFile& archive);
 // The archives of today, read through the archive library and catalogued as a tree: the
