@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/files/host_file.h"
 #include "platform/run/signals.h"
 
 namespace {
@@ -41,16 +42,30 @@ ProgramCopies::~ProgramCopies() {
   if (parentFd_ >= 0) close(parentFd_);
 }
 
-std::string ProgramCopies::CopyOut(const std::string& name, VolumeFile& file) {
-  if (dir_.empty()) {
-    const std::string base = TemporaryBase();
-    std::string pattern = base + "/dorvane-image-XXXXXX";
-    if (!mkdtemp(pattern.data())) return std::string();
-    dir_ = pattern;
-    // A signal while the program runs takes the copies with it.
-    parentFd_ = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd_ >= 0) claim_ = RegisterScratchDirectory(parentFd_, dir_.substr(dir_.rfind('/') + 1));
+bool ProgramCopies::MakeDirectory() {
+  const std::string base = TemporaryBase();
+  const int parent = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return false;
+  // A signal while the program runs takes the copies with it: the directory is claimed from
+  // the moment it is there.
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    const std::string name = "dorvane-image-" + ScratchName().substr(2, 6);
+    ScratchMaking making(parent, name);
+    if (!making.Reserved()) break;
+    if (mkdirat(parent, name.c_str(), 0700) == 0) {
+      dir_ = base + "/" + name;
+      parentFd_ = parent;
+      claim_ = making.Made();
+      return true;
+    }
+    if (errno != EEXIST) break;
   }
+  close(parent);
+  return false;
+}
+
+std::string ProgramCopies::CopyOut(const std::string& name, VolumeFile& file) {
+  if (dir_.empty() && !MakeDirectory()) return std::string();
   // Under the file's own name, in a directory of its own, so two files of one name in one
   // command do not meet.
   const std::string dir = dir_ + "/" + std::to_string(++copies_);

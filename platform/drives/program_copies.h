@@ -18,6 +18,7 @@ class ProgramCopies {
   std::string CopyOut(const std::string& name, VolumeFile& file);
 
  private:
+  bool MakeDirectory();  // the private directory, claimed for the signal path
   std::string dir_;  // the private directory, made with the first copy
   int copies_ = 0;   // numbered directories made in it, one a copy
   int parentFd_ = -1;  // the directory that holds it, open while it is claimed

@@ -79,15 +79,11 @@ namespace {
 std::string KeepAside(const std::string& backupHost, const std::string& dir) {
   struct stat st {};
   if (lstat(backupHost.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || HardLinksRefused()) return std::string();
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    std::string aside = JoinHostPath(dir, ScratchName());
-    if (linkat(AT_FDCWD, backupHost.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
-      ClaimScratch(aside);
-      return aside;
-    }
-    if (errno != EEXIST) break;
-  }
-  return std::string();
+  std::string aside;
+  MakeScratchEntry(dir, [&](const std::string& path) {
+    return linkat(AT_FDCWD, backupHost.c_str(), AT_FDCWD, path.c_str(), 0);
+  }, aside);
+  return aside;
 }
 
 // Replaces the backup by the finished scratch file; the backup it replaces is kept aside when
@@ -132,17 +128,13 @@ BackupOutcome BackupFile(const std::string& dosName, const std::string& backupDo
   std::string scratch;
 
   // The old file itself becomes the backup: the catalogue written next replaces it by rename.
-  if (!HardLinksRefused()) {
-    for (int attempt = 0; attempt < 64; ++attempt) {
-      scratch = JoinHostPath(dir, ScratchName());
-      if (linkat(AT_FDCWD, from.host.c_str(), AT_FDCWD, scratch.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        ClaimScratch(scratch);
-        if (PutInPlace(scratch, to, backupDosName, replaced)) return BackupOutcome::kMade;
-        RemoveScratch(scratch);
-        return BackupOutcome::kNotMade;
-      }
-      if (errno != EEXIST) break;  // no links here (FAT, another medium): a copy then
-    }
+  // Where the medium has no links (FAT, another medium) the backup is a copy.
+  if (!HardLinksRefused() && MakeScratchEntry(dir, [&](const std::string& path) {
+        return linkat(AT_FDCWD, from.host.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+      }, scratch) == 0) {
+    if (PutInPlace(scratch, to, backupDosName, replaced)) return BackupOutcome::kMade;
+    RemoveScratch(scratch);
+    return BackupOutcome::kNotMade;
   }
 
   int in = open(from.host.c_str(), O_RDONLY | O_CLOEXEC);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include <functional>
 #include <map>
 
 #include "platform/files/io_result.h"
@@ -75,23 +76,29 @@ std::string ScratchName() {
   return name + ".$$$";
 }
 
-int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& hostPath) {
+int MakeScratchEntry(const std::string& hostDir, const std::function<int(const std::string&)>& make,
+                     std::string& hostPath) {
   // A name taken already (a leftover of an earlier run, a link someone planted) is never
   // opened: the next fresh name is tried.
   for (int attempt = 0; attempt < 64; ++attempt) {
     hostPath = JoinHostPath(hostDir, ScratchName());
-    int fd = open(hostPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd >= 0) ClaimScratch(hostPath);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    ScratchMaking making(hostPath);
+    if (!making.Reserved()) break;
+    const int made = make(hostPath);
+    if (made >= 0) {
+      scratchSlots[hostPath] = making.Made();
+      return made;
+    }
+    if (errno != EEXIST) break;
   }
-  errno = EEXIST;
+  hostPath.clear();
   return -1;
 }
 
-void ClaimScratch(const std::string& hostPath) {
-  if (scratchSlots.count(hostPath)) return;
-  const int slot = RegisterScratchPath(hostPath);
-  if (slot >= 0) scratchSlots[hostPath] = slot;
+int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& hostPath) {
+  return MakeScratchEntry(hostDir, [mode](const std::string& path) {
+    return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+  }, hostPath);
 }
 
 void ReleaseScratch(const std::string& hostPath) {

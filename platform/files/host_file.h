@@ -4,6 +4,7 @@
 // drive map: nothing here resolves a DOS name.
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 bool OwnerReadOnly(const struct stat& st);
@@ -17,12 +18,16 @@ std::string HostDirectoryOf(const std::string& hostPath);
 // A name for a scratch file: "DV", six letters or digits, ".$$$" (a DOS name as it stands, and
 // plainly not the user's), different at every call, in this process and any other.
 std::string ScratchName();
+// Makes a new entry under a fresh scratch name in hostDir: make(path) makes it (an open with
+// O_EXCL, a hard link) and returns -1 with errno when it made nothing; a name taken already
+// (EEXIST) is passed over for the next. The entry is claimed for the signal path from the
+// moment it exists (removed if the program is ended while it is there) until ReleaseScratch,
+// RemoveScratch or PutScratchInPlace. What make returned, or -1 with errno (hostPath empty).
+int MakeScratchEntry(const std::string& hostDir, const std::function<int(const std::string&)>& make,
+                     std::string& hostPath);
 // Creates and opens for writing a scratch file in hostDir that was not there before (O_EXCL,
-// never through a link); -1 with errno on failure. The file is claimed for the signal path
-// (removed if the program is ended while it exists) until ReleaseScratch or PutScratchInPlace.
+// never through a link), as MakeScratchEntry; -1 with errno on failure.
 int CreateScratchFile(const std::string& hostDir, mode_t mode, std::string& hostPath);
-// Claims a scratch file made otherwise (a hard link under a scratch name), once it exists.
-void ClaimScratch(const std::string& hostPath);
 // Lets go of the claim on a scratch file (it was renamed away or is about to be removed).
 void ReleaseScratch(const std::string& hostPath);
 // Removes a scratch file the program made (never through a link) and lets go of its claim.

@@ -76,10 +76,12 @@ bool ScratchDirectory::Create(const std::string& dosDir) {
   }
   for (int attempt = 0; attempt < 64; ++attempt) {
     const std::string name = ScratchName();
+    ScratchMaking making(parent, name);
+    if (!making.Reserved()) break;
     if (mkdirat(parent, name.c_str(), 0700) == 0) {
       parentFd_ = parent;
       hostName_ = name;
-      claim_ = RegisterScratchDirectory(parent, name);
+      claim_ = making.Made();
       const std::string full = FullDosPath(dir);
       dosPath_ = full + (full.empty() || full.back() == '\\' ? "" : "\\") + name;
       return true;

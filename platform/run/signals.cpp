@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -143,7 +144,8 @@ void EndAsSignal(int sig) {
 }
 
 namespace {
-int Claim(int parentFd, const std::string& path) {
+// Takes a free slot and fills it; the handler leaves it alone until its state is 2.
+int Reserve(int parentFd, const std::string& path) {
   if (path.empty() || path.size() >= PATH_MAX) return -1;
   for (int i = 0; i < kScratchPathSlots; ++i) {
     int expected = 0;
@@ -151,18 +153,59 @@ int Claim(int parentFd, const std::string& path) {
     std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
     slots[i].parentFd = parentFd;
     slots[i].owner = getpid();
-    slots[i].state.store(2);
     return i;
   }
   return -1;
+}
+
+int Claim(int parentFd, const std::string& path) {
+  const int slot = Reserve(parentFd, path);
+  if (slot >= 0) slots[slot].state.store(2);
+  return slot;
+}
+
+bool FitsAsEntryName(int parentFd, const std::string& name) {
+  return parentFd >= 0 && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 }  // namespace
 
 int RegisterScratchPath(const std::string& hostPath) { return Claim(-1, hostPath); }
 
 int RegisterScratchDirectory(int parentFd, const std::string& name) {
-  if (parentFd < 0 || name.find('/') != std::string::npos || name == "." || name == "..") return -1;
-  return Claim(parentFd, name);
+  return FitsAsEntryName(parentFd, name) ? Claim(parentFd, name) : -1;
+}
+
+void ScratchMaking::HoldSignals() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before_);
+}
+
+ScratchMaking::ScratchMaking(const std::string& hostPath) {
+  HoldSignals();
+  slot_ = Reserve(-1, hostPath);
+  if (slot_ < 0) errno = hostPath.size() >= PATH_MAX ? ENAMETOOLONG : EMFILE;
+}
+
+ScratchMaking::ScratchMaking(int parentFd, const std::string& name) {
+  HoldSignals();
+  slot_ = FitsAsEntryName(parentFd, name) ? Reserve(parentFd, name) : -1;
+  if (slot_ < 0) errno = !FitsAsEntryName(parentFd, name) ? EINVAL : name.size() >= PATH_MAX ? ENAMETOOLONG : EMFILE;
+}
+
+int ScratchMaking::Made() {
+  if (slot_ < 0) return -1;
+  made_ = true;
+  slots[slot_].state.store(2);
+  return slot_;
+}
+
+ScratchMaking::~ScratchMaking() {
+  const int savedErrno = errno;
+  if (slot_ >= 0 && !made_) slots[slot_].state.store(0);
+  // A signal that came meanwhile is taken here, with the entry claimed.
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  errno = savedErrno;
 }
 
 void UnregisterScratchPath(int slot) {

@@ -20,11 +20,11 @@ void SetSignalRestoreHook(SignalRestoreHook hook);
 [[noreturn]] void EndAsSignal(int sig);
 
 // Scratch files the process owns, removed by the signal path and at exit. Fixed room and no
-// allocation, so the handler can walk it. A writer claims its scratch file once it has created
-// it (never before: the name may be someone else's until then) and lets go once the file is
-// renamed into place or removed.
+// allocation, so the handler can walk it. A writer makes its scratch file with a ScratchMaking
+// and lets go once the file is renamed into place or removed.
 constexpr int kScratchPathSlots = 32;
-// The slot that holds hostPath, or -1 when the registry is full or the path too long.
+// Claims a file that exists already: the slot that holds hostPath, or -1 when the registry is
+// full or the path too long.
 int RegisterScratchPath(const std::string& hostPath);
 // A scratch directory of the process's own: the entry name in the directory open at parentFd
 // (which stays open while the claim lasts). It goes with all it holds, links removed
@@ -35,6 +35,35 @@ void UnregisterScratchPath(int slot);
 void RemoveScratchPaths();
 // How many slots are taken (tests).
 int RegisteredScratchPaths();
+
+// Making a scratch file (or directory) and claiming it, as one step no signal can split. The
+// slot is taken with the name before anything is made, and counts for the handler once Made
+// says the entry is there; signals are held off from the one to the other (a system call or
+// two). So a signal never finds a file of ours unclaimed, and a name that turned out to be
+// taken (someone else's file, EEXIST) is let go without ever being the handler's to remove.
+// The threads the program starts block every signal (the write-behind writer does), so no
+// handler runs elsewhere meanwhile. Gone without Made: nothing was made, the slot is free.
+class ScratchMaking {
+ public:
+  // A file at hostPath.
+  explicit ScratchMaking(const std::string& hostPath);
+  // A directory: the entry name in the directory open at parentFd, as RegisterScratchDirectory.
+  ScratchMaking(int parentFd, const std::string& name);
+  ~ScratchMaking();  // keeps errno, so the caller's failure reads as the making's
+  ScratchMaking(const ScratchMaking&) = delete;
+  ScratchMaking& operator=(const ScratchMaking&) = delete;
+  // False when the registry is full or the name unfit (errno EMFILE, ENAMETOOLONG, EINVAL):
+  // then nothing may be made, as nothing could take it away.
+  bool Reserved() const { return slot_ >= 0; }
+  // The entry is there: the claim counts from now. The slot (for UnregisterScratchPath).
+  int Made();
+
+ private:
+  void HoldSignals();
+  int slot_ = -1;
+  bool made_ = false;
+  sigset_t before_;
+};
 
 // A claim on one scratch file for the length of a scope: released (not removed) when it goes.
 class ScratchPathClaim {

@@ -18,13 +18,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "dos_fixture.h"
+#include "platform/drives/drives.h"
 #include "platform/files/data_file.h"
+#include "platform/files/file_services.h"
 #include "platform/files/scratch_directory.h"
+#include "platform/files/text_file.h"
 #include "platform/run/signals.h"
 #include "platform/terminal/terminal.h"
+#include "support/signal_sweep.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -375,4 +382,110 @@ TEST_F(DosDrive, AScratchDirectoryRemovedInTheOrdinaryWayLetsGoOfItsClaim) {
   }
   EXPECT_EQ(RegisterScratchDirectory(-1, "X"), -1);
   EXPECT_EQ(RegisterScratchDirectory(AT_FDCWD, "../X"), -1) << "an entry name, never a path";
+}
+
+TEST_F(DosDrive, ASignalAtAnyCallOfAFileBeingMadeLeavesNoScratchEntry) {
+  // Each way the program makes a scratch entry, with a signal landed at every system call it
+  // makes in turn, between the taking of a name and its claim included: what is left is each
+  // file as it was or as it was to be, whole, and nothing else.
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> before;  // name -> content at the start
+    std::map<std::string, std::string> after;   // name -> content once the work is done
+    std::function<void()> work;
+  };
+  const auto backup = [](bool links) {
+    return [links] {
+      SetHardLinksRefused(!links);
+      std::string replaced;
+      if (BackupFile("D:\\CAT.DAT", "D:\\CAT.BAK", &replaced) != BackupOutcome::kMade) _exit(81);
+      if (!replaced.empty()) DiscardScratchFile(replaced);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a text file replaced whole",
+       {{"LIST.TXT", "old\r\n"}},
+       {{"LIST.TXT", "one\r\ntwo\r\n"}},
+       [] {
+         TextFile file;
+         file.Assign("D:\\LIST.TXT");
+         file.RewriteWhole();
+         file.WriteLine("one");
+         file.WriteLine("two");
+         file.Close();
+         if (IoResult() != 0) _exit(82);
+       }},
+      {"a data file replaced whole",
+       {{"CAT.DAT", "old\r\n"}},
+       {{"CAT.DAT", "new data\r\n"}},
+       [] {
+         DataFile file;
+         file.RewriteScratch("D:\\CAT.DAT");
+         file.BlockWrite("new data\r\n", 10);
+         file.CommitScratch();
+         if (IoResult() != 0) _exit(83);
+       }},
+      {"a backup by a hard link, the older one kept aside meanwhile",
+       {{"CAT.DAT", "the catalogue\r\n"}, {"CAT.BAK", "an older backup\r\n"}},
+       {{"CAT.DAT", "the catalogue\r\n"}, {"CAT.BAK", "the catalogue\r\n"}},
+       backup(true)},
+      {"a backup by a copy",
+       {{"CAT.DAT", "the catalogue\r\n"}, {"CAT.BAK", "an older backup\r\n"}},
+       {{"CAT.DAT", "the catalogue\r\n"}, {"CAT.BAK", "the catalogue\r\n"}},
+       backup(false)},
+      {"a label written",
+       {{".DVLABEL", "OLD\r\n"}},
+       {{".DVLABEL", "NEW\r\n"}},
+       [] {
+         if (!WriteDriveLabel('D', "NEW")) _exit(84);
+       }},
+      {"a scratch directory made and removed",
+       {{"KEPT.TXT", "kept\r\n"}},
+       {{"KEPT.TXT", "kept\r\n"}},
+       [] {
+         ScratchDirectory scratch;
+         if (!scratch.Create("D:\\")) _exit(85);
+         scratch.Remove();
+       }},
+  };
+  const auto names = [&] {
+    std::set<std::string> found;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) found.insert(entry.path().filename().string());
+    return found;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::set<std::string> expected;
+    for (const auto& [name, text] : c.before) expected.insert(name);
+    const auto run = [&](long nth) {
+      for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove_all(entry.path());
+      for (const auto& [name, text] : c.before) dir.Write(name, text);
+      return signal_sweep::Run([&] {
+        InstallSignalHandlers();
+        signal_sweep::WorkBegins();
+        c.work();
+      }, nth, SIGTERM);
+    };
+    const signal_sweep::Outcome whole = run(0);
+    ASSERT_TRUE(whole.status != -1 && WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0)
+        << Describe(whole.status);
+    ASSERT_GT(whole.calls, 0);
+    for (const auto& [name, text] : c.after) EXPECT_EQ(dir.Read(name), text);
+    // A few calls past the count: a thread's calls may come in another order and number.
+    for (long n = 1; n <= whole.calls + 4; ++n) {
+      SCOPED_TRACE("signal at call " + std::to_string(n) + " of " + std::to_string(whole.calls));
+      const signal_sweep::Outcome killed = run(n);
+      if (killed.landed) {
+        EXPECT_TRUE(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGTERM) << Describe(killed.status);
+      } else {
+        EXPECT_TRUE(WIFEXITED(killed.status) && WEXITSTATUS(killed.status) == 0) << Describe(killed.status);
+      }
+      EXPECT_EQ(names(), expected) << "nothing left beside the files";
+      for (const auto& [name, text] : c.before) {
+        const std::string now = dir.Read(name);
+        EXPECT_TRUE(now == text || now == c.after.at(name)) << name << ": " << now;
+      }
+      if (testing::Test::HasFailure()) return;
+    }
+  }
 }

@@ -10,15 +10,23 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "catalog/catalog.h"
+#include "catalog/catalog_file.h"
 #include "platform/drives/drives.h"
 #include "platform/files/io_result.h"
+#include "platform/run/settings.h"
+#include "platform/run/signals.h"
 #include "shell/definitions_file.h"
 #include "shell/program.h"
+#include "support/catalog_file_fixture.h"
 #include "support/harness.h"
+#include "support/signal_sweep.h"
 
 namespace {
 
@@ -192,6 +200,94 @@ TEST_F(WriteFaultSweep, EveryWriteOfAWholeRunFailsInTurnAndNoFileIsEverLeftHalfW
   }
   std::printf("%d whole runs, %d of them with a failed write, %d ended with exit code 1\n", runs, faults, failedRuns);
   EXPECT_EQ(failedRuns, 2 * 106) << "each line of the exit's definitions file, in both sweeps";
+}
+
+TEST(WriteSignalSweep, ASignalAtAnyCallOfAWriteOrOfWriteDefaultsLeavesTheFilesWholeAndNothingElse) {
+  // The Write (its backup by a hard link and by a copy) and Write-defaults, each with a signal
+  // landed at every system call it makes in turn: what is left is one of the states the files
+  // pass through, each file whole, and nothing beside them.
+  using Files = std::map<std::string, std::string>;
+  const std::string oldCatalogue = "the old catalogue\r\n";
+  const std::string olderBackup = "an older backup\r\n";
+  TempDir dir;
+  FreshPlatform();
+  MapDrive('D', dir.Path().string());
+  ASSERT_TRUE(WriteDefinitions("D:\\DVXLOG.DEF"));
+  const std::string oldDefinitions = dir.Read("DVXLOG.DEF");
+  fs::remove(dir / "DVXLOG.DEF");
+  struct Case {
+    const char* what;
+    Files before;
+    std::function<void()> work;
+    // What may be left: the files as they were, in between, and as the work leaves them
+    // ("" stands for the new text the whole run gives).
+    std::vector<Files> states;
+  };
+  const auto write = [](bool links) {
+    return [links] {
+      SetHardLinksRefused(!links);
+      NewCatalog();
+      BuildNineLineTree();
+      if (!SaveCatalogFile("D:\\CAT.DAT").written) _exit(81);
+    };
+  };
+  const Files beforeWrite = {{"CAT.DAT", oldCatalogue}, {"CAT.BAK", olderBackup}};
+  const std::vector<Files> writeStates = {
+      beforeWrite, {{"CAT.DAT", oldCatalogue}, {"CAT.BAK", oldCatalogue}}, {{"CAT.DAT", ""}, {"CAT.BAK", oldCatalogue}}};
+  const std::vector<Case> cases = {
+      {"Write, the backup by a hard link", beforeWrite, write(true), writeStates},
+      {"Write, the backup by a copy", beforeWrite, write(false), writeStates},
+      {"Write-defaults",
+       {{"DVXLOG.DEF", oldDefinitions}},
+       [] {
+         settings.categories[0] = "MYCAT";
+         if (!WriteDefinitions("D:\\DVXLOG.DEF")) _exit(82);
+       },
+       {{{"DVXLOG.DEF", oldDefinitions}}, {{"DVXLOG.DEF", ""}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto run = [&](long nth) {
+      for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove_all(entry.path());
+      for (const auto& [name, text] : c.before) dir.Write(name, text);
+      return signal_sweep::Run([&] {
+        InstallSignalHandlers();
+        signal_sweep::WorkBegins();
+        c.work();
+      }, nth, SIGTERM);
+    };
+    const auto left = [&] {
+      Files files;
+      for (const auto& entry : fs::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        files[name] = dir.Read(name);
+      }
+      return files;
+    };
+    const signal_sweep::Outcome whole = run(0);
+    ASSERT_TRUE(WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0) << whole.status;
+    std::vector<Files> states = c.states;
+    const Files done = left();
+    for (Files& state : states)
+      for (auto& [name, text] : state)
+        if (text.empty()) text = done.count(name) ? done.at(name) : "(missing)";
+    ASSERT_EQ(done, states.back());
+    ASSERT_NE(done, states.front()) << "the work changed nothing";
+    for (long n = 1; n <= whole.calls + 4; ++n) {
+      SCOPED_TRACE("signal at call " + std::to_string(n) + " of " + std::to_string(whole.calls));
+      const signal_sweep::Outcome killed = run(n);
+      EXPECT_TRUE(killed.landed ? WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGTERM
+                                : WIFEXITED(killed.status) && WEXITSTATUS(killed.status) == 0)
+          << killed.status;
+      const Files now = left();
+      EXPECT_NE(std::find(states.begin(), states.end(), now), states.end()) << [&] {
+        std::string names;
+        for (const auto& [name, text] : now) names += name + " (" + std::to_string(text.size()) + " bytes) ";
+        return names;
+      }();
+      if (testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 }  // namespace
