@@ -148,7 +148,8 @@ void NewCatalog() {
   root->name.Set("root");
   root->comment = Comment::Make("");
   catalog.root = root;
-  catalog.fileName = settings.catalogFile.substr(0, kTextCapacity);
+  // A host name, kept whole: a cut one would name another file.
+  catalog.fileName = settings.catalogFile;
   catalog.changed = false;
   catalog.memoryLow = false;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/text/text.h"
+
 namespace {
 
 constexpr int kFieldMaxima[kReportFields] = {14, 10, 10, 80, 14, 65, 5, 10};
@@ -201,7 +203,7 @@ void BuildHeadingLine(ReportLine& line, const PrintLayout& layout, bool volumeHe
 
 std::string TitleLine(const std::string& catalogName, const DateTime& today, int page, int width) {
   width = std::clamp(width, 0, kMaxLineWidth);
-  std::string line = "CATALOG LIST of " + catalogName + "         " + " DATE: " + std::to_string(today.month) +
+  std::string line = "CATALOG LIST of " + Cut(catalogName, kTextCapacity) + "         " + " DATE: " + std::to_string(today.month) +
                      "/" + std::to_string(today.day) + "/" + std::to_string(today.year);
   line.resize(static_cast<size_t>(width), ' ');
   ShowControlsAsUnderscores(line);
@@ -215,7 +217,7 @@ std::string TitleLine(const std::string& catalogName, const DateTime& today, int
 }
 
 std::string SummaryTitle(const std::string& catalogName) {
-  std::string line = "  Summary of catalogue name: " + catalogName;
+  std::string line = "  Summary of catalogue name: " + Cut(catalogName, kTextCapacity);
   ShowControlsAsUnderscores(line);
   return line;
 }

@@ -67,7 +67,8 @@ void BuildHeadingLine(ReportLine& line, const PrintLayout& layout, bool volumeHe
 bool VolumeOrDirectory(const CatalogNode& node);
 
 // The title line of a page: "CATALOG LIST of " + catalogue name + " DATE: " + today, padded or
-// cut to the line width, with "Page " and the page number laid over its end.
+// cut to the line width, with "Page " and the page number laid over its end. The report shows
+// a host name longer than 80 characters cut there, as every name it shows.
 std::string TitleLine(const std::string& catalogName, const DateTime& today, int page, int width);
 
 // The pieces of a comment past the comment field, each width characters (the last one padded):

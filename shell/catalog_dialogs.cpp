@@ -201,7 +201,7 @@ bool WriteCatalog(int c, int r) {
   bool written = false;
   if (key != keys::kEsc) {
     // Written under the name as typed: the file system keeps the case the user chose.
-    if (UsableName(name)) catalog.fileName = Cut(name, kTextCapacity);
+    if (UsableName(name)) catalog.fileName = name;
     ShowFileName(c, r);
     TheScreen().WriteString(c + 10, r + 5, "Writing catalog to disk...",
                             WindowBlinkAttr());
@@ -231,7 +231,7 @@ bool ReadCatalog(int c, int r) {
         key = EnterName(c, r, readCatalogMenu, "Read Catalog", 68, name);
         if (key == keys::kEsc) break;
         if (name == "*") name = "*.*";
-        if (name.empty() || name == "\r") name = UpperCase(catalog.fileName);
+        if (name.empty() || name == "\r") name = UpperCaseWhole(catalog.fileName);
         if (!HasWildcard(name)) break;
         std::string chosen;
         const int status = PickFileName(name, attrs::kAnyFile, 5, 5, 15, 15, pickColours, chosen);
@@ -241,7 +241,8 @@ bool ReadCatalog(int c, int r) {
         break;
       }
       if (key == keys::kEsc) break;
-      if (UsableName(name)) catalog.fileName = Cut(UpperCase(name), kTextCapacity);
+      // A name chosen from the pick list is a whole path, and kept so.
+      if (UsableName(name)) catalog.fileName = UpperCaseWhole(name);
       ShowFileName(c, r);
       const FileIdentity before = IdentityOfFile(catalog.fileName);
       const bool opened = ReportCatalogRead(ReadCatalogNodes(

@@ -75,6 +75,14 @@ std::string WidthField(int64_t width) {
   return digits.size() >= 4 ? " " + digits : RightAligned(width, 4);
 }
 
+// The line of a file name holds 80 characters, as the reader takes them. A longer host name
+// (given on the command line) would read back cut, naming another file, so it is not stored:
+// the line holds the built-in name of the field instead, which names no file of the user's
+// that the program would not use anyway.
+std::string StoredName(const std::string& name, const std::string& builtIn) {
+  return name.size() <= kTextCapacity ? name : builtIn;
+}
+
 // A mark that is a control character (the end-of-file character a short file leaves, a line
 // break) would cut the file short or shift its lines when written; it is written as a blank.
 char WritableMark(char mark) {
@@ -160,10 +168,11 @@ bool WriteDefinitions(const std::string& name) {
   file.RewriteWhole();
   if (IoErrorBox()) return false;
   const Settings& s = settings;
+  const Settings builtIn;
   auto flag = [&](bool on) { file.WriteLine(on ? "1" : "0"); };
   auto number = [&](int64_t value) { file.WriteLine(std::to_string(value)); };
 
-  file.WriteLine(s.catalogFile);
+  file.WriteLine(StoredName(s.catalogFile, builtIn.catalogFile));
   for (int16_t color : s.colors) number(color);
   flag(s.titleScreen);
   flag(s.autoSort);
@@ -180,7 +189,7 @@ bool WriteDefinitions(const std::string& name) {
   }
   number(s.numberingMethod);
   number(s.currentCategory);
-  file.WriteLine(name);
+  file.WriteLine(StoredName(name, builtIn.defFile));
   file.WriteLine(s.autoDiskName);
   file.WriteLine(s.viewerPath);
   file.WriteLine(s.arcPath);

@@ -142,10 +142,11 @@ void ApplyCommandLineFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     std::string ext = UpperCase(DosExtension(file));
     if (ext.empty() || ext == ".LST" || ext == ".ASC") continue;
+    // A host path is kept whole, however long: only where it is shown is it cut.
     if (ext == ".DEF")
-      settings.defFile = UpperCase(file);
+      settings.defFile = UpperCaseWhole(file);
     else
-      settings.catalogFile = UpperCase(file);
+      settings.catalogFile = UpperCaseWhole(file);
   }
 }
 

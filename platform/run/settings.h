@@ -13,7 +13,7 @@ struct PrintField {
 };
 
 struct Settings {
-  std::string catalogFile = "DVLOG.CAT";                   // up to 80
+  std::string catalogFile = "DVLOG.CAT";                   // a host name, whole; 80 stored
   std::array<int16_t, 11> colors{0, 7, 4, 11, 7, 0, 4, 3, 14, 7, 0};
   bool titleScreen = true;
   bool autoSort = false;
@@ -52,7 +52,7 @@ struct Settings {
   bool showFileTime = true;
 
   // Not stored in the definitions file.
-  std::string defFile = "DVXLOG.DEF";
+  std::string defFile = "DVXLOG.DEF";  // a host name, whole
   std::string listFile = "DVLOG.LST";
   int32_t nextDiskNumber = 0;
 

@@ -120,6 +120,12 @@ TEST(ReportSummary, CountsAreRightAlignedInSix) {
   EXPECT_EQ(SummaryCount("       ZIP files: ", 12), "       ZIP files:     12");
   EXPECT_EQ(SummaryCount("     Total files: ", 1234567), "     Total files: 1234567");
   EXPECT_EQ(SummaryTitle("C:\\DVLOG.CAT"), "  Summary of catalogue name: C:\\DVLOG.CAT");
+  // A host name longer than a DOS name could be is shown as the 80 characters DOS held.
+  const std::string longName = "C:\\" + std::string(120, 'L') + ".CAT";
+  EXPECT_EQ(SummaryTitle(longName), "  Summary of catalogue name: " + longName.substr(0, 80));
+  DateTime day;
+  EXPECT_EQ(TitleLine(longName, day, 1, 255).substr(0, 96), "CATALOG LIST of " + longName.substr(0, 80));
+  EXPECT_EQ(TitleLine(longName, day, 1, 255).substr(96, 10), "          ");
 }
 
 TEST(ReportContinuation, PiecesOfTheCommentPastItsField) {

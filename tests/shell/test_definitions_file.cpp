@@ -99,7 +99,7 @@ class DefinitionsFileTest : public ::testing::Test {
     ReadDefinitions("C:\\IN.DEF");
   }
   std::vector<std::string> WrittenLines(const std::string& hostName = "DV.DEF") {
-    WriteDefinitions("C:\\" + Cut(hostName, 80));
+    WriteDefinitions("C:\\" + hostName);
     return SplitCrLf(dir.Read(hostName));
   }
   TempDir dir;
@@ -248,6 +248,21 @@ TEST_F(DefinitionsFileTest, NameLineHoldsTheWrittenNameAndIsIgnoredOnRead) {
   ReadDefinitions("C:\\OTHER.DEF");
   EXPECT_EQ(settings.defFile, "DVXLOG.DEF");
   EXPECT_EQ(settings.autoDiskName, "DISK");  // the line after it is read in its place
+}
+
+TEST_F(DefinitionsFileTest, AFileNameLongerThanItsLineIsStoredAsTheBuiltInName) {
+  // The lines of the catalogue's name and of the file's own hold the 80 characters they are
+  // read with; a longer host name would read back cut, naming another file.
+  for (size_t length : {80, 81, 200}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 7, 'N');  // C:\ NAME .EXT
+    settings.catalogFile = "C:\\" + name + ".CAT";
+    const std::vector<std::string> lines = WrittenLines(name + ".DEF");
+    ASSERT_EQ(lines.size(), 106u);
+    const bool fits = length <= 80;
+    EXPECT_EQ(lines[0], fits ? settings.catalogFile : "DVLOG.CAT");
+    EXPECT_EQ(lines[46], fits ? "C:\\" + name + ".DEF" : "DVXLOG.DEF");
+  }
 }
 
 TEST_F(DefinitionsFileTest, StringsAreCutToTheirLengthAndTheRestOfTheLineSkipped) {

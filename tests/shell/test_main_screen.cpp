@@ -57,6 +57,9 @@ TEST(CommandLineFiles, ExtensionDecidesWhatAnArgumentNames) {
       {{"x.default"}, "DVLOG.CAT", "X.DEFAULT"},             // the extension is cut to ".DEF"
       {{"x.lstx"}, "DVLOG.CAT", "DVXLOG.DEF"},
       {{"mycat."}, "MYCAT.", "DVXLOG.DEF"},
+      // A host path longer than a DOS name could be, whole.
+      {{std::string(90, 'a') + "/c.cat", std::string(90, 'd') + ".def"}, std::string(90, 'A') + "/C.CAT",
+       std::string(90, 'D') + ".DEF"},
   };
   for (const auto& c : cases) {
     std::string shown;
