@@ -2,11 +2,11 @@
 // The numbers of a node line as every reader of the catalogue file takes them: the fast road's
 // plain decimals within one line, and the careful road's tokens (everything up to a blank or
 // control character), as integers in a range or as reals.
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include "platform/files/text_numbers.h"
 
 namespace node_line {
 
@@ -70,50 +70,14 @@ inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
   return true;
 }
 
-// A token as a signed decimal integer in [lo, hi]; false for anything else.
+// A token as a whole number of the text-file rules (the definitions file's too: decimal, or
+// "$" and hexadecimal digits) in [lo, hi]; false for anything else.
 inline bool TokenInteger(const std::string& token, int64_t lo, int64_t hi, int64_t& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  if (i == token.size()) return false;
-  value = 0;
-  for (; i < token.size(); ++i) {
-    if (!IsDigit(token[i]) || value > 1000000000000LL) return false;
-    value = value * 10 + (token[i] - '0');
-  }
-  if (negative) value = -value;
-  return value >= lo && value <= hi;
+  return TextInteger(token, value) && value >= lo && value <= hi;
 }
 
-// A token as a real: sign, digits with an optional fraction, an optional exponent; false for
-// anything else.
-inline bool TokenReal(const std::string& token, double& value) {
-  size_t i = 0;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-  size_t digits = 0;
-  while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
-  bool plain = digits > 0 && i == token.size();
-  if (plain && digits <= 15) {  // the common case: a whole byte count
-    int64_t v = 0;
-    size_t k = token[0] == '+' || token[0] == '-' ? 1 : 0;
-    for (; k < token.size(); ++k) v = v * 10 + (token[k] - '0');
-    value = token[0] == '-' ? -static_cast<double>(v) : static_cast<double>(v);
-    return true;
-  }
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    while (i < token.size() && IsDigit(token[i])) ++i, ++digits;
-  }
-  if (digits > 0 && i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    size_t exponent = 0;
-    while (i < token.size() && IsDigit(token[i])) ++i, ++exponent;
-    if (exponent == 0) digits = 0;
-  }
-  if (digits == 0 || i != token.size()) return false;
-  value = std::strtod(token.c_str(), nullptr);
-  return std::isfinite(value);
-}
+// A token as a real of the text-file rules: sign, digits with an optional fraction, an
+// optional exponent; false for anything else.
+inline bool TokenReal(const std::string& token, double& value) { return TextReal(token, value); }
 
 }  // namespace node_line

@@ -5,64 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cstring>
 
 #include "platform/drives/drives.h"
 #include "platform/files/host_file.h"
 #include "platform/files/io_result.h"
+#include "platform/files/text_numbers.h"
 
 namespace {
 
 constexpr int kEofMark = 0x1A;
-
-bool ParseInteger(const std::string& token, int64_t& value) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
-  int base = 10;
-  if (i < token.size() && token[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= token.size()) return false;
-  uint64_t magnitude = 0;
-  const char* first = token.data() + i;
-  const char* last = token.data() + token.size();
-  auto [ptr, ec] = std::from_chars(first, last, magnitude, base);
-  if (ec != std::errc() || ptr != last) return false;
-  // A 32-bit signed whole number, as the numbers of DOS text files are.
-  if (magnitude > static_cast<uint64_t>(INT32_MAX) + (negative ? 1 : 0)) return false;
-  value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
-  return true;
-}
-
-bool ParseReal(const std::string& token, double& value) {
-  // Digits with an optional fraction and exponent; no "inf", "nan" or hex forms.
-  size_t i = 0, digits = 0;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-  size_t start = token[0] == '+' ? 1 : 0;
-  while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
-  if (i < token.size() && token[i] == '.') {
-    ++i;
-    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-    size_t expDigits = 0;
-    while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i, ++expDigits;
-    if (expDigits == 0) return false;
-  }
-  if (i != token.size()) return false;
-  const char* last = token.data() + token.size();
-  auto [ptr, ec] = std::from_chars(token.data() + start, last, value);
-  return ec == std::errc() && ptr == last;
-}
 
 }  // namespace
 
@@ -303,7 +256,7 @@ int64_t TextFile::ReadInteger() {
   std::string token;
   if (!ReadToken(token)) return 0;
   int64_t value = 0;
-  if (token.size() >= 256 || !ParseInteger(token, value)) {
+  if (token.size() >= 256 || !TextInteger(token, value)) {
     SetIoResult(kBadNumericFormat);
     return 0;
   }
@@ -315,7 +268,7 @@ double TextFile::ReadReal() {
   std::string token;
   if (!ReadToken(token)) return 0;
   double value = 0;
-  if (token.size() >= 256 || !ParseReal(token, value)) {
+  if (token.size() >= 256 || !TextReal(token, value)) {
     SetIoResult(kBadNumericFormat);
     return 0;
   }

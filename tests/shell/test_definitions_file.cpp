@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "catalog/catalog.h"
+#include "catalog/catalog_file.h"
 #include "platform/drives/drives.h"
 #include "platform/files/io_result.h"
 #include "platform/run/settings.h"
@@ -262,6 +264,42 @@ TEST_F(DefinitionsFileTest, AFileNameLongerThanItsLineIsStoredAsTheBuiltInName) 
     const bool fits = length <= 80;
     EXPECT_EQ(lines[0], fits ? settings.catalogFile : "DVLOG.CAT");
     EXPECT_EQ(lines[46], fits ? "C:\\" + name + ".DEF" : "DVXLOG.DEF");
+  }
+}
+
+TEST_F(DefinitionsFileTest, ANumberReadsAsTheCatalogueReadsIt) {
+  // One reading of a number for both files: a token in the first colour line of a definitions
+  // file and in the disk number of a catalogue's volume line gives the same value, or the
+  // same format error.
+  const struct {
+    const char* token;
+    bool valid;
+    int64_t value;
+  } cases[] = {
+      {"5", true, 5},       {"+7", true, 7},       {"007", true, 7},     {"-12", true, -12},
+      {"$5", true, 5},      {"$1f", true, 31},     {"-$10", true, -16},  {"$7FFF", true, 32767},
+      {"$", false, 0},      {"$G", false, 0},      {"0x10", false, 0},   {"5x", false, 0},
+      {"--5", false, 0},    {"5.0", false, 0},     {"1e3", false, 0},    {"+", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.token);
+    auto lines = kBuiltInLines;
+    lines[1] = c.token;
+    settings = Settings();
+    ReadLines(lines);
+    const int definitionsCode = PendingIoResult();
+    const int16_t colour = settings.colors[0];
+    DiscardIoResult();
+    dir.Write("ONE.CAT", std::string(c.token) + " 24 0 413299648 NONE      FFFDISK:\r\n");
+    NewCatalog();
+    const CatalogReadResult read = ReadCatalogNodes("C:\\ONE.CAT");
+    DiscardIoResult();
+    EXPECT_EQ(definitionsCode, c.valid ? 0 : 106);
+    EXPECT_EQ(read.ioCode, c.valid ? 0 : 106);
+    if (!c.valid) continue;
+    EXPECT_EQ(colour, c.value);
+    ASSERT_NE(catalog.root->child, nullptr);
+    EXPECT_EQ(catalog.root->child->diskNumber, c.value);
   }
 }
 
