@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kRowTextWidth = 20;
+// The digits of the longest count a list may have (32 bits).
+constexpr int kWidestCount = 10;
 
 // The navigation keys of a level; every move lands on an entry that is not removed.
 constexpr ListKey kLevelKeys[] = {
@@ -22,7 +24,9 @@ ListShape LevelShape() { return {.rows = kLevelRows, .columns = 1, .paging = Lis
 // The "Entries:" line, the free memory and the box around the rows of the page.
 void DrawLevelBox(const BrowserLevel& level) {
   Screen& screen = TheScreen();
-  screen.WriteString(1, 1, "     Entries: " + std::to_string(level.list.count) + "    ", ScreenAttr());
+  // The blanks after the count wipe the digits of a longer one shown before.
+  screen.WriteString(1, 1, "     Entries: " + PadRight(std::to_string(level.list.count), kWidestCount) + "    ",
+                     ScreenAttr());
   MemoryFreeDisplay();
   const uint8_t window = WindowAttr();
   const int left = level.col;

@@ -141,6 +141,9 @@ void ViewEntry(const std::string& name) {
 void ListArchive(const std::string& name, bool floppy) {
   if (!ScreenSaveFits()) return;
   SavedArea screen(1, 1, kScreenCols, kScreenRows);
+  // The menu frame, for a notice that the list could not be made: it stands in the frame, as
+  // the notices of <SPACE> do.
+  const std::vector<Cell> frame = TheScreen().SaveRect(1, 21, kScreenCols, kScreenRows);
   const uint8_t textAttr = TextAttr;
   ScratchVisit scratch;
   ClearOnBlack(1, kScreenRows);
@@ -163,6 +166,7 @@ void ListArchive(const std::string& name, bool floppy) {
       EraseFile(kListingFile);
       if (status != 0) {
         ClearOnBlack(1, 20);
+        TheScreen().RestoreRect(1, 21, kScreenCols, kScreenRows, frame);
         NoticeBox(RunStatusText(status));
       }
     } else {

@@ -29,9 +29,21 @@ std::string WholeNumber(double value) {
 }
 
 // A figure right-aligned in width, then blanks to fill the field; a longer figure is shown
-// whole and clears nothing past its own end, so it never runs over the next label.
-std::string FigureField(double value, int width, int field) {
-  std::string text = PadLeft(WholeNumber(value), width);
+// whole and clears nothing past its own end. One longer than the room before the next label
+// (a free space of a terabyte or more, which no disk of DOS had) is shown in the smallest unit
+// of 1024 that fits, rounded down, so it never runs over the label.
+std::string FigureField(double value, int width, int field, int room) {
+  static constexpr const char* kUnits[] = {" KB", " MB", " GB", " TB", " PB", " EB"};
+  std::string figure = WholeNumber(value);
+  double scaled = value;
+  for (const char* unit : kUnits) {
+    if (static_cast<int>(figure.size()) <= room) break;
+    scaled /= 1024;
+    figure = WholeNumber(scaled) + unit;
+  }
+  // Beyond every unit only a hand-made catalogue goes: the field says it overflows.
+  if (static_cast<int>(figure.size()) > room) figure = Run('*', room);
+  std::string text = PadLeft(figure, width);
   if (static_cast<int>(text.size()) < field) text += Run(' ', field - static_cast<int>(text.size()));
   return text;
 }
@@ -106,11 +118,12 @@ void ShowEntryInfo(const NodeList& list, int64_t index) {
   Write(41, 4, PadRight(Cut(directory, 37), 39));
 
   const bool isFile = (entry.attr & attrs::kDirectory) == 0;
-  if (isFile) Write(41, 7, FigureField(entry.bytes, 8, 12));
+  // The figures end before the "Category:" label at column 58.
+  if (isFile) Write(41, 7, FigureField(entry.bytes, 8, 12, 17));
   if (entry.attr == kVolumeAttr) {
     Write(33, 7, "Free Space: ");
     Write(33, 6, "Updated: ");
-    Write(46, 7, FigureField(entry.bytes, 8, 11));
+    Write(46, 7, FigureField(entry.bytes, 8, 11, 12));
     // The date alone: a time after it would run over the "Disk #" label.
     Write(44, 6, PadRight(EntryDateText(entry.stamp, false), 14));
   }

@@ -1,5 +1,6 @@
 #include "browser/removal.h"
 
+#include <algorithm>
 #include <string>
 
 #include "browser/browser_state.h"
@@ -26,6 +27,21 @@ KeyWord KeyOf(YesNo answer) {
   }
 }
 
+// The menu row holds the prompt from column 3 to the frame at column 80.
+constexpr size_t kPromptRoom = 77;
+
+// A path as a prompt of the room shows it: whole when it fits, else its drive and its end (the
+// file's own name above all) with "..." for the directories between, cut where one begins.
+std::string ShownPath(const std::string& path, size_t room) {
+  if (path.size() <= room) return path;
+  const size_t head = std::min<size_t>(3, path.size());  // "A:\"
+  const size_t keep = room > head + 3 ? room - head - 3 : 0;
+  std::string tail = path.substr(path.size() - std::min(keep, path.size() - head));
+  const size_t slash = tail.find('\\');
+  if (slash != std::string::npos && slash + 1 < tail.size()) tail.erase(0, slash);
+  return path.substr(0, head) + "..." + tail;
+}
+
 }  // namespace
 
 void MarkRemoved(CatalogNode& node) {
@@ -40,9 +56,12 @@ void KillEntry(BrowserLevel& level, KeyWord& key) {
   CatalogNode& entry = *HighlightedEntry(level);
   key = TargetDrivePrompt(kKillDrivePrompt);
   if (key != keys::kEnter) return;
-  // The whole name, as the prompt shows it: the file erased is the one the user confirmed.
+  // The file erased is the one the prompt names; a path too long for the row keeps its drive
+  // and its end in sight, and the question after it.
   const std::string file = DiskFileName(settings.targetDrive, entry);
-  WriteHighlighted(3, 22, " Erase " + file + " and entry confirm ? ");
+  const std::string before = " Erase ";
+  const std::string after = " and entry confirm ? ";
+  WriteHighlighted(3, 22, before + ShownPath(file, kPromptRoom - before.size() - after.size()) + after);
   const YesNo answer = AskYesNo(true);
   key = KeyOf(answer);
   if (answer == YesNo::kYes) {

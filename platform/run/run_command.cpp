@@ -29,6 +29,7 @@ namespace {
 TerminalHandOver suspendHook = nullptr;
 TerminalHandOver resumeHook = nullptr;
 TerminalHandOver clearHook = nullptr;
+TerminalTextHook textHook = nullptr;
 
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
@@ -149,18 +150,27 @@ int StatusForExecErrno(int err) {
 
 // The terminal's own screen comes back when the renderer hands it over; it is cleared, as the
 // program cleared its screen for the shell, and the lines the program wrote there (its "type
-// EXIT" notice) are shown as plain text above the prompt.
+// EXIT" notice) are shown above the prompt in their colours.
 void ShowScreenText() {
   if (clearHook) clearHook();
   const Screen& screen = TheScreen();
+  const auto blank = [&](int col, int row) { return screen.Get(col, row).ch == ' ' || screen.Get(col, row).ch == 0; };
   int last = 0;
   for (int row = 1; row <= kScreenRows; ++row)
     for (int col = 1; col <= kScreenCols; ++col)
-      if (screen.Get(col, row).ch != ' ' && screen.Get(col, row).ch != 0) last = row;
+      if (!blank(col, row)) last = row;
   for (int row = 1; row <= last; ++row) {
-    std::string line = screen.RowText(row);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    std::printf("%s\n", line.c_str());
+    int end = kScreenCols;
+    while (end > 0 && blank(end, row)) --end;
+    // Runs of one attribute each.
+    for (int col = 1; col <= end;) {
+      const uint8_t attr = screen.Get(col, row).attr;
+      std::string run;
+      for (; col <= end && screen.Get(col, row).attr == attr; ++col) AppendUtf8(run, Cp437ToUnicode(screen.Get(col, row).ch));
+      if (textHook) textHook(run, attr);
+      else std::fputs(run.c_str(), stdout);
+    }
+    std::fputc('\n', stdout);
   }
   std::fflush(stdout);
 }
@@ -308,6 +318,8 @@ void SetTerminalHandOverHooks(TerminalHandOver suspend, TerminalHandOver resume)
 }
 
 void SetTerminalClearHook(TerminalHandOver clear) { clearHook = clear; }
+
+void SetTerminalTextHook(TerminalTextHook write) { textHook = write; }
 
 int RunCommand(const CommandLine& command) {
   std::vector<bool> dosPaths;

@@ -43,3 +43,8 @@ void SetTerminalHandOverHooks(TerminalHandOver suspend, TerminalHandOver resume)
 // The hook that clears the terminal's own screen once it is handed over, so the shell starts
 // on a clear screen with the program's notice at the top; a no-op headless.
 void SetTerminalClearHook(TerminalHandOver clear);
+// The hook that writes a run of text on the handed-over terminal in the colours of a DOS
+// attribute (and back to plain after it), so the notice keeps its colours; headless the text
+// goes out plain.
+using TerminalTextHook = void (*)(const std::string& utf8, uint8_t attr);
+void SetTerminalTextHook(TerminalTextHook write);

@@ -235,6 +235,37 @@ void ClearHook() {
   }
 }
 void ResumeHook() { TerminalResume(); }
+
+// A capability with one number, sent; nothing when the terminal lacks it.
+void SendCapability(const char* name, int value) {
+  const char* capability = tigetstr(const_cast<char*>(name));
+  if (capability == nullptr || capability == reinterpret_cast<char*>(-1)) return;
+  std::fputs(tiparm(capability, value), stdout);
+}
+
+void SendCapability(const char* name) {
+  const char* capability = tigetstr(const_cast<char*>(name));
+  if (capability != nullptr && capability != reinterpret_cast<char*>(-1)) std::fputs(capability, stdout);
+}
+
+// Text on the handed-over terminal in the colours of a DOS attribute, as the renderer shows it.
+void TextHook(const std::string& utf8, uint8_t attr) {
+  const int fg = attr & 0x0F;
+  const int bg = (attr >> 4) & 0x07;
+  if (colourMode == ColourMode::kSixteen) {
+    SendCapability("setaf", kDosToCurses[fg & 7] + (fg >= 8 ? 8 : 0));
+    SendCapability("setab", kDosToCurses[bg]);
+  } else if (colourMode == ColourMode::kEight) {
+    if (fg >= 8) SendCapability("bold");
+    SendCapability("setaf", kDosToCurses[fg & 7]);
+    SendCapability("setab", kDosToCurses[bg]);
+  } else if (fg >= 8) {
+    SendCapability("bold");
+  }
+  if (attr & 0x80) SendCapability("blink");
+  std::fputs(utf8.c_str(), stdout);
+  SendCapability("sgr0");
+}
 }  // namespace
 
 bool TerminalStart(std::string& error) { return TerminalStartOn(stdin, stdout, error); }
@@ -308,6 +339,7 @@ bool TerminalStartOn(FILE* in, FILE* out, std::string& error) {
   SetScreenFlushHook(FlushHook);
   SetTerminalHandOverHooks(SuspendHook, ResumeHook);
   SetTerminalClearHook(ClearHook);
+  SetTerminalTextHook(TextHook);
   sentValid = false;
   lastCursorMode = -1;
   TerminalFlush();
@@ -324,6 +356,7 @@ void TerminalRestore() {
   SetScreenFlushHook(nullptr);
   SetTerminalHandOverHooks(nullptr, nullptr);
   SetTerminalClearHook(nullptr);
+  SetTerminalTextHook(nullptr);
   if (!suspended) {
     mousemask(0, nullptr);
     curs_set(1);

@@ -240,11 +240,16 @@ TEST_F(ExternalToolsTest, VieWListsAnArchiveIntoTheListingFileAndShowsIt) {
     ExpectNothingLeftOrTouched();
   }
 
-  // A lister that is not there says so instead of showing an empty listing.
+  // A lister that is not there says so instead of showing an empty listing, in the menu
+  // frame the screen had, as the notices of <SPACE> stand.
   settings.zipPath = "NOSUCH.EXE";
   dir_.Write("log.txt", "");
+  TheScreen().WriteString(1, 21, "the frame's top", 0x07);
+  TheScreen().WriteString(1, 24, "the frame's bottom", 0x07);
   RunUntilKeysEnd([] { ListArchive("A:\\DOCS\\PACK.ZIP", false); });
   EXPECT_EQ(Trimmed(ScreenText(2, 22, 78)), "2");
+  EXPECT_EQ(ScreenText(1, 21, 15), "the frame's top");
+  EXPECT_EQ(ScreenText(1, 24, 18), "the frame's bottom");
   EXPECT_EQ(Log(), "");
   Press({keys::kEnter});
   ListArchive("A:\\DOCS\\PACK.ZIP", false);

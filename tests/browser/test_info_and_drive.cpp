@@ -1,6 +1,10 @@
 // The information window's texts and places for each kind of entry, and the drive prompt.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "browser/browse.h"
 #include "browser/browser_state.h"
 #include "browser/disk_path.h"
 #include "browser/info_panel.h"
@@ -92,6 +96,42 @@ TEST_F(InfoTest, WhatEachKindOfEntryShows) {
       for (const auto& [col, text] : texts) wanted.replace(static_cast<size_t>(col - 33), text.size(), text);
       EXPECT_EQ(CellChars(33, row, 47), wanted) << c.what << ", row " << row;
     }
+  }
+}
+
+TEST_F(InfoTest, FiguresWiderThanDosHadStayInTheirFields) {
+  // Counts and byte figures no DOS disk had: each field is written over what a wider figure
+  // left there before, and none runs over the next label.
+  CatalogNode* volume = Volume("WORK:", 42, "GAMES");
+  CatalogNode* file = Entry(Listing(volume, "WORK:"), "BIG.ISO", 0x20, 1);
+  const struct {
+    const char* what;
+    std::function<void()> show;
+    int col, row;
+    std::string text;  // what the row shows from col on
+  } cases[] = {
+      {"a list of one after one of ten million entries",
+       [&] {
+         TheScreen().WriteString(1, 1, "     Entries: 10000000    ", ScreenAttr());
+         NodeList& list = ListOf({file});
+         RunUntilKeysEnd([&] { BrowseList(list, 1, 1); });
+       },
+       1, 1, "     Entries: 1" + std::string(20, ' ')},
+      {"a free space of 999,999,999,999 bytes", [&] { volume->bytes = 999999999999.0; Show(volume); },
+       33, 7, "Free Space:  999999999999Category: GAMES"},
+      {"a free space of a terabyte", [&] { volume->bytes = 1e12; Show(volume); },
+       33, 7, "Free Space:  976562500 KBCategory: GAMES"},
+      {"a free space of 20 PiB", [&] { volume->bytes = 20.0 * 1024 * 1024 * 1024 * 1024 * 1024; Show(volume); },
+       33, 7, "Free Space:  20971520 GB Category: GAMES"},
+      {"a file of a petabyte", [&] { file->bytes = 1e15; Show(file); },
+       33, 7, "Size  : 1000000000000000 Category: GAMES"},
+      {"a file of 1e300 bytes (a hand-made catalogue)", [&] { file->bytes = 1e300; Show(file); },
+       33, 7, "Size  : " + std::string(17, '*') + "Category: GAMES"},
+  };
+  for (const auto& c : cases) {
+    TheScreen() = Screen();
+    c.show();
+    EXPECT_EQ(ScreenText(c.col, c.row, static_cast<int>(c.text.size())), c.text) << c.what;
   }
 }
 

@@ -61,19 +61,22 @@ class RemovalTest : public BrowserScreenTest {
 };
 
 // The file Kill names is built from the listing path, every ":" of a path volume taken out,
-// and the whole of it is erased, however long it is.
+// and the whole of it is erased, however long it is; a path too long for the prompt row is
+// shown with its middle left out, so the file's name and the question stay in sight.
 TEST_F(RemovalTest, KillNamesTheFileOnTheChosenDriveAndErasesIt) {
   const std::string deep = "LEVEL01\\LEVEL02\\LEVEL03\\LEVEL04\\LEVEL05\\LEVEL06\\LEVEL07\\LEVEL08\\LEVEL09\\LEVEL10";
   const struct {
     const char* volume;
     std::string listing;
-    std::string file;  // as the prompt names it
-    std::string host;  // where it is on the disk
+    std::string file;   // the file erased
+    std::string host;   // where it is on the disk
+    std::string shown;  // as the prompt names it
   } cases[] = {
-      {"WORK:", "WORK:\\DOCS", "B:\\DOCS\\README.TXT", "DOCS/README.TXT"},
-      {"WORK:", "WORK:", "B:\\README.TXT", "README.TXT"},
-      {"C:\\UTIL:", "C:\\UTIL:\\SUB", "B:\\UTIL\\SUB\\README.TXT", "UTIL/SUB/README.TXT"},
-      {"WORK:", "WORK:\\" + deep, "B:\\" + deep + "\\README.TXT", ""},
+      {"WORK:", "WORK:\\DOCS", "B:\\DOCS\\README.TXT", "DOCS/README.TXT", "B:\\DOCS\\README.TXT"},
+      {"WORK:", "WORK:", "B:\\README.TXT", "README.TXT", "B:\\README.TXT"},
+      {"C:\\UTIL:", "C:\\UTIL:\\SUB", "B:\\UTIL\\SUB\\README.TXT", "UTIL/SUB/README.TXT", "B:\\UTIL\\SUB\\README.TXT"},
+      {"WORK:", "WORK:\\" + deep, "B:\\" + deep + "\\README.TXT", "",
+       "B:\\...\\LEVEL07\\LEVEL08\\LEVEL09\\LEVEL10\\README.TXT"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.listing);
@@ -90,8 +93,8 @@ TEST_F(RemovalTest, KillNamesTheFileOnTheChosenDriveAndErasesIt) {
     KillOnDriveB();
     Browse();
     EXPECT_EQ(ScreenText(3, 20, 26), "DEFAULT Target Drive is B:");
-    const std::string prompt = " Erase " + c.file + " and entry confirm ? ";
-    EXPECT_EQ(Trimmed(ScreenText(3, 22, 77)), Trimmed(prompt.substr(0, 77))) << "the row shows what fits";
+    EXPECT_EQ(Trimmed(ScreenText(3, 22, 77)), " Erase " + c.shown + " and entry confirm ?");
+    EXPECT_EQ(ScreenText(80, 22, 1), "\u2551") << "the frame stays";
     EXPECT_EQ(ScreenText(35, 23, 3), "Yes");
 
     KillOnDriveB();

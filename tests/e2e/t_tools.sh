@@ -85,6 +85,8 @@ send o
 wait_for 'Type "EXIT" To Return To Dorvane'
 wait_for '$ [Dorvane]'
 row 1 | grep -qF '                         Type "EXIT"' || fail "the notice is not at column 25 of the first row"
+tmux -L "$E2E_SOCKET" capture-pane -e -p -t "$E2E_SESSION" | sed -n 1p | grep -qE $'\e\\[(91|1;31)m Type "EXIT"' \
+  || fail "the notice is not in light red"
 send -l 'echo "prompt is $PROMPT."'
 send Enter
 wait_for "prompt is [Dorvane] ."
