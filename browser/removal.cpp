@@ -64,7 +64,9 @@ void KillEntry(BrowserLevel& level, KeyWord& key) {
   WriteHighlighted(3, 22, before + ShownPath(file, kPromptRoom - before.size() - after.size()) + after);
   const YesNo answer = AskYesNo(true);
   key = KeyOf(answer);
-  if (answer == YesNo::kYes) {
+  // A directory is never erased, as on DOS: what stands at its name now (a link in its place)
+  // is not the directory the catalogue lists, whose listing would be left without its entry.
+  if (answer == YesNo::kYes && !(entry.attr & attrs::kDirectory)) {
     EraseNamedFile(file);
     // A file that is not there, a directory or a write-protected disk: nothing changes.
     if (IoResult() == 0) MarkRemoved(entry);

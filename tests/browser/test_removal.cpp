@@ -153,9 +153,13 @@ TEST_F(RemovalTest, KillAnswersAndFilesThatCannotGo) {
       {"no such file on the disk", "GONE.TXT", 0x20},
       {"a directory", "SUB", 0x10},
       {"a member of an archive", "READ.ME", 0x20},
+      // A link in the directory's place is not the directory the catalogue lists under it.
+      {"a directory that became a link", "LINKED", 0x10},
   };
   disk_.Write("DOCS/SUB/X", "x");
   disk_.Write("DOCS/PACK.ZIP", "zip");
+  TempDir elsewhere;
+  fs::create_directory_symlink(elsewhere.Path(), disk_ / "DOCS/LINKED");
   for (const auto& s : stays) {
     SCOPED_TRACE(s.what);
     NewCatalog();
@@ -171,6 +175,7 @@ TEST_F(RemovalTest, KillAnswersAndFilesThatCannotGo) {
     EXPECT_EQ(ScreenText(3, 22, 3), "pg\xE2\x86\x91") << "no box, the command menu";
   }
   EXPECT_TRUE(fs::exists(disk_ / "DOCS/SUB/X"));
+  EXPECT_TRUE(fs::is_symlink(disk_ / "DOCS/LINKED"));
   EXPECT_TRUE(fs::exists(disk_ / "DOCS/PACK.ZIP"));
 }
 
