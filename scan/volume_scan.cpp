@@ -1,6 +1,7 @@
 #include "scan/volume_scan.h"
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -122,10 +123,33 @@ struct Listed {
   uint32_t entry;
 };
 
+// The walk notes a directory it could not list while its parent's listing stands: none is
+// below another, so each counts.
 void NoteUnlisted(Walk& walk, const std::string& path) {
+  unlistedDirectories.met.emplace_back(path, walk.listingsMade);
   if (unlistedDirectories.count++ == 0) {
     unlistedDirectories.first = path;
     unlistedDirectories.firstOrder = walk.listingsMade;
+  }
+}
+
+// Counts again those met with no other above them, and takes the first of them.
+void RecountUnlisted() {
+  UnlistedDirectories& u = unlistedDirectories;
+  std::set<std::string> all;
+  for (const auto& [path, order] : u.met) all.insert(path);
+  const auto below = [&](const std::string& path) {
+    for (size_t cut = path.rfind('\\'); cut != std::string::npos && cut > 0; cut = path.rfind('\\', cut - 1))
+      if (all.count(path.substr(0, cut))) return true;
+    return false;
+  };
+  u.count = 0;
+  for (const auto& [path, order] : u.met) {
+    if (below(path)) continue;
+    if (u.count++ == 0 || order < u.firstOrder) {
+      u.first = path;
+      u.firstOrder = order;
+    }
   }
 }
 
@@ -281,12 +305,8 @@ void DropUnfitListings(CatalogNode* volume) {
   for (size_t i = listings.size(); i-- > 0;) {
     CatalogNode* l = listings[i];
     if (nameLength + l->CommentView().size() <= kMaxListingPath) continue;
-    const size_t order = listings.size() - 1 - i;
-    if (unlistedDirectories.count == 0 || order < unlistedDirectories.firstOrder) {
-      unlistedDirectories.first = l->CommentText();
-      unlistedDirectories.firstOrder = order;
-    }
-    ++unlistedDirectories.count;
+    unlistedDirectories.met.emplace_back(l->CommentText(), listings.size() - 1 - i);
     FreeSubtree(l);
   }
+  RecountUnlisted();
 }

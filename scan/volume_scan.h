@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/catalog_node.h"
@@ -29,10 +30,13 @@ void ListDirectory(CatalogNode* listing);
 // What the last read could not catalogue: directories (and archives) that could not be opened
 // or read, or whose listing path would be longer than kMaxListingPath. They stay as entries of
 // their parent; the read-disks dialog tells how many there were and which the walk met first.
+// One that lies below another not listed is not counted: a chain too deep to list is one.
 struct UnlistedDirectories {
   uint32_t count = 0;
   std::string first;      // its path relative to the volume's root
   size_t firstOrder = 0;  // listings made before the walk met it
+  // Each one met, with its order: the count is of those with no other above them.
+  std::vector<std::pair<std::string, size_t>> met;
 };
 extern UnlistedDirectories unlistedDirectories;
 

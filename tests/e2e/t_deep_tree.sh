@@ -27,7 +27,7 @@ to_main_menu
 open_read_disks
 send Enter
 wait_row 8 "Last Vol. Read: DEEP"
-row 14 | grep -qF "Not listed: 2 directories, first DEEP:\\CHA..." || fail "what was not listed is not told"
+row 14 | grep -qF "Not listed: 1 directory, DEEP:\\CHAIN\\C..." || fail "what was not listed is not told"
 row 13 | grep -qF "Press <ENTER> To Begin Reading Source Diskette" || fail "the prompt moved"
 send Escape
 wait_row 20 "Main Menu"
@@ -56,7 +56,9 @@ row 4 | grep -qF "Path  : \\LE" || fail "the information window does not show th
 send k
 wait_for "DEFAULT Target Drive is A:"
 send Enter
-wait_row 22 "Erase A:\\LE"
+# The path too long for the row keeps its drive and its end: the file's name and the question.
+wait_row 22 "Erase A:\\...\\LE"
+row 22 | grep -qE 'TH[0-9A-F]+~1\.TXT and entry confirm \?' || fail "the confirmation does not name the file"
 send y
 wait_for "»DELETED«"
 [ -z "$(find "$disk" -name 'The deepest file.txt')" ] || fail "Kill left the deepest file"

@@ -390,7 +390,8 @@ class DeepChain {
 TEST_F(DialogTest, WhatCouldNotBeListedIsToldInTheFrameUntilTheNextRead) {
   // A listing path holds 4096 characters, the volume's name included. Level 456 of the chain
   // (4104 characters below the root) fits behind no name and is never entered; behind WORK:
-  // level 455 (4095) no longer fits either, level 454 (4086) does.
+  // level 455 (4095) no longer fits either, level 454 (4086) does. The chain is one directory
+  // not listed, level 455, with all below it.
   DeepChain chain(disk.Path(), 457);
   Key(keys::kEnter);
   EXPECT_THROW(ReadDisksDialog(), KeysExhausted);  // the dialog waits, drawn again
@@ -401,7 +402,7 @@ TEST_F(DialogTest, WhatCouldNotBeListedIsToldInTheFrameUntilTheNextRead) {
   EXPECT_EQ(longest, 5 + DeepChain::Path(454).size());
   EXPECT_NE(FindByPath("WORK:" + DeepChain::Path(454)), nullptr);
   // The path shown is cut in its middle, to fit the row; the listing itself is whole.
-  const std::string told = "Not listed: 2 directories, first WORK:\\D23...\\D2345678";
+  const std::string told = "Not listed: 1 directory, WORK:\\D234567...5678\\D2345678";
   ASSERT_EQ(told.size(), 54u);
   EXPECT_EQ(lastReadUnlisted, told);
   EXPECT_EQ(ScreenText(13, 14, 54), told);
@@ -415,7 +416,15 @@ TEST_F(DialogTest, WhatCouldNotBeListedIsToldInTheFrameUntilTheNextRead) {
   ASSERT_NE(FindChild("ELEVENCHARS:", catalog.root), nullptr);
   EXPECT_NE(FindByPath("ELEVENCHARS:" + DeepChain::Path(453)), nullptr);
   EXPECT_EQ(FindByPath("ELEVENCHARS:" + DeepChain::Path(454)), nullptr);
-  EXPECT_EQ(lastReadUnlisted, "Not listed: 3 directories, first ELEVENCHA...\\D2345678");
+  EXPECT_EQ(lastReadUnlisted, "Not listed: 1 directory, ELEVENCHARS:\\...5678\\D2345678");
+
+  // A second chain is a second directory not listed; the first met is named.
+  FreeSubtree(FindChild("ELEVENCHARS:", catalog.root));
+  std::filesystem::create_directory(disk / "OTHER");
+  DeepChain other(disk / "OTHER", 457);
+  Key(keys::kEnter);
+  EXPECT_THROW(ReadDisksDialog(), KeysExhausted);
+  EXPECT_EQ(lastReadUnlisted, "Not listed: 2 directories, first ELEVENCHA...\\D2345678");
 }
 
 TEST_F(DialogTest, ADirectoryThatCannotBeEnteredIsToldAndTheNextReadClearsIt) {
