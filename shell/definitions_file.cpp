@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* kPrinterMarker = "PRINTER_SETUP_STRING";
+constexpr uint64_t kMostReadOfDefinitions = uint64_t{1} << 20;
 constexpr uint8_t kEndOfFile = 26;
 
 // Reads the values of a definitions file the way the DOS text services do. Once a bad number
@@ -147,6 +148,9 @@ void ReadDefinitions(const std::string& name) {
   TextFile file;
   file.Assign(name);
   file.Reset();
+  // The 106 lines hold a few thousand characters at most; what lies past far more than that (a
+  // file of gigabytes at the name) is never read, as if the file ended there.
+  file.EndReadingAfter(kMostReadOfDefinitions);
   // A missing or unreadable file is silent: the settings keep their values.
   if (IoResult() == 0) {
     DefinitionsReader reader(file);

@@ -60,6 +60,7 @@ void TextFile::Open(const char* mode) {
     if (!file_) SetIoResult(kTooManyOpenFiles);
     writing_ = false;
     eofMark_ = false;
+    readLeft_ = UINT64_MAX;
     return;
   }
   if (!HostFor(dosName_, hostPath_)) return;
@@ -176,7 +177,7 @@ bool TextFile::WriteReady() {
 }
 
 int TextFile::Get() {
-  if (!file_ || eofMark_) return -1;
+  if (!file_ || eofMark_ || readLeft_ == 0) return -1;
   int c = getc_unlocked(file_);
   if (c == EOF) {
     if (ferror(file_)) {
@@ -189,12 +190,16 @@ int TextFile::Get() {
     eofMark_ = true;  // nothing after the mark is text
     return -1;
   }
+  --readLeft_;
   return c;
 }
 
 int TextFile::Peek() {
   int c = Get();
-  if (c >= 0) ungetc(c, file_);
+  if (c >= 0) {
+    ungetc(c, file_);
+    ++readLeft_;
+  }
   return c;
 }
 

@@ -44,6 +44,9 @@ class TextFile {
   double ReadReal();
   bool Eof();  // at the end of the file (or at the 0x1A mark)
   bool Eoln();
+  // The text of the file open for reading ends after bytes more bytes, as at the 0x1A mark: a
+  // reader of a format that holds so much at most never reads on through a file of gigabytes.
+  void EndReadingAfter(uint64_t bytes) { readLeft_ = bytes; }
 
   void Write(const std::string& text);
   void WriteLine(const std::string& text);  // text + CR LF
@@ -63,6 +66,7 @@ class TextFile {
   FILE* file_ = nullptr;
   bool writing_ = false;
   bool eofMark_ = false;
+  uint64_t readLeft_ = UINT64_MAX;
   std::string scratch_;  // RewriteWhole: the scratch file written, and what it replaces
   std::string target_;
   bool targetExists_ = false;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -349,6 +350,34 @@ TEST_F(DefinitionsFileTest, BadNumberLeaves106PendingAndEveryLaterValueEmpty) {
   EXPECT_EQ(settings.currentCategory, 1);
   EXPECT_EQ(BarAttr, 0);
   DiscardIoResult();
+}
+
+// Bytes this process has read from files so far.
+uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+TEST_F(DefinitionsFileTest, AFileOfGigabytesIsReadNoFurtherThanTheFormatReaches) {
+  // The first colour's line runs on for 64 MiB (a hole, read as zero bytes) before the next
+  // colour: the reading ends before it, as a file that ends early.
+  dir.Write("BIG.DEF", "MY.CAT\r\n4");
+  {
+    std::fstream file((dir / "BIG.DEF").string(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(64 << 20);
+    file << "\r\n7\r\n";
+  }
+  const uint64_t before = BytesRead();
+  ReadDefinitions("C:\\BIG.DEF");
+  EXPECT_LT(BytesRead() - before, uint64_t{4} << 20) << "read on through the long line";
+  EXPECT_EQ(settings.catalogFile, "MY.CAT");
+  EXPECT_EQ(settings.colors[0], 4);
+  EXPECT_EQ(settings.colors[1], 0) << "the lines past the limit read as at the end";
+  EXPECT_EQ(PendingIoResult(), 0);
 }
 
 TEST_F(DefinitionsFileTest, ShortFileGivesEmptyValuesWithoutAnError) {
