@@ -9,6 +9,7 @@
 struct CatalogReadResult {
   bool opened = false;     // false: the file could not be opened and the tree is as it was
   int ioCode = 0;          // the I/O or format code (106) that stopped the reading, 0 for none
+  int openCode = 0;        // not opened: why (2 no such file, 5 not a file that can be read)
   bool memoryLow = false;  // the reading stopped at the memory guard
   uint64_t nodesRead = 0;
   explicit operator bool() const { return opened; }
@@ -20,9 +21,9 @@ struct CatalogReadResult {
 enum class NodeLineRoads : uint8_t { kFastFirst, kCarefulOnly };
 
 // Reads the file dosName into `catalog`: the root's children, recursively, in file order.
-// A file that cannot be opened is not read (its pending code is taken). Otherwise the reading
-// goes on until the end, an I/O or format error, or memory running short (322 bytes or less
-// free before a node). A file that ends before its tree does (in the middle of a node line, or
+// A file that cannot be opened is not read (its pending code is taken into openCode). Otherwise
+// the reading goes on until the end, an I/O or format error, or memory running short (322
+// bytes or less free before a node). A file that ends before its tree does (in the middle of a node line, or
 // where a flag promised a node or a comment) or goes on after it is damaged: the format error
 // (106). An empty file is an empty catalogue. `catalog.catalogIoError` and `catalog.memoryLow`
 // say what stopped it, and the partly read tree is still there for the caller to discard

@@ -412,7 +412,7 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
   file.Assign(dosName);
   file.ResetReadOnly();
   if (IoPending() || !file.IsOpen()) {
-    DiscardIoResult();
+    result.openCode = IoResult();
     return result;
   }
   result.opened = true;

@@ -245,15 +245,22 @@ bool ReadCatalog(int c, int r) {
       if (UsableName(name)) catalog.fileName = UpperCaseWhole(name);
       ShowFileName(c, r);
       const FileIdentity before = IdentityOfFile(catalog.fileName);
-      const bool opened = ReportCatalogRead(ReadCatalogNodes(
+      const CatalogReadResult read = ReadCatalogNodes(
           catalog.fileName,
           [c, r] { TheScreen().WriteString(c + 10, r + 5, "Reading catalog from disk...", WindowAttr()); },
-          [](uint64_t) { MemoryFreeDisplay(); }));
+          [](uint64_t) { MemoryFreeDisplay(); });
       // The file as it was read: a later Write sees whether another program has changed it.
       RememberCatalogFile(catalog.fileName, IdentityAcross(before, IdentityOfFile(catalog.fileName)));
-      if (opened) {
+      if (ReportCatalogRead(read)) {
         result = true;
         break;
+      }
+      // Something stands at the name that cannot be read as a file (a FIFO, a directory, a
+      // device, a file its owner may not read): refused, since a new catalogue of that name
+      // could only be written over it, or not at all. The name is asked for again.
+      if (read.openCode == kAccessDenied) {
+        IoErrorBox(read.openCode);
+        continue;
       }
       TheScreen().WriteString(c + 15, r + 5, "New File? ", WindowAttr());
       if (AskYesNo(false) == YesNo::kYes) {

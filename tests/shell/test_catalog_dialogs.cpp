@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -121,6 +122,33 @@ TEST_F(CatalogDialogs, NewFileNoReturnsToTheNamePrompt) {
   Keys().Add(keys::kEsc);
   EXPECT_FALSE(ReadCatalog(kCol, kRow));
   EXPECT_EQ(catalog.fileName, "MYCAT.CAT");
+}
+
+TEST_F(CatalogDialogs, ReadRefusesANameThatIsThereButIsNoFile) {
+  // A new catalogue under such a name could never be written: the box, then the name again.
+  const struct {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> plant;
+  } cases[] = {
+      {"a FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"a directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    c.plant(dir / "MYCAT.CAT");
+    Keys().Add(keys::kEnter);
+    EXPECT_TRUE(RunsOutOfKeys([] { ReadCatalog(kCol, kRow); }));
+    EXPECT_NE(ScreenText(2, 22, 78).find("ACCESS DENIED"), std::string::npos) << ScreenText(2, 22, 78);
+    EXPECT_EQ(ScreenText(kCol + 15, kRow + 5, 10), std::string(10, ' ')) << "no New File?";
+    SetUp();
+    c.plant(dir / "MYCAT.CAT");
+    Keys().Add(keys::kEnter);
+    Keys().Add(keys::kEnter);  // the box's key
+    Keys().Add(keys::kEsc);    // the name prompt again
+    EXPECT_FALSE(ReadCatalog(kCol, kRow));
+    EXPECT_EQ(Keys().Remaining(), 0u);
+  }
 }
 
 TEST_F(CatalogDialogs, ANameTypedInReadIsUpperCased) {
