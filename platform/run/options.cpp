@@ -180,6 +180,11 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
       options.dumpScreenFile = value;
     }
   }
+  // The screen is written when the keys run out: there is no such moment with a terminal.
+  if (!options.dumpScreenFile.empty() && options.keysFile.empty() && !options.help && !options.version) {
+    error = "--dump-screen needs --keys FILE: the screen is written when the keys run out";
+    return false;
+  }
   return true;
 }
 

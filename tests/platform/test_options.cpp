@@ -89,6 +89,7 @@ TEST(Options, UnknownOrMalformedAreRefusedWithOneLine) {
       {"--printer", ""},
       {"--keys"},
       {"--dump-screen="},
+      {"--dump-screen", "out.txt"},  // without --keys
       {"--help=yes"},
       {"--changer"},
       {"--changer", "A"},
@@ -101,6 +102,9 @@ TEST(Options, UnknownOrMalformedAreRefusedWithOneLine) {
     EXPECT_FALSE(p.error.empty()) << Join(args);
     EXPECT_EQ(p.error.find('\n'), std::string::npos) << Join(args) << ": " << p.error;
   }
+  // The screen dump says what it needs: it is written when the keys run out.
+  EXPECT_NE(Parse({"--dump-screen", "out.txt"}).error.find("--keys"), std::string::npos);
+  EXPECT_TRUE(Parse({"--dump-screen", "out.txt", "--keys", "run.keys"}).ok);
 }
 
 TEST(Options, UsageNamesEveryOption) {
