@@ -4,6 +4,7 @@
 
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
+#include "platform/text/dos_path.h"
 #include "report/catalog_report.h"
 #include "report/printer_output.h"
 #include "ui/frame.h"
@@ -126,7 +127,8 @@ void BuildPrintDialogMenus() {
 void ResetPrintDialogRunState() { setupError = false; }
 
 std::string DefaultListFileName(const std::string& catalogName) {
-  const size_t slash = catalogName.rfind('\\');
+  // DOS takes "/" between the parts of a path as well (a host path given on the command line).
+  const size_t slash = catalogName.find_last_of(kDosSeparators);
   std::string name = slash == std::string::npos ? catalogName : catalogName.substr(slash + 1);
   const size_t dot = name.find('.');
   if (dot != std::string::npos) name.resize(dot);

@@ -78,6 +78,8 @@ TEST(ListFileNames, MadeOfWhatWasTyped) {
   const std::pair<std::string, std::string> defaults[] = {
       {"C:\\CAT\\DVLOG.CAT", "DVLOG.LST"}, {"DVLOG.CAT", "DVLOG.LST"}, {"NOEXT", "NOEXT.LST"},
       {"A:\\X.Y.Z", "X.LST"}, {"C:\\DIR.D\\CAT", "CAT.LST"},
+      // A host path from the command line, "/" between its parts as DOS takes it too.
+      {"/HOME/ME/MY.DIR/CAT.CAT", "CAT.LST"}, {"C:\\CATS/OLD.V1\\DISKS.CAT", "DISKS.LST"},
   };
   for (const auto& [catalogName, name] : defaults) EXPECT_EQ(DefaultListFileName(catalogName), name) << catalogName;
 }
