@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -27,7 +28,10 @@ bool installed = false;
 struct sigaction previous[NSIG];
 std::atomic<SignalRestoreHook> restoreHook{nullptr};
 
-// A slot is free (0), being filled (1) or holds a path the handler may remove (2).
+// A slot is free (0), holds a path the handler may remove (2), or is being filled by the
+// thread whose id is minus its state: a scratch entry being made there, which a handler on
+// another thread waits for.
+constexpr int kReady = 2;
 struct ScratchSlot {
   std::atomic<int> state{0};
   pid_t owner = 0;
@@ -144,12 +148,14 @@ void EndAsSignal(int sig) {
 }
 
 namespace {
-// Takes a free slot and fills it; the handler leaves it alone until its state is 2.
+int ThreadMark() { return -static_cast<int>(syscall(SYS_gettid)); }
+
+// Takes a free slot and fills it; the handler leaves it alone until its state is kReady.
 int Reserve(int parentFd, const std::string& path) {
   if (path.empty() || path.size() >= PATH_MAX) return -1;
   for (int i = 0; i < kScratchPathSlots; ++i) {
     int expected = 0;
-    if (!slots[i].state.compare_exchange_strong(expected, 1)) continue;
+    if (!slots[i].state.compare_exchange_strong(expected, ThreadMark())) continue;
     std::memcpy(slots[i].path, path.c_str(), path.size() + 1);
     slots[i].parentFd = parentFd;
     slots[i].owner = getpid();
@@ -160,7 +166,7 @@ int Reserve(int parentFd, const std::string& path) {
 
 int Claim(int parentFd, const std::string& path) {
   const int slot = Reserve(parentFd, path);
-  if (slot >= 0) slots[slot].state.store(2);
+  if (slot >= 0) slots[slot].state.store(kReady);
   return slot;
 }
 
@@ -196,7 +202,7 @@ ScratchMaking::ScratchMaking(int parentFd, const std::string& name) {
 int ScratchMaking::Made() {
   if (slot_ < 0) return -1;
   made_ = true;
-  slots[slot_].state.store(2);
+  slots[slot_].state.store(kReady);
   return slot_;
 }
 
@@ -215,8 +221,14 @@ void UnregisterScratchPath(int slot) {
 void RemoveScratchPaths() {
   // A child between fork and exec shares the slots but owns none of the files.
   const pid_t self = getpid();
+  const int mine = ThreadMark();
   for (ScratchSlot& slot : slots) {
-    if (slot.state.load() != 2 || slot.owner != self) continue;
+    // An entry another thread is making (one system call, with its own signals held off) is
+    // waited for, a few seconds at most, so that it is removed once made.
+    const int state = slot.state.load();
+    if (state < 0 && state != mine)
+      for (long spin = 0; spin < (1L << 22) && slot.state.load() == state; ++spin) sched_yield();
+    if (slot.state.load() != kReady || slot.owner != self) continue;
     if (slot.parentFd >= 0) {
       RemoveTreeAt(slot.parentFd, slot.path, 1);
     } else {

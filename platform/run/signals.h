@@ -41,8 +41,8 @@ int RegisteredScratchPaths();
 // says the entry is there; signals are held off from the one to the other (a system call or
 // two). So a signal never finds a file of ours unclaimed, and a name that turned out to be
 // taken (someone else's file, EEXIST) is let go without ever being the handler's to remove.
-// The threads the program starts block every signal (the write-behind writer does), so no
-// handler runs elsewhere meanwhile. Gone without Made: nothing was made, the slot is free.
+// A handler that runs on another thread meanwhile waits for the outcome. Gone without Made:
+// nothing was made, the slot is free.
 class ScratchMaking {
  public:
   // A file at hostPath.

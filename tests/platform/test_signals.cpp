@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dos_fixture.h"
@@ -488,4 +489,31 @@ TEST_F(DosDrive, ASignalAtAnyCallOfAFileBeingMadeLeavesNoScratchEntry) {
       if (testing::Test::HasFailure()) return;
     }
   }
+}
+
+TEST_F(DosDrive, ASignalTakenOnAnotherThreadWaitsForTheScratchEntryBeingMade) {
+  // The signal lands on a thread that takes signals while the main one has made its scratch
+  // file and not yet said so: the handler waits for the claim and removes the file.
+  const fs::path scratch = dir / "DVMAKING.$$$";
+  int ready = -1;
+  pid_t pid = Spawn([&](int fd) {
+    InstallSignalHandlers();
+    std::thread other([] {
+      for (;;) pause();
+    });
+    ScratchMaking making(scratch.string());
+    if (!making.Reserved()) _exit(96);
+    const int file = open(scratch.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0) _exit(97);
+    pthread_kill(other.native_handle(), SIGTERM);
+    // (Only the order matters: a handler that did not wait would have ended the run by now.)
+    usleep(200000);
+    making.Made();
+    close(fd);
+    for (;;) pause();
+  }, ready);
+  close(ready);
+  const int status = WaitFor(pid, 10000);
+  EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << Describe(status);
+  EXPECT_FALSE(fs::exists(scratch)) << "the file made meanwhile was left";
 }
