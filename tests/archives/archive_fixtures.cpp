@@ -110,10 +110,29 @@ TreeOutcome CatalogueArchiveTree(const std::filesystem::path& dir, const std::st
   return out;
 }
 
+namespace {
+
+// A word for /bin/sh that stands for exactly text, whatever it holds.
+std::string ShellWord(const std::string& text) {
+  std::string word = "'";
+  for (char ch : text) word += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return word + "'";
+}
+
+}  // namespace
+
 bool BsdtarListing(const std::filesystem::path& file, std::vector<ListedMember>& members, bool* opened) {
-  const std::string errors = file.string() + ".bsdtar-errors";
+  // What bsdtar says goes to a file of this test's own, never beside the archive: the archive may
+  // lie in a shared tree that other test programs read at the same time.
+  std::string errors = (std::filesystem::temp_directory_path() / "dv-bsdtar-XXXXXX").string();
+  const int fd = mkstemp(errors.data());
+  if (fd < 0) {
+    ADD_FAILURE() << "no scratch file for bsdtar's messages";
+    return false;
+  }
+  close(fd);
   const std::string out =
-      Capture("LC_ALL=C.UTF-8 bsdtar -tvf '" + file.string() + "' 2>'" + errors + "'; echo \"#$?\"");
+      Capture("LC_ALL=C.UTF-8 bsdtar -tvf " + ShellWord(file.string()) + " 2>" + ShellWord(errors) + "; echo \"#$?\"");
   const std::string said = ReadBytes(errors);
   std::filesystem::remove(errors);
   if (opened) *opened = said.find("Error opening archive") == std::string::npos;
