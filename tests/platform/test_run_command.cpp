@@ -53,6 +53,65 @@ TEST_F(ProgramsTest, ProgramFoundInCurrentDirectoryFirstWithoutRegardToCase) {
   EXPECT_EQ(FindProgram("absent"), "");
 }
 
+// The current directory is searched first only for a program named by its DOS name with its
+// extension: a folder about to be catalogued that holds programs named as the Linux stand-ins,
+// the pager or the shell never has them run; they come from PATH.
+TEST_F(ProgramsTest, OnlyADosProgramNameIsLookedForInTheCurrentDirectory) {
+  for (const char* name : {"less", "unzip", "lha", "mypager", "fakeshell", "dvlist", "tool", "pkunzip"}) {
+    Script(std::string("work/") + name, "echo planted " + std::string(name) + " >> " + LogPath());
+    Script(std::string("bin/") + name, "echo path " + std::string(name) + " >> " + LogPath());
+  }
+  const struct {
+    const char* program;
+    const char* log;
+  } cases[] = {
+      {"DVLIST.EXE", "path dvlist\n"},  // only DVLIST.EXE itself would be taken here
+      {"NOSUCH.EXE", ""},
+      {"TOOL", "path tool\n"},  // no DOS program name: PATH only
+      {"tool", "path tool\n"},
+      {"PKUNZIP.EXE", "path pkunzip\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    dir_.Write("log.txt", "");
+    RunCommand({c.program, {}, ""});
+    EXPECT_EQ(Log(), c.log);
+  }
+  // The stand-ins: with no DVLIST or PKUNZIP anywhere, the pager and unzip of PATH.
+  std::filesystem::remove(dir_ / "bin" / "dvlist");
+  std::filesystem::remove(dir_ / "bin" / "pkunzip");
+  std::filesystem::remove(dir_ / "work" / "dvlist");
+  std::filesystem::remove(dir_ / "work" / "pkunzip");
+  const struct {
+    const char* program;
+    const char* pager;  // PAGER, or nullptr
+    const char* log;
+  } standIns[] = {
+      {"DVLIST.EXE", nullptr, "path less\n"},
+      {"DVLIST.EXE", "mypager", "path mypager\n"},
+      {"PKUNZIP.EXE", nullptr, "path unzip\n"},
+      {"LHARC.EXE", nullptr, "path lha\n"},
+  };
+  for (const auto& c : standIns) {
+    SCOPED_TRACE(std::string(c.program) + (c.pager ? c.pager : ""));
+    dir_.Write("log.txt", "");
+    if (c.pager) setenv("PAGER", c.pager, 1);
+    else unsetenv("PAGER");
+    EXPECT_EQ(RunCommand({c.program, {"x"}, ""}), 0);
+    EXPECT_EQ(Log(), c.log);
+  }
+  unsetenv("PAGER");
+  dir_.Write("log.txt", "");
+  setenv("COMSPEC", "fakeshell", 1);
+  EXPECT_EQ(RunInteractiveShell("[Dorvane] "), 0);
+  EXPECT_EQ(Log(), "path fakeshell\n");
+  // A DOS program name is found in the current directory first, as DOS found it.
+  Script("work/DVLIST.EXE", "echo planted DVLIST.EXE >> " + LogPath());
+  dir_.Write("log.txt", "");
+  EXPECT_EQ(RunCommand({"dvlist.exe", {}, ""}), 0);
+  EXPECT_EQ(Log(), "planted DVLIST.EXE\n");
+}
+
 TEST_F(ProgramsTest, ProgramAndArgumentsGivenAsDosPaths) {
   Script("utils/view", "printf '%s\\n' \"$1\" >> " + LogPath());
   dir_.Write("docs/readme.txt", "text");
