@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/drives/container_bytes.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/io_result.h"
@@ -164,17 +165,6 @@ int32_t PackIsoTime(const record_data& t) {
   return static_cast<int32_t>((date << 16) | time);
 }
 
-// The container format a file is named for (.VHD, .VMDK), else none.
-TSK_IMG_TYPE_ENUM ContainerType(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return TSK_IMG_TYPE_UNSUPP;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(c)));
-  if (ext == "vhd") return TSK_IMG_TYPE_VHD_VHD;
-  if (ext == "vmdk") return TSK_IMG_TYPE_VMDK_VMDK;
-  return TSK_IMG_TYPE_UNSUPP;
-}
-
 // The file flags of an ISO 9660 directory record.
 constexpr uint8_t kIsoHidden = 0x01;
 constexpr uint8_t kIsoDirectory = 0x02;
@@ -285,13 +275,12 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int part
   state->img = OpenExternal(std::move(bytes));
   if (!state->img) return nullptr;
   if (!state->OpenFileSystem(partition)) {
-    // A container the library unpacks, which it opens itself, read-only. Only a file named as
-    // one is tried: the library's openers leak what they allocated for a file that is not one.
-    const TSK_IMG_TYPE_ENUM container = ContainerType(hostPath);
-    if (container != TSK_IMG_TYPE_UNSUPP && (tsk_img_type_supported() & container)) {
+    // A container (a file named as one): the disk its library unpacks from it.
+    const Container container = ContainerNamed(hostPath);
+    if (container != Container::kNone) {
+      std::unique_ptr<ImageBytes> disk = OpenContainer(hostPath, container);
       auto unpacked = std::make_unique<State>();
-      unpacked->img = tsk_img_open_sing(hostPath.c_str(), container, 0);
-      tsk_error_reset();
+      if (disk) unpacked->img = OpenExternal(std::move(disk));
       if (unpacked->img && unpacked->OpenFileSystem(partition)) state = std::move(unpacked);
     }
     if (!state->fs) return nullptr;

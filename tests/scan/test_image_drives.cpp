@@ -241,6 +241,29 @@ TEST_F(ImageDrives, VhdAndVmdkContainersAreReadThroughTheLibrary) {
     ExpectSameAsDirectory('V', false);
     EXPECT_EQ(label, "CONTAINER:");
   }
+  // A damaged container, or a file named as one that is none, is not ready, and the libraries
+  // keep nothing of it (the sanitizer build ends in failure on a leak).
+  const std::string vhd = FileBytes(work / "dynamic.vhd");
+  const std::string vmdk = FileBytes(work / "sparse.vmdk");
+  const struct {
+    const char* file;
+    std::string bytes;
+  } damaged[] = {
+      {"junk.vhd", std::string(600, 'x')},
+      {"cut.vhd", vhd.substr(0, 3000)},
+      {"nofooter.vhd", vhd.substr(0, vhd.size() - 512)},
+      {"junk.vmdk", "KDMV" + std::string(100000, '\x01')},
+      {"cut.vmdk", vmdk.substr(0, 2048)},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.file);
+    const fs::path image = work / d.file;
+    std::ofstream(image, std::ios::binary) << d.bytes;
+    MapImageDrive('V', image.string(), 0);
+    ChangeDirectory("V:\\");
+    EXPECT_EQ(IoResult(), kDriveNotReady);
+    EXPECT_EQ(FileBytes(image), d.bytes) << "never written";
+  }
 }
 
 // The bytes of an image kept in memory (a diskette image another format unpacked) read as the
