@@ -81,6 +81,7 @@ bool ScratchDirectory::Create(const std::string& dosDir) {
     if (mkdirat(parent, name.c_str(), 0700) == 0) {
       parentFd_ = parent;
       hostName_ = name;
+      hostPath_ = path.host + (path.host.empty() || path.host.back() == '/' ? "" : "/") + name;
       claim_ = making.Made();
       const std::string full = FullDosPath(dir);
       dosPath_ = full + (full.empty() || full.back() == '\\' ? "" : "\\") + name;
@@ -108,5 +109,6 @@ void ScratchDirectory::Remove() {
   close(parentFd_);
   parentFd_ = -1;
   hostName_.clear();
+  hostPath_.clear();
   dosPath_.clear();
 }

@@ -19,6 +19,8 @@ class ScratchDirectory {
   bool Create(const std::string& dosDir);
   // Its full DOS path ("C:\WORK\DV4K2Q9Z.$$$"); empty before Create.
   const std::string& DosPath() const { return dosPath_; }
+  // Its host path, for what is handed to a host program; empty before Create.
+  const std::string& HostPath() const { return hostPath_; }
   // Removes it and all it holds (links themselves, never what they point at); then nothing
   // more. Also done when the object goes. Leaves no code pending.
   void Remove();
@@ -27,5 +29,6 @@ class ScratchDirectory {
   int parentFd_ = -1;
   int claim_ = -1;  // its slot among the scratch paths a signal removes
   std::string hostName_;
+  std::string hostPath_;
   std::string dosPath_;
 };

@@ -515,15 +515,26 @@ TEST_F(ImageDrives, FilesOfAnImageAreReadAndNothingWritesToIt) {
   EXPECT_EQ(EntryNames(FindChild("WORK:", catalog.root)->child), (std::vector<std::string>{"README.TXT"}));
 
   // A host program given a file of the image (the viewer, an archive's utility) reads a copy,
-  // which is gone when the program ends.
+  // made in a directory of the program's own inside the scratch-pad directory (never the
+  // system's temporary directory), which is gone when the program ends.
+  TempDir temporary;
+  const char* oldTemporary = std::getenv("TMPDIR");
+  const std::string keptTemporary = oldTemporary ? oldTemporary : "";
+  setenv("TMPDIR", temporary.Path().c_str(), 1);
+  settings.scratchPath = "O:\\PAD";
+  fs::create_directories(out / "PAD");
   CommandLine show{"sh", {"-c", "cat \"$0\"; echo \"$0\"", "A:\\README.TXT"}, "O:\\SHOWN.TXT"};
   EXPECT_EQ(RunCommand(show, {false, false, true}), 0);
+  if (oldTemporary) setenv("TMPDIR", keptTemporary.c_str(), 1);
+  else unsetenv("TMPDIR");
   const std::string shown = out.Read("SHOWN.TXT");
   ASSERT_EQ(shown.rfind("Read me first.\r\nSecond line.\r\n", 0), 0u) << shown;
   const std::string copy = shown.substr(shown.find("line.\r\n") + 7, shown.size() - shown.find("line.\r\n") - 8);
   EXPECT_EQ(fs::path(copy).filename(), "README.TXT");
+  EXPECT_EQ(fs::path(copy).parent_path().parent_path().parent_path(), out / "PAD") << copy;
   EXPECT_FALSE(fs::exists(copy)) << copy;
-  EXPECT_FALSE(fs::exists(fs::path(copy).parent_path().parent_path()));
+  EXPECT_TRUE(fs::is_empty(out / "PAD")) << "the private directory is gone";
+  EXPECT_TRUE(fs::is_empty(temporary.Path()));
 
   // The current directory of an image drive moves inside the image.
   ChangeDirectory("A:\\DOCS\\OLD");
