@@ -266,6 +266,58 @@ TEST_F(ImageDrives, VhdAndVmdkContainersAreReadThroughTheLibrary) {
   }
 }
 
+// A ZIP of a diskette image (.IMZ) reads as the image it holds: its one file, or the first one
+// named as an image; a ZIP without one, a damaged one, or one whose image would unpack to more
+// than any diskette holds by far is not ready.
+TEST_F(ImageDrives, AZippedDisketteImageReadsAsTheImageItHolds) {
+  settings.archiveRead = true;
+  const fs::path image = work / "DISK.IMA";
+  ASSERT_TRUE(MakeFatImage(image, tree, 12, "ZIPPED"));
+  std::ofstream(work / "README.TXT") << "what the diskette holds\n";
+  const fs::path huge = work / "HUGE.IMA";
+  ASSERT_TRUE(Shell("truncate -s 80M " + ("'" + huge.string() + "'")));
+  auto zipOf = [&](const std::string& name, const std::string& files, const std::string& options = "") {
+    const fs::path zip = work / name;
+    fs::remove(zip);
+    EXPECT_TRUE(Shell("cd '" + work.Path().string() + "' && zip -q " + options + " '" + zip.string() + "' " + files));
+    return zip;
+  };
+  struct Case {
+    const char* what;
+    fs::path zip;
+    bool read;
+  };
+  const std::string good = FileBytes(zipOf("one.imz", "DISK.IMA"));
+  std::string cut = good.substr(0, good.size() / 2);
+  std::ofstream(work / "cut.imz", std::ios::binary) << cut;
+  const Case cases[] = {
+      {"its one file", zipOf("one.imz", "DISK.IMA"), true},
+      {"one file under another name", [&] {
+         fs::copy_file(image, work / "FLOPPY.BIN.OLD", fs::copy_options::overwrite_existing);
+         return zipOf("other.imz", "FLOPPY.BIN.OLD");
+       }(), true},
+      {"the image among other files", zipOf("many.IMZ", "README.TXT DISK.IMA"), true},
+      {"no image among several files", zipOf("none.imz", "README.TXT FLOPPY.BIN.OLD"), false},
+      {"no diskette inside", zipOf("text.imz", "README.TXT"), false},
+      {"cut in the middle", work / "cut.imz", false},
+      {"more than a diskette", zipOf("huge.imz", "HUGE.IMA"), false},
+      {"encrypted", zipOf("locked.imz", "DISK.IMA", "-P secret"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = FileBytes(c.zip);
+    MapImageDrive('A', c.zip.string(), 0);
+    if (c.read) {
+      ExpectSameAsDirectory('A', false);
+      EXPECT_EQ(label, "ZIPPED:");
+    } else {
+      ChangeDirectory("A:\\");
+      EXPECT_EQ(IoResult(), kDriveNotReady);
+    }
+    EXPECT_EQ(FileBytes(c.zip), before) << "never written";
+  }
+}
+
 // The bytes of an image kept in memory (a diskette image another format unpacked) read as the
 // image file itself; what is no file system in memory is not ready, as such a file is.
 TEST_F(ImageDrives, AnImageHeldInMemoryReadsAsTheImageFile) {
