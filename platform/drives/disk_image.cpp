@@ -72,6 +72,33 @@ TSK_IMG_INFO* OpenExternal(std::unique_ptr<ImageBytes> bytes) {
   return img;
 }
 
+// The bytes of an image as its partition table is read: the same bytes, said to go on far past
+// their end. The library refuses a whole table when one of its first entries starts past the
+// end of the image, which would make the good partitions unreadable with the bad; read this
+// way, every entry is listed, and a partition that lies past the end is one whose file system
+// cannot be opened.
+class TableBytes : public ImageBytes {
+ public:
+  explicit TableBytes(ImageBytes& bytes) : bytes_(bytes) {}
+  // Beyond any partition a table of 32-bit sector numbers can place, 4 KiB sectors included.
+  int64_t Size() const override { return int64_t{1} << 46; }
+  ssize_t ReadAt(int64_t offset, char* buffer, size_t length) override {
+    const int64_t size = bytes_.Size();
+    if (offset >= size) return 0;
+    if (static_cast<int64_t>(length) > size - offset) length = static_cast<size_t>(size - offset);
+    return bytes_.ReadAt(offset, buffer, length);
+  }
+
+ private:
+  ImageBytes& bytes_;  // owned by the image the file systems are read from
+};
+
+// The image its partition table is read from: the bytes of img (opened by OpenExternal) as
+// TableBytes gives them.
+TSK_IMG_INFO* OpenTable(TSK_IMG_INFO* img) {
+  return OpenExternal(std::make_unique<TableBytes>(*reinterpret_cast<ExternalImage*>(img)->bytes));
+}
+
 // The bytes of an image file, read through a read-only descriptor.
 class HostFileBytes : public ImageBytes {
  public:
@@ -173,6 +200,7 @@ constexpr uint8_t kIsoDirectory = 0x02;
 
 struct DiskImage::State {
   TSK_IMG_INFO* img = nullptr;
+  TSK_IMG_INFO* table = nullptr;  // img's bytes as its partition table is read (TableBytes)
   TSK_VS_INFO* vs = nullptr;
   TSK_FS_INFO* fs = nullptr;
   bool iso = false;
@@ -182,6 +210,7 @@ struct DiskImage::State {
   ~State() {
     if (fs) tsk_fs_close(fs);
     if (vs) tsk_vs_close(vs);
+    if (table) tsk_img_close(table);
     if (img) tsk_img_close(img);
   }
 
@@ -203,7 +232,8 @@ struct DiskImage::State {
 
   bool OpenFileSystem(int partition) {
     if (partition == 0 && OpenAt(0, false)) return Ready();
-    vs = tsk_vs_open(img, 0, TSK_VS_TYPE_DETECT);
+    table = OpenTable(img);
+    if (table) vs = tsk_vs_open(table, 0, TSK_VS_TYPE_DETECT);
     tsk_error_reset();
     if (!vs) return false;
     int number = 0;

@@ -220,6 +220,34 @@ TEST_F(ImageDrives, APartitionedDiskImageReadsItsFirstFatPartitionOrTheOneNamed)
     MapImageDrive('H', image.string(), partition);
     EXPECT_EQ(SelectDrive('H'), kDriveNotReady) << "@" << partition;
   }
+
+  // An entry of the table that starts past the image's end leaves the good partition readable
+  // (partitions count in the order of their start); the entry's own partition is not ready.
+  const std::string bytes = FileBytes(image);
+  const struct {
+    const char* what;
+    int entry;  // of the table, from 0
+    int good;   // the number of the FAT partition then
+    int bad;    // the number of the one past the end
+  } damaged[] = {
+      {"the first entry past the end", 0, 1, 2},
+      {"a third entry past the end", 2, 2, 3},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    const fs::path broken = work / "broken.img";
+    std::ofstream(broken, std::ios::binary | std::ios::trunc) << bytes;
+    // Type 6, starting at sector 1,000,000 of an image of 65,536, 4,096 sectors long.
+    WriteBytes(broken, 446 + 16 * d.entry + 4, std::string("\x06", 1));
+    WriteBytes(broken, 446 + 16 * d.entry + 8, std::string("\x40\x42\x0F\x00\x00\x10\x00\x00", 8));
+    for (int partition : {0, d.good}) {
+      MapImageDrive('H', broken.string(), partition);
+      ExpectSameAsDirectory('H', false);
+      EXPECT_EQ(label, "PART2:") << "@" << partition;
+    }
+    MapImageDrive('H', broken.string(), d.bad);
+    EXPECT_EQ(SelectDrive('H'), kDriveNotReady) << "@" << d.bad;
+  }
 }
 
 TEST_F(ImageDrives, VhdAndVmdkContainersAreReadThroughTheLibrary) {
