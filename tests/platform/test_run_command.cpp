@@ -152,6 +152,7 @@ TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
       {"PKUNZIP.EXE", {"A.ZIP", "A*B?[1]"}, "-o|A.ZIP|A[*]B[?][[]1]|"},
       {"PKUNZIP.EXE", {"-o", "A.ZIP", "X-Y"}, "-o|-o|A.ZIP|X-Y|"},
       {"PKUNZIP.EXE", {"-V", "A.ZIP"}, "-v|A.ZIP|"},
+      {"PKUNZIP.EXE", {"A.ZIP", "DOCS\\READ.ME"}, "-o|A.ZIP|DOCS\\\\READ.ME|"},  // a DOS-made path
       {"ARCE.COM", {"A.ARC", "-p"}, "--|A.ARC|-p|"},
       {"ARCE.COM", {"-v", "A.ARC"}, "-l|--|A.ARC|"},
       {"PAK.EXE", {"e", "A.PAK", "-t"}, "--|A.PAK|-t|"},
@@ -159,6 +160,7 @@ TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
       {"LHARC.EXE", {"x", "A.LZH", "Read.Me"}, "x|A.LZH|Read.Me|"},
       {"LHARC.EXE", {"x", "A.LZH", "-X"}, "x|A.LZH|-X|-x|"},
       {"LHARC.EXE", {"l", "A.LZH"}, "l|A.LZH|"},
+      {"LHARC.EXE", {"x", "A.LZH", "D\\R.TXT"}, "x|A.LZH|D\\R.TXT|D/R.TXT|d\\r.txt|d/r.txt|"},
       {"DVLIST.EXE", {"READ.ME"}, "READ.ME|"},
       {"DVLIST.EXE", {"-ohacked"}, "./-ohacked|"},
       {"DVLIST.EXE", {"+!id"}, "./+!id|"},
@@ -209,10 +211,11 @@ TEST_F(ProgramsTest, MarkedArgumentsAloneAreDosPaths) {
     EXPECT_EQ(RunCommand({"showargs", c.args, ""}, c.marks), 0);
     EXPECT_EQ(Log(), c.log);
   }
-  // The marks follow the caller's words when a stand-in tool puts its own words around them.
+  // The marks follow the caller's words when a stand-in tool puts its own words around them
+  // (the member as unzip takes it literally, its "\" doubled).
   Script("bin/unzip", "printf '%s|' \"$@\" > " + LogPath());
   EXPECT_EQ(RunCommand({"PKUNZIP.EXE", {"C:\\DOCS\\PACK.ZIP", "C:\\X"}, ""}, {true, false}), 0);
-  EXPECT_EQ(Log(), "-o|" + host + "|C:\\X|");
+  EXPECT_EQ(Log(), "-o|" + host + "|C:\\\\X|");
 }
 
 TEST_F(ProgramsTest, ArjSwitchesEndBeforeTheArchive) {
