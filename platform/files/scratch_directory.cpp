@@ -32,6 +32,8 @@ std::vector<std::string> NamesIn(int dirFd) {
     close(fd);
     return names;
   }
+  // The copy shares its place with the descriptor: a directory listed before is listed anew.
+  rewinddir(dir);
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
