@@ -8,6 +8,7 @@
 #include "browser/scratch_visit.h"
 #include "browser/target_drive.h"
 #include "browser/tool_commands.h"
+#include "catalog/real_names.h"
 #include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
 #include "platform/run/heap.h"
@@ -40,24 +41,37 @@ void ClearOnBlack(int top, int bottom) {
 
 void BlankPromptLine(int width) { TheScreen().WriteString(3, 20, std::string(width, ' '), ScreenAttr()); }
 
-// Extracts the member into the scratch directory, shows it and erases it; the status of the
-// last command run. A member that would not lie inside the scratch directory is not shown and
-// counts as not extracted (fileError).
-int ViewMember(ScratchVisit& scratch, const std::string& name, int& fileError) {
-  const std::string member = FileNamePart(name);
-  const std::vector<ToolCommand> extract = ExtractCommands(DirectoryPart(name), member);
+StoredNameFinder storedNameFinder = nullptr;
+
+// The file name in the directory as one DOS path (no directory: the name alone).
+std::string Joined(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  return directory + (directory.back() == '\\' ? "" : "\\") + name;
+}
+
+// Extracts the member of the archive into the scratch directory and shows it there; the status
+// of the last command run. A member the archive does not hold, one that would not lie inside
+// the scratch directory, and one that did not appear there as a regular file of its own are
+// not shown and count as not extracted (fileError). What the tool made goes with the scratch
+// directory.
+int ViewMember(ScratchVisit& scratch, const std::string& archive, const std::string& catalogued,
+               const CatalogNode* entry, int& fileError) {
+  const std::vector<ToolCommand> probe = ExtractCommands(archive, catalogued);
   // The archive file itself names no archive above it: nothing to extract, the file is shown.
-  if (extract.empty()) return RunTool(ViewerCommand(name, true));
-  int status = 0;
-  for (const ToolCommand& command : extract) status = RunTool(command);
-  if (!MemberStaysInside(member)) {
+  if (probe.empty()) return RunTool(ViewerCommand(Joined(archive, catalogued), true));
+  std::string member = catalogued;
+  if (entry && !StoredMemberName(archive, *entry, member)) {
     fileError = kFileNotFound;
-    return status;
+    return 0;
   }
-  const bool plain = IsPlainMemberName(member);
-  status = RunTool(ViewerCommand(plain ? scratch.PathOf(member) : member, plain));
-  // Only a plain name is erased; what else a tool made goes with the scratch directory.
-  if (plain) EraseFile(member);
+  int status = 0;
+  for (const ToolCommand& command : ExtractCommands(archive, member)) status = RunTool(command);
+  const std::string made = MemberStaysInside(member) ? scratch.RegularFileMade(member) : std::string();
+  if (!made.empty()) return RunTool(ViewerCommand(made, false));
+  fileError = kFileNotFound;
+  // A plain name of which nothing at all appeared is still asked of the viewer, as the DOS
+  // program asked it: it finds nothing there.
+  if (IsPlainMemberName(member) && !scratch.Holds(member)) status = RunTool(ViewerCommand(scratch.PathOf(member), true));
   return status;
 }
 
@@ -107,6 +121,30 @@ bool PromptDrive(KeyWord& key) {
   return key == keys::kEnter;
 }
 
+// <SPACE> on the file name in the directory: a member when the name holds an archive's
+// extension (the spec of the DOS program's test), else the file itself.
+void View(const std::string& directory, const std::string& name, const CatalogNode* entry) {
+  if (!ScreenSaveFits()) return;
+  SavedArea screen(1, 1, kScreenCols, kScreenRows);
+  const uint8_t textAttr = TextAttr;
+  ScratchVisit scratch;
+  ClearOnBlack(1, 20);
+  int status = 0;
+  int fileError = 0;
+  const std::string whole = Joined(directory, name);
+  if (HoldsArchiveExtension(whole)) {
+    if (scratch.Enter()) status = ViewMember(scratch, directory, name, entry, fileError);
+  } else {
+    status = RunTool(ViewerCommand(whole, true));
+  }
+  ReportViewFailure(status, fileError);
+  scratch.Leave();
+  screen.Restore();
+  TextAttr = textAttr;
+  HideCursor();
+  BlankPromptLine(34);
+}
+
 }  // namespace
 
 void WriteCentred(int row, const std::string& text) {
@@ -118,24 +156,23 @@ void WriteCentred(int row, const std::string& text) {
 }
 
 void ViewEntry(const std::string& name) {
-  if (!ScreenSaveFits()) return;
-  SavedArea screen(1, 1, kScreenCols, kScreenRows);
-  const uint8_t textAttr = TextAttr;
-  ScratchVisit scratch;
-  ClearOnBlack(1, 20);
-  int status = 0;
-  int fileError = 0;
-  if (HoldsArchiveExtension(name)) {
-    if (scratch.Enter()) status = ViewMember(scratch, name, fileError);
-  } else {
-    status = RunTool(ViewerCommand(name, true));
-  }
-  ReportViewFailure(status, fileError);
-  scratch.Leave();
-  screen.Restore();
-  TextAttr = textAttr;
-  HideCursor();
-  BlankPromptLine(34);
+  // A name with no "\" names a file of the drive's current directory, "A:README.TXT".
+  if (name.find('\\') == std::string::npos) View("", name, nullptr);
+  else View(DirectoryPart(name), FileNamePart(name), nullptr);
+}
+
+void ViewEntryIn(const std::string& directory, const std::string& name, const CatalogNode* entry) {
+  View(directory, name, entry);
+}
+
+void SetStoredNameFinder(StoredNameFinder finder) { storedNameFinder = finder; }
+
+bool StoredMemberName(const std::string& archive, const CatalogNode& entry, std::string& stored) {
+  stored = std::string(real_names::Of(&entry));
+  if (!stored.empty()) return true;
+  if (storedNameFinder && storedNameFinder(archive, entry, stored)) return !stored.empty();
+  stored = entry.Name();
+  return true;
 }
 
 void ListArchive(const std::string& name, bool floppy) {
@@ -238,10 +275,10 @@ void ViewCommand(BrowserLevel& level, KeyWord& key) {
     ViewLibraryMember(place);
     return;
   }
-  std::string rest;
-  for (const char ch : DiskDirectoryOf(entry) + "\\" + entry.Name())
-    if (ch != ':') rest += ch;
-  ViewEntry(settings.targetDrive + ":" + rest);
+  // The directory as the drive names it, and the entry's name as the catalogue keeps it (a
+  // member's may hold a "\" of its own, DOCS\READ.ME, or a ":").
+  const std::string directory = settings.targetDrive + ":" + DiskDirectoryOf(entry);
+  ViewEntryIn(directory.back() == ':' ? directory + "\\" : directory, entry.Name(), &entry);
 }
 
 void ListArchiveCommand(BrowserLevel& level, KeyWord& key) {

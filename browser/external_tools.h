@@ -20,6 +20,23 @@ void ListArchiveCommand(BrowserLevel& level, KeyWord& key);
 // erased. A status of RunCommand other than 0 is shown in a box with its text; a file error
 // after a good run (the member did not appear) in the I/O error box and two lines of advice.
 void ViewEntry(const std::string& name);
+// The same for the file name in the directory (a DOS path) as the catalogue names them: when
+// the directory is an archive, the member is the entry, handed to the utility by the name the
+// archive stores it under (StoredMemberName). Only a regular file of the member's own bytes
+// that the utility made inside the scratch directory is shown; anything else (a link, a
+// folder, a device, nothing) is "File not found".
+void ViewEntryIn(const std::string& directory, const std::string& name, const CatalogNode* entry);
+
+// The name a catalogued member has in its archive (a DOS path): true when the program's own
+// reader of archives read the archive again, stored then being that name (empty when the
+// archive holds no such member); false when it reads no archive of that kind. The reader is a
+// layer the browser does not see: the shell hands it in at start-up.
+using StoredNameFinder = bool (*)(const std::string& archive, const CatalogNode& member, std::string& stored);
+void SetStoredNameFinder(StoredNameFinder finder);
+// The member as its archive stores it: the real name the catalogue keeps for it, else what the
+// archive read again says, else the name catalogued. False when the archive was read and holds
+// no such member.
+bool StoredMemberName(const std::string& archive, const CatalogNode& entry, std::string& stored);
 // Lists the archive name (a DOS path) with the utility of its extension into DVTVIEW.TXT in
 // the scratch directory, shows that with the viewer and erases it; floppy: the drive is A or B.
 // An archive of today is listed by the archive library instead. Any other name, and an archive

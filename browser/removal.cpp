@@ -68,8 +68,12 @@ void KillEntry(BrowserLevel& level, KeyWord& key) {
   // is not the directory the catalogue lists, whose listing would be left without its entry.
   if (answer == YesNo::kYes && !(entry.attr & attrs::kDirectory)) {
     EraseNamedFile(file);
-    // A file that is not there, a directory or a write-protected disk: nothing changes.
-    if (IoResult() == 0) MarkRemoved(entry);
+    // A file that is not there, a directory or a read-only file: nothing changes, without a
+    // word. A file there on a medium that is never written (an image, a disk mounted
+    // read-only) stays too, with the box a write-protected diskette gives.
+    const int code = IoResult();
+    if (code == 0) MarkRemoved(entry);
+    else if (code == kWriteProtected && FileExists(file)) IoErrorBox(code);
   }
   TheScreen().WriteString(3, 20, std::string(34, ' '), ScreenAttr());
   RedrawHighlightedRow(level);

@@ -20,6 +20,12 @@ class ScratchVisit {
   bool Enter();
   // The full DOS path of a plain name in the directory.
   std::string PathOf(const std::string& name) const;
+  // The host path of the regular file of its own a tool made in the directory under relative
+  // (ScratchDirectory::RegularFileInside); empty when there is none.
+  std::string RegularFileMade(const std::string& relative) const { return directory_.RegularFileInside(relative); }
+  // Whether anything at all is in the directory under the plain name (matched as written, else
+  // without regard to case).
+  bool Holds(const std::string& name) const { return directory_.Holds(name); }
   // Takes any code still pending (after the caller has shown it), puts the current directories
   // back and removes the directory with what it holds. Later calls do nothing.
   void Leave();

@@ -9,6 +9,7 @@
 #include "browser/browser_state.h"
 #include "browser/delete_volumes.h"
 #include "browser/duplicates.h"
+#include "browser/external_tools.h"
 #include "catalog/catalog.h"
 #include "platform/run/session.h"
 #include "platform/run/settings.h"
@@ -20,6 +21,7 @@
 #include "report/report_state.h"
 #include "scan/read_disks_dialog.h"
 #include "scan/scan_state.h"
+#include "scan/stored_member_names.h"
 #include "shell/catalog_dialogs.h"
 #include "shell/catalog_file_watch.h"
 #include "shell/definitions_file.h"
@@ -65,8 +67,10 @@ void BuildAllMenus() {
   BuildCategoryMenus();
   BuildBrowserMenus();
   BuildReportMenus();
-  // The report is a layer the browser does not see: its command is handed in here.
+  // The report is a layer the browser does not see: its command is handed in here, and so is
+  // the scan's reader of archives, which names a member as its archive stores it.
   AddBrowserCommand({browser_keys::kPrint, false, PrintLevel});
+  SetStoredNameFinder(FindStoredMemberName);
 }
 
 void ShowStatusName(const std::string& name, int blankFrom, int blankCount) {

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/drives/container_bytes.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/io_result.h"
@@ -69,6 +70,33 @@ TSK_IMG_INFO* OpenExternal(std::unique_ptr<ImageBytes> bytes) {
     tsk_img_free(&ext->info);
   }
   return img;
+}
+
+// The bytes of an image as its partition table is read: the same bytes, said to go on far past
+// their end. The library refuses a whole table when one of its first entries starts past the
+// end of the image, which would make the good partitions unreadable with the bad; read this
+// way, every entry is listed, and a partition that lies past the end is one whose file system
+// cannot be opened.
+class TableBytes : public ImageBytes {
+ public:
+  explicit TableBytes(ImageBytes& bytes) : bytes_(bytes) {}
+  // Beyond any partition a table of 32-bit sector numbers can place, 4 KiB sectors included.
+  int64_t Size() const override { return int64_t{1} << 46; }
+  ssize_t ReadAt(int64_t offset, char* buffer, size_t length) override {
+    const int64_t size = bytes_.Size();
+    if (offset >= size) return 0;
+    if (static_cast<int64_t>(length) > size - offset) length = static_cast<size_t>(size - offset);
+    return bytes_.ReadAt(offset, buffer, length);
+  }
+
+ private:
+  ImageBytes& bytes_;  // owned by the image the file systems are read from
+};
+
+// The image its partition table is read from: the bytes of img (opened by OpenExternal) as
+// TableBytes gives them.
+TSK_IMG_INFO* OpenTable(TSK_IMG_INFO* img) {
+  return OpenExternal(std::make_unique<TableBytes>(*reinterpret_cast<ExternalImage*>(img)->bytes));
 }
 
 // The bytes of an image file, read through a read-only descriptor.
@@ -164,17 +192,6 @@ int32_t PackIsoTime(const record_data& t) {
   return static_cast<int32_t>((date << 16) | time);
 }
 
-// The container format a file is named for (.VHD, .VMDK), else none.
-TSK_IMG_TYPE_ENUM ContainerType(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return TSK_IMG_TYPE_UNSUPP;
-  std::string ext = path.substr(dot + 1);
-  for (char& c : ext) c = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(c)));
-  if (ext == "vhd") return TSK_IMG_TYPE_VHD_VHD;
-  if (ext == "vmdk") return TSK_IMG_TYPE_VMDK_VMDK;
-  return TSK_IMG_TYPE_UNSUPP;
-}
-
 // The file flags of an ISO 9660 directory record.
 constexpr uint8_t kIsoHidden = 0x01;
 constexpr uint8_t kIsoDirectory = 0x02;
@@ -183,6 +200,7 @@ constexpr uint8_t kIsoDirectory = 0x02;
 
 struct DiskImage::State {
   TSK_IMG_INFO* img = nullptr;
+  TSK_IMG_INFO* table = nullptr;  // img's bytes as its partition table is read (TableBytes)
   TSK_VS_INFO* vs = nullptr;
   TSK_FS_INFO* fs = nullptr;
   bool iso = false;
@@ -192,6 +210,7 @@ struct DiskImage::State {
   ~State() {
     if (fs) tsk_fs_close(fs);
     if (vs) tsk_vs_close(vs);
+    if (table) tsk_img_close(table);
     if (img) tsk_img_close(img);
   }
 
@@ -213,7 +232,8 @@ struct DiskImage::State {
 
   bool OpenFileSystem(int partition) {
     if (partition == 0 && OpenAt(0, false)) return Ready();
-    vs = tsk_vs_open(img, 0, TSK_VS_TYPE_DETECT);
+    table = OpenTable(img);
+    if (table) vs = tsk_vs_open(table, 0, TSK_VS_TYPE_DETECT);
     tsk_error_reset();
     if (!vs) return false;
     int number = 0;
@@ -285,13 +305,12 @@ std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int part
   state->img = OpenExternal(std::move(bytes));
   if (!state->img) return nullptr;
   if (!state->OpenFileSystem(partition)) {
-    // A container the library unpacks, which it opens itself, read-only. Only a file named as
-    // one is tried: the library's openers leak what they allocated for a file that is not one.
-    const TSK_IMG_TYPE_ENUM container = ContainerType(hostPath);
-    if (container != TSK_IMG_TYPE_UNSUPP && (tsk_img_type_supported() & container)) {
+    // A container (a file named as one): the disk its library unpacks from it.
+    const Container container = ContainerNamed(hostPath);
+    if (container != Container::kNone) {
+      std::unique_ptr<ImageBytes> disk = OpenContainer(hostPath, container);
       auto unpacked = std::make_unique<State>();
-      unpacked->img = tsk_img_open_sing(hostPath.c_str(), container, 0);
-      tsk_error_reset();
+      if (disk) unpacked->img = OpenExternal(std::move(disk));
       if (unpacked->img && unpacked->OpenFileSystem(partition)) state = std::move(unpacked);
     }
     if (!state->fs) return nullptr;

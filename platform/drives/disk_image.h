@@ -1,7 +1,7 @@
 #pragma once
 // A file system inside a disk or CD image, read through The Sleuth Kit: a bare FAT12/16/32
-// floppy or partition image, a partition of an MBR disk image, an ISO 9660 image, and the VHD
-// and VMDK containers the library opens. Everything is read, nothing is ever written: the
+// floppy or partition image, a partition of an MBR disk image, an ISO 9660 image, and the disk
+// inside a VHD or VMDK container (container_bytes.h). Everything is read, nothing is ever written: the
 // image file is opened read-only and without touching its access time where that is allowed.
 // One format of medium_formats.cpp (not for the logic).
 #include <sys/types.h>

@@ -5,6 +5,9 @@
 #include "platform/files/io_result.h"
 #include "platform/text/cp437.h"
 
+// Each format's opener, in the format's own file (for the formats not read as disk images).
+std::unique_ptr<Medium> OpenZippedImage(const std::string& hostPath, int partition, int& code);
+
 namespace {
 
 struct MediumFormat {
@@ -15,10 +18,11 @@ struct MediumFormat {
 // The first row is also the reader of a file whose extension no row names: the disk image
 // library tells the file system by the bytes.
 const MediumFormat kFormats[] = {
-    {{"img", "ima", "imz", "vfd", "flp", "dsk", "iso", "raw", "dd", "bin", "vhd", "vmdk"},
+    {{"img", "ima", "vfd", "flp", "dsk", "iso", "raw", "dd", "bin", "vhd", "vmdk"},
      [](const std::string& hostPath, int partition, int& code) -> std::unique_ptr<Medium> {
        return DiskImage::Open(hostPath, partition, code);
      }},
+    {{"imz"}, OpenZippedImage},
 };
 
 // The format whose row names the extension of name, else null.

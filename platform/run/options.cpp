@@ -1,12 +1,16 @@
 // Parsing the command line into file names and platform options.
 #include "platform/run/options.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
+#include "platform/drives/medium_formats.h"
 #include "platform/text/cp437.h"
 
 namespace {
@@ -40,6 +44,35 @@ bool IsRegularFile(const std::string& path) {
 bool IsDirectoryPath(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+bool Readable(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+// Why an image named for a drive is refused: a regular file (or FILE of FILE@N) that cannot be
+// read, or a name with an image file's extension that is no regular file. Empty when it may be
+// mapped; any other name that is no file is a directory, which may be missing (a medium not
+// mounted is a drive that is not ready).
+std::string ImageRefusal(const std::string& target) {
+  std::vector<std::string> files{target};
+  const size_t at = target.rfind('@');
+  if (at != std::string::npos && at > 0) files.push_back(target.substr(0, at));
+  for (const std::string& file : files) {
+    if (IsDirectoryPath(file)) return std::string();
+    if (IsRegularFile(file)) return Readable(file) ? std::string() : "--drive: cannot read the image \"" + file + "\"";
+    if (IsImageFileName(file))
+      return Exists(file) ? "--drive: \"" + file + "\" is no image file" : "--drive: there is no image \"" + file + "\"";
+  }
+  return std::string();
 }
 
 std::string AbsolutePath(const std::string& path, bool& ok) {
@@ -119,6 +152,8 @@ bool ParseOptions(int argc, char** argv, PlatformOptions& options, std::string& 
       }
       char letter = static_cast<char>(UpCaseAscii(static_cast<uint8_t>(value[0])));
       const std::string target = value.substr(2);
+      error = ImageRefusal(target);
+      if (!error.empty()) return false;
       // A regular file is a disk image (FILE@N a partition of it); anything else a directory.
       std::string file = target;
       int partition = 0;

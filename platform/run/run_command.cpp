@@ -31,6 +31,11 @@ TerminalHandOver resumeHook = nullptr;
 TerminalHandOver clearHook = nullptr;
 TerminalTextHook textHook = nullptr;
 
+std::string EnvOr(const char* name, const std::string& otherwise) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : otherwise;
+}
+
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
@@ -57,17 +62,20 @@ std::string FindInDirectory(const std::string& dir, const std::string& name) {
   return found;
 }
 
+// Whether a name carries the extension of a DOS program (.COM, .EXE, .BAT).
+bool HasProgramExtension(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  const std::string ext = name.substr(dot);
+  return strcasecmp(ext.c_str(), ".EXE") == 0 || strcasecmp(ext.c_str(), ".COM") == 0 ||
+         strcasecmp(ext.c_str(), ".BAT") == 0;
+}
+
 // A DOS program name also stands for the Linux program without its extension (DVCONV.EXE is
 // dvconv as well as dvconv.exe), as DOS finds a program with or without .COM, .EXE and .BAT.
 std::vector<std::string> NameCandidates(const std::string& name) {
   std::vector<std::string> names{name};
-  size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) {
-    std::string ext = name.substr(dot);
-    if (strcasecmp(ext.c_str(), ".EXE") == 0 || strcasecmp(ext.c_str(), ".COM") == 0 ||
-        strcasecmp(ext.c_str(), ".BAT") == 0)
-      names.push_back(name.substr(0, dot));
-  }
+  if (HasProgramExtension(name)) names.push_back(name.substr(0, name.rfind('.')));
   return names;
 }
 
@@ -113,9 +121,33 @@ bool IsDosPath(const std::string& text) {
   return text.size() >= 3 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':' && text[2] == '\\';
 }
 
+// A bare name on PATH alone, its names matched without regard to case; empty when none is there.
+std::string FindOnPath(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return "";
+  std::string path = EnvOr("PATH", "/usr/local/bin:/usr/bin:/bin");
+  size_t start = 0;
+  for (;;) {
+    size_t colon = path.find(':', start);
+    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    if (!dir.empty()) {
+      std::string found = FindInDirectoryAnyName(dir, name);
+      if (!found.empty()) return found;
+    }
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return "";
+}
+
+// Where a bare name is looked for: the current directory first, as the DOS command interpreter
+// looked, only for a DOS program name (the settings' utilities); the Linux tools that stand in,
+// the pager and the shell come from PATH alone, so a folder being catalogued that holds a
+// program of such a name never has it run.
+enum class Search { kCurrentDirectoryFirst, kPathOnly };
+
 // Host path of the program a command names: a host path as written, a DOS path through the drive
-// map, a bare name searched in the current directory and then on PATH.
-std::string ResolveProgram(const std::string& program) {
+// map, a bare name searched as search says.
+std::string ResolveProgram(const std::string& program, Search search = Search::kCurrentDirectoryFirst) {
   if (program.empty()) return "";
   if (program.find('\\') != std::string::npos || program.find(':') != std::string::npos) {
     int code = 0;
@@ -129,7 +161,7 @@ std::string ResolveProgram(const std::string& program) {
     if (IsExecutableFile(program)) return program;
     return FindHostPathIgnoringCase(program);
   }
-  return FindProgram(program);
+  return search == Search::kPathOnly ? FindOnPath(program) : FindProgram(program);
 }
 
 // Whether an argument is a full DOS path of a mapped drive.
@@ -282,34 +314,21 @@ int PutOutputInPlace(CommandOutput& output) {
 
 std::string BaseName(const std::string& program) { return std::string(SplitDosPath(program).FileName()); }
 
-std::string EnvOr(const char* name, const std::string& otherwise) {
-  const char* value = std::getenv(name);
-  return value && *value ? value : otherwise;
-}
 }  // namespace
 
 std::string FindProgram(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos) return "";
-  // The current directory first, as the DOS command interpreter looks, then PATH.
-  std::string found = FindInDirectoryAnyName(".", name);
-  if (!found.empty()) {
-    char cwd[4096];
-    if (found.rfind("./", 0) == 0 && getcwd(cwd, sizeof cwd)) found = std::string(cwd) + found.substr(1);
-    return found;
-  }
-  std::string path = EnvOr("PATH", "/usr/local/bin:/usr/bin:/bin");
-  size_t start = 0;
-  for (;;) {
-    size_t colon = path.find(':', start);
-    std::string dir = path.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
-    if (!dir.empty()) {
-      found = FindInDirectoryAnyName(dir, name);
-      if (!found.empty()) return found;
+  // The current directory first, as the DOS command interpreter looks, for the name as DOS
+  // would find it there (with its extension); then PATH.
+  if (HasProgramExtension(name)) {
+    std::string found = FindInDirectory(".", name);
+    if (!found.empty()) {
+      char cwd[4096];
+      if (found.rfind("./", 0) == 0 && getcwd(cwd, sizeof cwd)) found = std::string(cwd) + found.substr(1);
+      return found;
     }
-    if (colon == std::string::npos) break;
-    start = colon + 1;
   }
-  return "";
+  return FindOnPath(name);
 }
 
 void SetTerminalHandOverHooks(TerminalHandOver suspend, TerminalHandOver resume) {
@@ -343,7 +362,7 @@ int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths) {
   if (path.empty()) {
     // A configured DOS utility that is not there: the Linux tool that does the same job.
     for (const CommandLine& alternative : alternatives) {
-      path = ResolveProgram(alternative.program);
+      path = ResolveProgram(alternative.program, Search::kPathOnly);
       if (!path.empty()) {
         run = alternative;
         break;
@@ -353,7 +372,7 @@ int RunCommand(const CommandLine& command, const std::vector<bool>& dosPaths) {
     // Found without its extension (ARJ.EXE as arj): when that is the very tool that stands in
     // for the utility, it gets the stand-in's words, which keep names from passing for options.
     for (const CommandLine& alternative : alternatives) {
-      if (ResolveProgram(alternative.program) == path) {
+      if (ResolveProgram(alternative.program, Search::kPathOnly) == path) {
         run = alternative;
         break;
       }
@@ -386,7 +405,7 @@ int64_t EnvironmentBytes() {
 
 int RunInteractiveShell(const std::string& prompt) {
   std::string shell = EnvOr("COMSPEC", EnvOr("SHELL", "/bin/sh"));
-  std::string path = ResolveProgram(shell);
+  std::string path = ResolveProgram(shell, Search::kPathOnly);
   if (path.empty()) return 2;
 
   // The mark is what the caller added to the old prompt; PS1 carries it too, since that is the

@@ -7,7 +7,7 @@
 #include <vector>
 
 struct CommandLine {
-  std::string program;            // DOS name or host name; found in the current directory, then PATH
+  std::string program;            // DOS name or host name; a bare name is found as FindProgram finds it
   std::vector<std::string> args;  // each passed as one argument, whatever characters it holds
   std::string outputFile;         // when set: the child's standard output goes to this DOS file
 };
@@ -32,8 +32,11 @@ std::string EnvironmentValue(const std::string& name);
 // zero byte, and the zero byte that ends the block.
 int64_t EnvironmentBytes();
 
-// Finds the host path of a program named without a path: the current directory first, then PATH,
-// names matched without regard to case. Empty when not found.
+// Finds the host path of a program named without a path, names matched without regard to case:
+// a DOS program name (with .COM, .EXE or .BAT) in the current directory first, as DOS looked,
+// then on PATH (there also without its extension); any other name on PATH only. Empty when not
+// found. The Linux tools that stand in for the utilities and the shell are looked for on PATH
+// only.
 std::string FindProgram(const std::string& name);
 
 // Hooks the terminal renderer installs so a child gets the real terminal and the screen is

@@ -62,12 +62,15 @@ std::vector<CommandLine> Viewer(const CommandLine& original) {
 // A member name as unzip takes it literally: unzip reads its member arguments as patterns and
 // reads a word that begins with "-" as an option even after the archive (a member "-dX" would
 // extract everything into X, "-:" would allow paths out of the directory). In a bracket set
-// each such character stands for itself.
+// each such character stands for itself; a "\" (the path separator of a DOS-made archive,
+// DOCS\READ.ME) escapes the next character in a pattern, and stands for itself doubled.
 std::string LiteralMember(const std::string& name) {
   std::string out;
   for (size_t i = 0; i < name.size(); ++i) {
     const char c = name[i];
-    if (c == '*' || c == '?' || c == '[' || (i == 0 && c == '-')) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '*' || c == '?' || c == '[' || (i == 0 && c == '-')) {
       out += '[';
       out += c;
       out += ']';
@@ -106,17 +109,27 @@ std::vector<CommandLine> UtilityFallbacks(const std::string& dosName, const Comm
   }
   if (Same(dosName, "LHARC.EXE")) {
     // lha shows a stored name without small letters in small letters (a DOS archive's READ.ME
-    // as read.me) and picks members by that form alone: such a member is asked for in both.
+    // as read.me) and a DOS path's "\" as "/" (D\R.TXT as d/r.txt), and picks members by that
+    // form alone: such a member is asked for in each form.
     std::vector<std::string> a = args;
     const bool extracting = !a.empty() && (Same(a[0], "x") || Same(a[0], "e"));
     for (size_t i = a.size(); extracting && i-- > 2;) {
-      std::string lower = a[i];
-      bool hasSmall = false;
-      for (char& c : lower) {
-        if (c >= 'a' && c <= 'z') hasSmall = true;
-        c = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(c)));
+      std::vector<std::string> forms{a[i]};
+      std::string slashed = a[i];
+      for (char& c : slashed)
+        if (c == '\\') c = '/';
+      if (slashed != a[i]) forms.push_back(slashed);
+      for (size_t f = 0, n = forms.size(); f < n; ++f) {
+        std::string lower = forms[f];
+        bool hasSmall = false;
+        for (char& c : lower) {
+          if (c >= 'a' && c <= 'z') hasSmall = true;
+          c = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(c)));
+        }
+        if (!hasSmall && lower != forms[f]) forms.push_back(lower);
       }
-      if (!hasSmall && lower != a[i]) a.insert(a.begin() + static_cast<long>(i) + 1, lower);
+      a.erase(a.begin() + static_cast<long>(i));
+      a.insert(a.begin() + static_cast<long>(i), forms.begin(), forms.end());
     }
     return {Tool("lha", a, command)};
   }

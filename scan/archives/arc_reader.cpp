@@ -58,3 +58,8 @@ void ReadArcDirectory(CatalogNode* volume, const std::string& path, CatalogNode*
   ArcFormat format;
   ReadArchiveDirectory(volume, path, entry, archive, format);
 }
+
+bool ListArcMembers(DataFile& archive, const StoredMemberVisit& visit) {
+  ArcFormat format;
+  return ListStoredMembers(archive, format, visit);
+}

@@ -147,3 +147,24 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
   walk.file.Close();
   DiscardIoResult();
 }
+
+bool ListStoredMembers(DataFile& archive, ArchiveFormat& format, const StoredMemberVisit& visit) {
+  ArchiveWalk walk(archive);
+  if (TookIoError() || !walk.file.IsOpen()) return false;
+  walk.size = walk.file.FileSize();
+  if (TookIoError() || walk.size < 0) walk.size = 0;
+  const bool read = format.ReadFirst(walk);
+  walk.pastEnd = false;
+  while (read && format.Continues(walk)) {
+    StoredMember member;
+    member.catalogued = format.CataloguedName(SafeMemberName(format.MemberName(walk)));
+    member.stored = format.StoredName(walk);
+    member.bytes = format.MemberBytes(walk);
+    member.stamp = PackMemberStamp(format.MemberDate(walk), format.MemberTime(walk));
+    visit(member);
+    format.Advance(walk);
+  }
+  walk.file.Close();
+  DiscardIoResult();
+  return read;
+}

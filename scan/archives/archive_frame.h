@@ -7,6 +7,7 @@
 
 #include "catalog/catalog_node.h"
 #include "platform/files/data_file.h"
+#include "scan/archives/archive_reader.h"
 
 // Largest header any reader asks for: ZIP's 30 bytes and a name of up to 255.
 constexpr size_t kMaxHeaderBytes = 30 + 255;
@@ -56,6 +57,9 @@ class ArchiveFormat {
   virtual bool Continues(const ArchiveWalk& walk) const = 0;
   // The member name as stored (at most 12 characters); the frame makes it safe for the file.
   virtual std::string MemberName(const ArchiveWalk& walk) const = 0;
+  // The member name as stored, whole (as far as a header read holds it): what a utility is
+  // asked to extract. A format that never stores more than MemberName gives has it so.
+  virtual std::string StoredName(const ArchiveWalk& walk) const { return MemberName(walk); }
   // The name the member is catalogued under (ZOO: upper-cased).
   virtual std::string CataloguedName(const std::string& name) const { return name; }
   virtual uint8_t MemberAttr(const ArchiveWalk&) const { return 0; }
@@ -75,6 +79,11 @@ class ArchiveFormat {
 // the volume, using format for everything format-specific.
 void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogNode* entry,
                           DataFile& archive, ArchiveFormat& format);
+
+// Walks the archive (opened for reading; closed here) as ReadArchiveDirectory does, cataloguing
+// nothing: visit is given each member as the archive stores it. False when the file cannot be
+// read or holds no archive of the format.
+bool ListStoredMembers(DataFile& archive, ArchiveFormat& format, const StoredMemberVisit& visit);
 
 // The packed date and time of a member: the DOS date in the high word, the time in the low.
 int32_t PackMemberStamp(uint16_t date, uint16_t time);

@@ -5,6 +5,8 @@
 // The scan calls the reader of the archive's kind (ReaderOf) with the archive file opened
 // read-only (relative to its directory); a file that could not be opened is not open, with its
 // code pending.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "catalog/archive_kinds.h"
@@ -57,6 +59,41 @@ inline constexpr ArchiveReaderRow kArchiveReaders[] = {
 inline ArchiveDirectoryReader ReaderOf(int kind) {
   for (const ArchiveReaderRow& row : kArchiveReaders)
     if (row.kind == kind) return row.read;
+  return nullptr;
+}
+
+// A member as its archive stores it, beside the name the catalogue gives it.
+struct StoredMember {
+  std::string catalogued;  // as the reader catalogues it (cut to 12, made safe)
+  std::string stored;      // whole, as stored
+  double bytes = 0;
+  int32_t stamp = 0;
+};
+using StoredMemberVisit = std::function<void(const StoredMember& member)>;
+
+// The readers walking an archive again without cataloguing anything (what the browser's tools
+// need to name a member as it is stored): visit is given each member. False when the file
+// cannot be read or is no archive of the kind. The archive is closed by the lister.
+bool ListZipMembers(DataFile& archive, const StoredMemberVisit& visit);
+bool ListArcMembers(DataFile& archive, const StoredMemberVisit& visit);  // ARC, PAK
+bool ListLzhMembers(DataFile& archive, const StoredMemberVisit& visit);
+bool ListZooMembers(DataFile& archive, const StoredMemberVisit& visit);
+
+using ArchiveMemberLister = bool (*)(DataFile& archive, const StoredMemberVisit& visit);
+struct ArchiveListerRow {
+  ArchiveKindValue kind;
+  ArchiveMemberLister list;
+};
+inline constexpr ArchiveListerRow kArchiveListers[] = {
+    {kArchiveArc, ListArcMembers},
+    {kArchiveZip, ListZipMembers},
+    {kArchiveLzh, ListLzhMembers},
+    {kArchiveZoo, ListZooMembers},
+};
+// The lister of kind; nullptr for a kind no reader of the program reads.
+inline ArchiveMemberLister ListerOf(int kind) {
+  for (const ArchiveListerRow& row : kArchiveListers)
+    if (row.kind == kind) return row.list;
   return nullptr;
 }
 

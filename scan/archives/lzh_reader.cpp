@@ -90,3 +90,8 @@ void ReadLzhDirectory(CatalogNode* volume, const std::string& path, CatalogNode*
   LzhFormat format;
   ReadArchiveDirectory(volume, path, entry, archive, format);
 }
+
+bool ListLzhMembers(DataFile& archive, const StoredMemberVisit& visit) {
+  LzhFormat format;
+  return ListStoredMembers(archive, format, visit);
+}

@@ -174,6 +174,9 @@ class ZipFormat : public ArchiveFormat {
     return std::string(reinterpret_cast<const char*>(walk.header + kZipHeader),
                        std::min<size_t>(NameLength(walk), 12));
   }
+  std::string StoredName(const ArchiveWalk& walk) const override {
+    return std::string(reinterpret_cast<const char*>(walk.header + kZipHeader), NameLength(walk));
+  }
   double MemberBytes(const ArchiveWalk& walk) const override {
     return central_ ? static_cast<double>(central_->uncompressed) : walk.Long(22);
   }
@@ -240,4 +243,9 @@ void ReadZipDirectory(CatalogNode* volume, const std::string& path, CatalogNode*
                       DataFile& archive) {
   ZipFormat format;
   ReadArchiveDirectory(volume, path, entry, archive, format);
+}
+
+bool ListZipMembers(DataFile& archive, const StoredMemberVisit& visit) {
+  ZipFormat format;
+  return ListStoredMembers(archive, format, visit);
 }

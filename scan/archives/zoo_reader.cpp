@@ -62,3 +62,8 @@ void ReadZooDirectory(CatalogNode* volume, const std::string& path, CatalogNode*
   ZooFormat format;
   ReadArchiveDirectory(volume, path, entry, archive, format);
 }
+
+bool ListZooMembers(DataFile& archive, const StoredMemberVisit& visit) {
+  ZooFormat format;
+  return ListStoredMembers(archive, format, visit);
+}

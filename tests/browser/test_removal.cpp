@@ -2,6 +2,7 @@
 // what is marked or freed in the tree, and Esc at each prompt.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -177,6 +178,48 @@ TEST_F(RemovalTest, KillAnswersAndFilesThatCannotGo) {
   EXPECT_TRUE(fs::exists(disk_ / "DOCS/SUB/X"));
   EXPECT_TRUE(fs::is_symlink(disk_ / "DOCS/LINKED"));
   EXPECT_TRUE(fs::exists(disk_ / "DOCS/PACK.ZIP"));
+}
+
+// On a disk image, which is never written, a file that is there stays with the box a
+// write-protected diskette gives; what is not there, or is a directory, stays without a word.
+TEST_F(RemovalTest, KillOnAnImageIsRefusedAsOnAWriteProtectedDiskette) {
+  if (std::system("command -v mformat >/dev/null && command -v mcopy >/dev/null && command -v mmd >/dev/null") != 0)
+    GTEST_SKIP() << "mtools is not installed (scripts/deps.sh installs it)";
+  disk_.Write("A.TXT", "text");
+  const std::string image = (disk_ / "floppy.img").string();
+  ASSERT_EQ(std::system(("mformat -C -i '" + image + "' -f 1440 :: && mmd -i '" + image + "' ::/DOCS ::/DOCS/SUB && mcopy -i '" +
+                         image + "' '" + (disk_ / "A.TXT").string() + "' ::/DOCS/A.TXT")
+                            .c_str()),
+            0);
+  MapImageDrive('B', image, 0);
+  const std::string before = disk_.Read("floppy.img");
+  const struct {
+    const char* name;
+    uint8_t attr;
+    const char* row22;  // the box's text, or nullptr for the command menu
+  } cases[] = {
+      {"A.TXT", 0x20, "DISK IS WRITE PROTECTED"},
+      {"GONE.TXT", 0x20, nullptr},
+      {"SUB", 0x10, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewCatalog();
+    CatalogNode* entry = Entry(Listing(Volume("WORK:"), "WORK:\\DOCS"), c.name, c.attr);
+    KillOnDriveB();
+    Type("y");
+    Browse();
+    if (c.row22) {
+      EXPECT_NE(ScreenText(2, 22, 78).find(c.row22), std::string::npos) << ScreenText(2, 22, 78);
+      EXPECT_NE(ScreenText(2, 23, 78).find("Press Any Key To Continue"), std::string::npos);
+      Press({keys::kEnter});
+      Browse();
+    }
+    EXPECT_EQ(ScreenText(3, 22, 3), "pg\xE2\x86\x91") << "the command menu";
+    EXPECT_EQ(entry->Name(), c.name);
+    EXPECT_FALSE(catalog.changed);
+  }
+  EXPECT_EQ(disk_.Read("floppy.img"), before);
 }
 
 TEST_F(RemovalTest, KillNeverErasesThroughALink) {

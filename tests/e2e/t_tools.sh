@@ -1,8 +1,9 @@
-# The browser's tools in the real program with the real Linux tools: <SPACE> on a ZIP member
-# and on a plain file shows each in less and leaves the scratch directory as it was; vieW lists
-# a ZIP with unzip; O-sys opens a shell whose prompt carries "[Dorvane] " and exit comes back
-# to the same screen; Kill erases a file of the drive and marks its entry; Find-duplicates lists
-# the copies and Remove takes one out; the catalogue written afterwards leaves out both.
+# The browser's tools in the real program with the real Linux tools: <SPACE> on ZIP members
+# (one whose catalogued name is cut among them) and on a plain file shows each in less and
+# leaves the scratch directory as it was; vieW lists a ZIP with unzip; O-sys opens a shell
+# whose prompt carries "[Dorvane] " and exit comes back to the same screen; Kill erases a file
+# of the drive and marks its entry; Find-duplicates lists the copies and Remove takes one out;
+# the catalogue written afterwards leaves out both.
 # Runs like tests/e2e/t_*.sh (sourced after tests/e2e/lib.sh).
 src=${DORVANE_SOURCE_DIR:?}
 "$src/samples/make-diskette.sh"
@@ -66,6 +67,19 @@ wait_for "$(head -n 1 "$WORK/disk/README.TXT")"
 send q
 back_to "$shown"
 [ "$(scratch_state)" = "$before" ] || fail "viewing a file left something behind"
+
+# <SPACE> on DOCS/GUIDE.T of PACK.ZIP, a member whose name the catalogue cut to twelve
+# characters: asked of unzip by the whole name the ZIP stores, and shown.
+find_name docs/guide.t
+info_has 3 "[ DOCS/GUIDE.T ]"
+shown=$(screen)
+send Space
+wait_for "Default TARGET drive is A:"
+send Enter
+wait_for "Put the diskette in drive A:."
+send q
+back_to "$shown"
+[ "$(scratch_state)" = "$before" ] || fail "viewing a cut member left something behind"
 
 # vieW on PACK.ZIP: unzip's listing in less.
 find_name pack.zip

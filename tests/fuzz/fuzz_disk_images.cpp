@@ -1,11 +1,13 @@
 // Fuzz target: any bytes as a disk image in a drive, read the whole way the read-disks dialog
 // reads one (the label, the free space, every directory, every archive inside), then every
-// directory searched and every file read through the DOS services. Seeds: a small FAT12
-// diskette and a small CD made by mkfs.fat, mtools and xorriso (tests/fuzz/seeds). No input
+// directory searched and every file read through the DOS services; bytes that begin as a ZIP,
+// a VHD or a VMDK go to the reader of that format. Seeds: a small FAT12 diskette and a small
+// CD made by mkfs.fat, mtools and xorriso, the diskette zipped by zip (tests/fuzz/seeds). No input
 // may crash, hang or grow without bound, the volume must give back every charged byte, and
 // the image file is never written.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -64,14 +66,25 @@ void SearchAndRead(const std::string& dir, int depth, int& budget) {
   for (const std::string& sub : subdirs) SearchAndRead(dir + sub + "\\", depth + 1, budget);
 }
 
+// The name the image file gets: the extension of the format its first bytes say (a ZIP of a
+// diskette, a VHD or VMDK container), so each reader is fed what it reads; else a disk image.
+std::string ImageName(const uint8_t* data, size_t size) {
+  const std::string head(reinterpret_cast<const char*>(data), std::min<size_t>(size, 21));
+  if (head.rfind("PK", 0) == 0) return "DISK.IMZ";
+  if (head.rfind("conectix", 0) == 0) return "DISK.VHD";
+  if (head.rfind("KDMV", 0) == 0 || head.rfind("# Disk DescriptorFile", 0) == 0) return "DISK.VMDK";
+  return "DISK.IMG";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Setup();
   fuzz::FreshDrive('C', hostDir, kBudget);
   fuzz::EntersTypedAhead(4);
-  fuzz::WriteHostFile(hostDir, "DISK.IMG", data, size);
-  MapImageDrive('A', hostDir + "/DISK.IMG", size > 0 ? data[size - 1] % 3 : 0);
+  const std::string name = ImageName(data, size);
+  fuzz::WriteHostFile(hostDir, name, data, size);
+  MapImageDrive('A', hostDir + "/" + name, size > 0 ? data[size - 1] % 3 : 0);
   settings.archiveRead = true;
   NewCatalog();
   const int64_t before = HeapFree();
@@ -89,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (label.size() > 11) std::abort();
   DriveFreeBytes('A');
   // Nothing writes: the bytes on the host are the input's.
-  if (fuzz::ReadHostFile(hostDir, "DISK.IMG") != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+  if (fuzz::ReadHostFile(hostDir, name) != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
   DiscardIoResult();
   if (chdir(startDir.c_str()) != 0) std::abort();
   return 0;

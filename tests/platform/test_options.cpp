@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/run/options.h"
+#include "support/other_user.h"
 
 namespace {
 struct Parsed {
@@ -134,6 +136,43 @@ TEST(Options, AFileIsAnImageFileAtNAPartitionOfItAndADirectoryOfImagesAChanger) 
     Parsed q = Parse({"--drive", "A=" + image + bad});
     EXPECT_FALSE(q.ok) << bad;
     EXPECT_EQ(q.error.find('\n'), std::string::npos) << q.error;
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// An image that is not there, or cannot be read, is refused at start, as a changer of a missing
+// directory is; a missing directory is still a drive whose medium is not mounted.
+TEST(Options, AMissingOrUnreadableImageIsRefusedAtStart) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("dv-images-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "cd.iso");
+  const std::string locked = (dir / "locked.img").string();
+  std::ofstream(locked) << "x";
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  ASSERT_EQ(mkfifo((dir / "pipe.vhd").c_str(), 0644), 0);
+  const struct {
+    std::string target;
+    const char* refusal;  // the start of the message; nullptr: accepted
+  } cases[] = {
+      {"/no/such.img", "--drive: there is no image \"/no/such.img\""},
+      {"/no/such.IMA@2", "--drive: there is no image \"/no/such.IMA\""},
+      {(dir / "pipe.vhd").string(), "--drive: \""},
+      {locked, "--drive: cannot read the image"},
+      {locked + "@1", "--drive: cannot read the image"},
+      {"/no/such/directory", nullptr},
+      {(dir / "cd.iso").string(), nullptr},  // a directory of that name is a directory
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    Parsed p;
+    {
+      AsOtherUser nobody;  // for whom the permission bits count
+      p = Parse({"--drive", "A=" + c.target});
+    }
+    EXPECT_EQ(p.ok, c.refusal == nullptr) << p.error;
+    if (c.refusal) {
+      EXPECT_EQ(p.error.rfind(c.refusal, 0), 0u) << p.error;
+    }
+    EXPECT_EQ(p.error.find('\n'), std::string::npos) << p.error;
   }
   std::filesystem::remove_all(dir);
 }

@@ -53,6 +53,65 @@ TEST_F(ProgramsTest, ProgramFoundInCurrentDirectoryFirstWithoutRegardToCase) {
   EXPECT_EQ(FindProgram("absent"), "");
 }
 
+// The current directory is searched first only for a program named by its DOS name with its
+// extension: a folder about to be catalogued that holds programs named as the Linux stand-ins,
+// the pager or the shell never has them run; they come from PATH.
+TEST_F(ProgramsTest, OnlyADosProgramNameIsLookedForInTheCurrentDirectory) {
+  for (const char* name : {"less", "unzip", "lha", "mypager", "fakeshell", "dvlist", "tool", "pkunzip"}) {
+    Script(std::string("work/") + name, "echo planted " + std::string(name) + " >> " + LogPath());
+    Script(std::string("bin/") + name, "echo path " + std::string(name) + " >> " + LogPath());
+  }
+  const struct {
+    const char* program;
+    const char* log;
+  } cases[] = {
+      {"DVLIST.EXE", "path dvlist\n"},  // only DVLIST.EXE itself would be taken here
+      {"NOSUCH.EXE", ""},
+      {"TOOL", "path tool\n"},  // no DOS program name: PATH only
+      {"tool", "path tool\n"},
+      {"PKUNZIP.EXE", "path pkunzip\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    dir_.Write("log.txt", "");
+    RunCommand({c.program, {}, ""});
+    EXPECT_EQ(Log(), c.log);
+  }
+  // The stand-ins: with no DVLIST or PKUNZIP anywhere, the pager and unzip of PATH.
+  std::filesystem::remove(dir_ / "bin" / "dvlist");
+  std::filesystem::remove(dir_ / "bin" / "pkunzip");
+  std::filesystem::remove(dir_ / "work" / "dvlist");
+  std::filesystem::remove(dir_ / "work" / "pkunzip");
+  const struct {
+    const char* program;
+    const char* pager;  // PAGER, or nullptr
+    const char* log;
+  } standIns[] = {
+      {"DVLIST.EXE", nullptr, "path less\n"},
+      {"DVLIST.EXE", "mypager", "path mypager\n"},
+      {"PKUNZIP.EXE", nullptr, "path unzip\n"},
+      {"LHARC.EXE", nullptr, "path lha\n"},
+  };
+  for (const auto& c : standIns) {
+    SCOPED_TRACE(std::string(c.program) + (c.pager ? c.pager : ""));
+    dir_.Write("log.txt", "");
+    if (c.pager) setenv("PAGER", c.pager, 1);
+    else unsetenv("PAGER");
+    EXPECT_EQ(RunCommand({c.program, {"x"}, ""}), 0);
+    EXPECT_EQ(Log(), c.log);
+  }
+  unsetenv("PAGER");
+  dir_.Write("log.txt", "");
+  setenv("COMSPEC", "fakeshell", 1);
+  EXPECT_EQ(RunInteractiveShell("[Dorvane] "), 0);
+  EXPECT_EQ(Log(), "path fakeshell\n");
+  // A DOS program name is found in the current directory first, as DOS found it.
+  Script("work/DVLIST.EXE", "echo planted DVLIST.EXE >> " + LogPath());
+  dir_.Write("log.txt", "");
+  EXPECT_EQ(RunCommand({"dvlist.exe", {}, ""}), 0);
+  EXPECT_EQ(Log(), "planted DVLIST.EXE\n");
+}
+
 TEST_F(ProgramsTest, ProgramAndArgumentsGivenAsDosPaths) {
   Script("utils/view", "printf '%s\\n' \"$1\" >> " + LogPath());
   dir_.Write("docs/readme.txt", "text");
@@ -93,6 +152,7 @@ TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
       {"PKUNZIP.EXE", {"A.ZIP", "A*B?[1]"}, "-o|A.ZIP|A[*]B[?][[]1]|"},
       {"PKUNZIP.EXE", {"-o", "A.ZIP", "X-Y"}, "-o|-o|A.ZIP|X-Y|"},
       {"PKUNZIP.EXE", {"-V", "A.ZIP"}, "-v|A.ZIP|"},
+      {"PKUNZIP.EXE", {"A.ZIP", "DOCS\\READ.ME"}, "-o|A.ZIP|DOCS\\\\READ.ME|"},  // a DOS-made path
       {"ARCE.COM", {"A.ARC", "-p"}, "--|A.ARC|-p|"},
       {"ARCE.COM", {"-v", "A.ARC"}, "-l|--|A.ARC|"},
       {"PAK.EXE", {"e", "A.PAK", "-t"}, "--|A.PAK|-t|"},
@@ -100,6 +160,7 @@ TEST_F(ProgramsTest, StandInToolsTakeMemberNamesLiterally) {
       {"LHARC.EXE", {"x", "A.LZH", "Read.Me"}, "x|A.LZH|Read.Me|"},
       {"LHARC.EXE", {"x", "A.LZH", "-X"}, "x|A.LZH|-X|-x|"},
       {"LHARC.EXE", {"l", "A.LZH"}, "l|A.LZH|"},
+      {"LHARC.EXE", {"x", "A.LZH", "D\\R.TXT"}, "x|A.LZH|D\\R.TXT|D/R.TXT|d\\r.txt|d/r.txt|"},
       {"DVLIST.EXE", {"READ.ME"}, "READ.ME|"},
       {"DVLIST.EXE", {"-ohacked"}, "./-ohacked|"},
       {"DVLIST.EXE", {"+!id"}, "./+!id|"},
@@ -150,10 +211,11 @@ TEST_F(ProgramsTest, MarkedArgumentsAloneAreDosPaths) {
     EXPECT_EQ(RunCommand({"showargs", c.args, ""}, c.marks), 0);
     EXPECT_EQ(Log(), c.log);
   }
-  // The marks follow the caller's words when a stand-in tool puts its own words around them.
+  // The marks follow the caller's words when a stand-in tool puts its own words around them
+  // (the member as unzip takes it literally, its "\" doubled).
   Script("bin/unzip", "printf '%s|' \"$@\" > " + LogPath());
   EXPECT_EQ(RunCommand({"PKUNZIP.EXE", {"C:\\DOCS\\PACK.ZIP", "C:\\X"}, ""}, {true, false}), 0);
-  EXPECT_EQ(Log(), "-o|" + host + "|C:\\X|");
+  EXPECT_EQ(Log(), "-o|" + host + "|C:\\\\X|");
 }
 
 TEST_F(ProgramsTest, ArjSwitchesEndBeforeTheArchive) {

@@ -220,6 +220,34 @@ TEST_F(ImageDrives, APartitionedDiskImageReadsItsFirstFatPartitionOrTheOneNamed)
     MapImageDrive('H', image.string(), partition);
     EXPECT_EQ(SelectDrive('H'), kDriveNotReady) << "@" << partition;
   }
+
+  // An entry of the table that starts past the image's end leaves the good partition readable
+  // (partitions count in the order of their start); the entry's own partition is not ready.
+  const std::string bytes = FileBytes(image);
+  const struct {
+    const char* what;
+    int entry;  // of the table, from 0
+    int good;   // the number of the FAT partition then
+    int bad;    // the number of the one past the end
+  } damaged[] = {
+      {"the first entry past the end", 0, 1, 2},
+      {"a third entry past the end", 2, 2, 3},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.what);
+    const fs::path broken = work / "broken.img";
+    std::ofstream(broken, std::ios::binary | std::ios::trunc) << bytes;
+    // Type 6, starting at sector 1,000,000 of an image of 65,536, 4,096 sectors long.
+    WriteBytes(broken, 446 + 16 * d.entry + 4, std::string("\x06", 1));
+    WriteBytes(broken, 446 + 16 * d.entry + 8, std::string("\x40\x42\x0F\x00\x00\x10\x00\x00", 8));
+    for (int partition : {0, d.good}) {
+      MapImageDrive('H', broken.string(), partition);
+      ExpectSameAsDirectory('H', false);
+      EXPECT_EQ(label, "PART2:") << "@" << partition;
+    }
+    MapImageDrive('H', broken.string(), d.bad);
+    EXPECT_EQ(SelectDrive('H'), kDriveNotReady) << "@" << d.bad;
+  }
 }
 
 TEST_F(ImageDrives, VhdAndVmdkContainersAreReadThroughTheLibrary) {
@@ -240,6 +268,81 @@ TEST_F(ImageDrives, VhdAndVmdkContainersAreReadThroughTheLibrary) {
     MapImageDrive('V', image.string(), 0);
     ExpectSameAsDirectory('V', false);
     EXPECT_EQ(label, "CONTAINER:");
+  }
+  // A damaged container, or a file named as one that is none, is not ready, and the libraries
+  // keep nothing of it (the sanitizer build ends in failure on a leak).
+  const std::string vhd = FileBytes(work / "dynamic.vhd");
+  const std::string vmdk = FileBytes(work / "sparse.vmdk");
+  const struct {
+    const char* file;
+    std::string bytes;
+  } damaged[] = {
+      {"junk.vhd", std::string(600, 'x')},
+      {"cut.vhd", vhd.substr(0, 3000)},
+      {"nofooter.vhd", vhd.substr(0, vhd.size() - 512)},
+      {"junk.vmdk", "KDMV" + std::string(100000, '\x01')},
+      {"cut.vmdk", vmdk.substr(0, 2048)},
+  };
+  for (const auto& d : damaged) {
+    SCOPED_TRACE(d.file);
+    const fs::path image = work / d.file;
+    std::ofstream(image, std::ios::binary) << d.bytes;
+    MapImageDrive('V', image.string(), 0);
+    ChangeDirectory("V:\\");
+    EXPECT_EQ(IoResult(), kDriveNotReady);
+    EXPECT_EQ(FileBytes(image), d.bytes) << "never written";
+  }
+}
+
+// A ZIP of a diskette image (.IMZ) reads as the image it holds: its one file, or the first one
+// named as an image; a ZIP without one, a damaged one, or one whose image would unpack to more
+// than any diskette holds by far is not ready.
+TEST_F(ImageDrives, AZippedDisketteImageReadsAsTheImageItHolds) {
+  settings.archiveRead = true;
+  const fs::path image = work / "DISK.IMA";
+  ASSERT_TRUE(MakeFatImage(image, tree, 12, "ZIPPED"));
+  std::ofstream(work / "README.TXT") << "what the diskette holds\n";
+  const fs::path huge = work / "HUGE.IMA";
+  ASSERT_TRUE(Shell("truncate -s 80M " + ("'" + huge.string() + "'")));
+  auto zipOf = [&](const std::string& name, const std::string& files, const std::string& options = "") {
+    const fs::path zip = work / name;
+    fs::remove(zip);
+    EXPECT_TRUE(Shell("cd '" + work.Path().string() + "' && zip -q " + options + " '" + zip.string() + "' " + files));
+    return zip;
+  };
+  struct Case {
+    const char* what;
+    fs::path zip;
+    bool read;
+  };
+  const std::string good = FileBytes(zipOf("one.imz", "DISK.IMA"));
+  std::string cut = good.substr(0, good.size() / 2);
+  std::ofstream(work / "cut.imz", std::ios::binary) << cut;
+  const Case cases[] = {
+      {"its one file", zipOf("one.imz", "DISK.IMA"), true},
+      {"one file under another name", [&] {
+         fs::copy_file(image, work / "FLOPPY.BIN.OLD", fs::copy_options::overwrite_existing);
+         return zipOf("other.imz", "FLOPPY.BIN.OLD");
+       }(), true},
+      {"the image among other files", zipOf("many.IMZ", "README.TXT DISK.IMA"), true},
+      {"no image among several files", zipOf("none.imz", "README.TXT FLOPPY.BIN.OLD"), false},
+      {"no diskette inside", zipOf("text.imz", "README.TXT"), false},
+      {"cut in the middle", work / "cut.imz", false},
+      {"more than a diskette", zipOf("huge.imz", "HUGE.IMA"), false},
+      {"encrypted", zipOf("locked.imz", "DISK.IMA", "-P secret"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = FileBytes(c.zip);
+    MapImageDrive('A', c.zip.string(), 0);
+    if (c.read) {
+      ExpectSameAsDirectory('A', false);
+      EXPECT_EQ(label, "ZIPPED:");
+    } else {
+      ChangeDirectory("A:\\");
+      EXPECT_EQ(IoResult(), kDriveNotReady);
+    }
+    EXPECT_EQ(FileBytes(c.zip), before) << "never written";
   }
 }
 
@@ -492,15 +595,26 @@ TEST_F(ImageDrives, FilesOfAnImageAreReadAndNothingWritesToIt) {
   EXPECT_EQ(EntryNames(FindChild("WORK:", catalog.root)->child), (std::vector<std::string>{"README.TXT"}));
 
   // A host program given a file of the image (the viewer, an archive's utility) reads a copy,
-  // which is gone when the program ends.
+  // made in a directory of the program's own inside the scratch-pad directory (never the
+  // system's temporary directory), which is gone when the program ends.
+  TempDir temporary;
+  const char* oldTemporary = std::getenv("TMPDIR");
+  const std::string keptTemporary = oldTemporary ? oldTemporary : "";
+  setenv("TMPDIR", temporary.Path().c_str(), 1);
+  settings.scratchPath = "O:\\PAD";
+  fs::create_directories(out / "PAD");
   CommandLine show{"sh", {"-c", "cat \"$0\"; echo \"$0\"", "A:\\README.TXT"}, "O:\\SHOWN.TXT"};
   EXPECT_EQ(RunCommand(show, {false, false, true}), 0);
+  if (oldTemporary) setenv("TMPDIR", keptTemporary.c_str(), 1);
+  else unsetenv("TMPDIR");
   const std::string shown = out.Read("SHOWN.TXT");
   ASSERT_EQ(shown.rfind("Read me first.\r\nSecond line.\r\n", 0), 0u) << shown;
   const std::string copy = shown.substr(shown.find("line.\r\n") + 7, shown.size() - shown.find("line.\r\n") - 8);
   EXPECT_EQ(fs::path(copy).filename(), "README.TXT");
+  EXPECT_EQ(fs::path(copy).parent_path().parent_path().parent_path(), out / "PAD") << copy;
   EXPECT_FALSE(fs::exists(copy)) << copy;
-  EXPECT_FALSE(fs::exists(fs::path(copy).parent_path().parent_path()));
+  EXPECT_TRUE(fs::is_empty(out / "PAD")) << "the private directory is gone";
+  EXPECT_TRUE(fs::is_empty(temporary.Path()));
 
   // The current directory of an image drive moves inside the image.
   ChangeDirectory("A:\\DOCS\\OLD");
