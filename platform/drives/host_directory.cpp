@@ -58,7 +58,7 @@ bool FindPart(int dirFd, const std::string& part, std::string& host, std::string
   const std::string upper = DosNameUpper(part);
   if (IsDosName(upper)) {
     // A name in DOS form always keeps its own name, so it needs no table.
-    const std::string own = HostFormOf(upper);
+    const std::string own = Cp437NameToUtf8(upper);
     if (Exists(dirFd, own)) {
       host = own;
       dos = upper;
@@ -84,7 +84,7 @@ bool FindPart(int dirFd, const std::string& part, std::string& host, std::string
     }
   }
   // The host name itself, then without regard to case (long names typed as they are).
-  const std::string hostForm = HostFormOf(part);
+  const std::string hostForm = Cp437NameToUtf8(part);
   if (Exists(dirFd, hostForm)) {
     host = hostForm;
   } else if (!FirstWithoutCase(dirFd, hostForm, host)) {
@@ -211,8 +211,8 @@ ResolvedPath HostDirectorySource::HostPath(const std::vector<PathPart>& parts) {
         out.code = kPathNotFound;
         break;
       }
-      out.host = JoinHost(out.host, HostFormOf(part.dos));
-      out.parts.push_back({HostFormOf(part.dos), DosNameUpper(part.dos)});
+      out.host = JoinHost(out.host, Cp437NameToUtf8(part.dos));
+      out.parts.push_back({Cp437NameToUtf8(part.dos), DosNameUpper(part.dos)});
       out.exists = false;
       break;
     }
@@ -274,6 +274,7 @@ bool HostDirectorySource::Search(const std::vector<PathPart>& dirParts, const st
       r.time = info.time;
       r.size = info.size;
       r.name = e.dos;
+      if (e.host != Cp437NameToUtf8(e.dos)) r.realName = e.host;
       found.push_back(std::move(r));
     }
   }

@@ -137,6 +137,7 @@ bool MediaSource::Search(const std::vector<PathPart>& dir, const std::string& ma
       if (!DosWildcardMatch(mask, e.name) || !SearchFinds(e.attr, attrMask)) continue;
       SearchRec r;
       r.name = std::move(e.name);
+      r.realName = std::move(e.longName);
       r.attr = e.attr;
       r.time = e.time;
       r.size = e.size;

@@ -139,16 +139,6 @@ bool Cp437FormOf(std::string_view host, std::string& form) {
   return true;
 }
 
-std::string HostFormOf(std::string_view dosName) {
-  std::string out;
-  out.reserve(dosName.size());
-  for (unsigned char ch : dosName) {
-    if (ch < 0x80) out += static_cast<char>(ch);
-    else AppendUtf8(out, Cp437ToUnicode(ch));
-  }
-  return out;
-}
-
 bool IsDosName(const std::string& name) {
   size_t dot = name.find('.');
   std::string_view base = std::string_view(name).substr(0, dot);
@@ -429,7 +419,7 @@ Spellings EarlierSpelling(int dirFd, const std::string& host, const std::string&
     std::string form = upper;
     for (size_t b = 0; b < letters.size(); ++b)
       if (lower & (1u << b)) form[letters[b]] = static_cast<char>(LowCaseChar(static_cast<uint8_t>(upper[letters[b]])));
-    const std::string spelled = HostFormOf(form);
+    const std::string spelled = Cp437NameToUtf8(form);
     if (spelled >= host) continue;
     struct stat st {};
     if (fstatat(dirFd, spelled.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Spellings::kOne;
@@ -469,7 +459,7 @@ bool SpellingOf(int dirFd, const std::string& dosName, std::string& host) {
   host.clear();
   // Each letter of the code page and its other case are the same number of bytes in UTF-8, so
   // every spelling is as long as the name's own host form: the length tells most names apart.
-  const size_t length = HostFormOf(dosName).size();
+  const size_t length = Cp437NameToUtf8(dosName).size();
   bool found = false;
   std::string form;
   const bool read = VisitHostNames(dirFd, [&](std::string_view name) {

@@ -19,10 +19,8 @@ std::string DosNameUpper(std::string_view dosName);
 // The host name in code page 437 when every character of it is one the code page has: ASCII as
 // it is, each other character its byte of the high half (the host holds "ÄRGER.TXT" in UTF-8,
 // DOS as 8E 52 47 45 52 ...). False for a character CP437 lacks, a control character and bytes
-// that are no UTF-8: such a name only ever has an alias.
+// that are no UTF-8: such a name only ever has an alias. Cp437NameToUtf8 gives the host name back.
 bool Cp437FormOf(std::string_view hostName, std::string& form);
-// The host form of a DOS name: ASCII as it is, the high half as UTF-8 (Cp437FormOf backwards).
-std::string HostFormOf(std::string_view dosName);
 // The VFAT-style alias of a host name: up to two letters of the name, hex digits of a hash of the
 // whole name, "~" and the collision number, then up to three characters of the last extension.
 std::string DosAliasFor(std::string_view hostName, int collision);

@@ -58,6 +58,10 @@ class ArchiveFormat {
   virtual std::string MemberName(const ArchiveWalk& walk) const = 0;
   // The name the member is catalogued under (ZOO: upper-cased).
   virtual std::string CataloguedName(const std::string& name) const { return name; }
+  // The member's whole name as the archive stores it (the full path, in UTF-8 where the format
+  // says which code page it is in), kept beside the catalogued name when it is another; empty
+  // when the format keeps no more than MemberName gives. May read past the header.
+  virtual std::string StoredName(ArchiveWalk&) { return std::string(); }
   virtual uint8_t MemberAttr(const ArchiveWalk&) const { return 0; }
   virtual double MemberBytes(const ArchiveWalk& walk) const = 0;
   virtual uint16_t MemberDate(const ArchiveWalk& walk) const = 0;
