@@ -7,6 +7,7 @@
 #include "browser/disk_path.h"
 #include "browser/target_drive.h"
 #include "catalog/catalog.h"
+#include "catalog/real_names.h"
 #include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
 #include "platform/run/settings.h"
@@ -46,6 +47,8 @@ std::string ShownPath(const std::string& path, size_t room) {
 
 void MarkRemoved(CatalogNode& node) {
   node.name.Set(kDeletedName);
+  // A removed entry is known by that name alone: found by no search, shown under no other.
+  real_names::Forget(&node);
   node.bytes = 0;
   node.stamp = 0;
   removedPending = true;

@@ -14,6 +14,7 @@
 
 #include "platform/files/dir_search.h"
 #include "platform/text/cp437.h"
+#include "platform/text/name_fold.h"
 
 namespace {
 
@@ -120,16 +121,10 @@ bool Cp437FormOf(std::string_view host, std::string& form) {
       continue;
     }
     // Strict UTF-8: the form must give back the very bytes of the host name.
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || i + length > host.size()) return false;
+    const size_t length = Utf8SequenceLength(host, i);
+    if (length == 0) return false;
     char32_t cp = lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(host[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = cp << 6 | (next & 0x3F);
-    }
-    const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
-    if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    for (size_t k = 1; k < length; ++k) cp = cp << 6 | (static_cast<uint8_t>(host[i + k]) & 0x3F);
     // Only the high half: the symbols CP437 shows for control bytes are no characters of a name.
     const int ch = UnicodeToCp437(cp);
     if (ch < 0x80) return false;

@@ -1,12 +1,12 @@
-// LZH (LHarc level-0 headers): each header begins with its size, is followed by the member's
-// data, and a header size of 0 ends the archive. An archive that begins with a header of level
-// 2 or 3 (the form every LHA tool has written for twenty years) goes whole to the archive
-// library.
+// LZH (LHarc level-0 and level-1 headers): each header begins with its size, is followed by
+// the member's data, and a header size of 0 ends the archive. An archive that begins with a
+// header of level 2 or 3 (the form every LHA tool has written for twenty years) goes whole to
+// the archive library.
 #include <algorithm>
-#include <string_view>
 
 #include "platform/files/io_result.h"
 #include "platform/text/cp437.h"
+#include "platform/text/name_fold.h"
 #include "scan/archives/archive_frame.h"
 #include "scan/archives/archive_reader.h"
 
@@ -25,20 +25,6 @@ constexpr int kMostExtendedHeaders = 64;
 constexpr uint8_t kMsDos = 'M';
 // The separator of a stored path's parts, as the LHa archivers write it.
 constexpr char kLhaSeparator = '\xFF';
-
-// Whether the bytes are UTF-8 (the code page of archives made on systems other than DOS).
-bool IsUtf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                                                                        : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (size_t k = 1; k < length; ++k)
-      if ((static_cast<uint8_t>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += length;
-  }
-  return true;
-}
 
 // A stored path as UTF-8, its parts joined by "/" as the archivers list them: DOS's are in code
 // page 437, others' in UTF-8 where the bytes are that.
