@@ -94,6 +94,11 @@ bool FindPart(int dirFd, const std::string& part, std::string& host, std::string
   return true;
 }
 
+// A host name of one entry of a directory: no separator, no zero byte, neither "." nor "..".
+bool OneHostName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
+}
+
 std::string JoinHost(const std::string& root, const std::string& name) {
   return root == "/" ? "/" + name : root + "/" + name;
 }
@@ -205,7 +210,12 @@ ResolvedPath HostDirectorySource::HostPath(const std::vector<PathPart>& parts) {
       out.code = kPathNotFound;
       break;
     }
-    // A part of the current directory is known by its host name already.
+    // A part of the current directory, or one that carries its real name, is known by its host
+    // name already: one name of this directory, never a way out of it.
+    if (!part.host.empty() && !OneHostName(part.host)) {
+      out.code = kPathNotFound;
+      break;
+    }
     if (part.host.empty() ? !FindPart(dirFd, part.dos, part.host, part.dos) : !Exists(dirFd, part.host)) {
       if (!last || !parts[i].host.empty() || !UsableNewName(part.dos)) {
         out.code = kPathNotFound;
