@@ -10,6 +10,7 @@
 #include "browser/tool_commands.h"
 #include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
+#include "platform/files/real_name_parts.h"
 #include "platform/run/heap.h"
 #include "platform/run/run_command.h"
 #include "platform/run/settings.h"
@@ -125,7 +126,7 @@ void ViewEntry(const std::string& name) {
   ClearOnBlack(1, 20);
   int status = 0;
   int fileError = 0;
-  if (HoldsArchiveExtension(name)) {
+  if (HoldsArchiveExtension(WithoutRealNames(name))) {
     if (scratch.Enter()) status = ViewMember(scratch, name, fileError);
   } else {
     status = RunTool(ViewerCommand(name, true));
@@ -148,7 +149,7 @@ void ListArchive(const std::string& name, bool floppy) {
   ScratchVisit scratch;
   ClearOnBlack(1, kScreenRows);
   ToolCommand list;
-  if (!HoldsArchiveExtension(FileNamePart(name))) {
+  if (!HoldsArchiveExtension(FileNamePart(WithoutRealNames(name)))) {
     screen.Restore();
     NotArchiveBox();
   } else if (ListedByLibrary(name)) {
@@ -238,8 +239,9 @@ void ViewCommand(BrowserLevel& level, KeyWord& key) {
     ViewLibraryMember(place);
     return;
   }
+  // The file (or the archive of a member) by the real names the catalogue keeps on the way.
   std::string rest;
-  for (const char ch : DiskDirectoryOf(entry) + "\\" + entry.Name())
+  for (const char ch : LocatedFileName("", entry).substr(1))
     if (ch != ':') rest += ch;
   ViewEntry(settings.targetDrive + ":" + rest);
 }
@@ -248,5 +250,5 @@ void ListArchiveCommand(BrowserLevel& level, KeyWord& key) {
   const CatalogNode& entry = *HighlightedEntry(level);
   if (!PromptDrive(key)) return;
   const std::string& letter = settings.targetDrive;
-  ListArchive(DiskFileName(letter, entry), letter == "A" || letter == "B");
+  ListArchive(LocatedFileName(letter, entry), letter == "A" || letter == "B");
 }

@@ -70,7 +70,8 @@ void KillEntry(BrowserLevel& level, KeyWord& key) {
   // A directory is never erased, as on DOS: what stands at its name now (a link in its place)
   // is not the directory the catalogue lists, whose listing would be left without its entry.
   if (answer == YesNo::kYes && !(entry.attr & attrs::kDirectory)) {
-    EraseNamedFile(file);
+    // The file the entry was made of, by its real name where the catalogue keeps one.
+    EraseNamedFile(LocatedFileName(settings.targetDrive, entry));
     // A file that is not there, a directory or a write-protected disk: nothing changes.
     if (IoResult() == 0) MarkRemoved(entry);
   }

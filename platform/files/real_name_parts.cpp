@@ -8,7 +8,8 @@ namespace {
 constexpr char kRealNameMark = '\x01';
 constexpr char kEscape = '\x02';
 
-bool Escaped(unsigned char ch) { return ch < 0x20 || ch == 0x7F || ch == '\\' || ch == '/'; }
+// Separators, the drive's colon (which a DOS name never holds past the drive) and control bytes.
+bool Escaped(unsigned char ch) { return ch < 0x20 || ch == 0x7F || ch == '\\' || ch == '/' || ch == ':'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';

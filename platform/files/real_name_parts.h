@@ -7,7 +7,7 @@
 #include <string_view>
 
 // The part: the DOS name, a mark no DOS or typed name holds (a control character), and the real
-// name with its separators and control bytes escaped, so the part stays one part of a path.
+// name with its separators, colons and control bytes escaped, so the part stays one part of a path.
 std::string WithRealName(std::string_view dosName, std::string_view realName);
 // The DOS name and the real name of a part (real empty for a part that carries none).
 void SplitRealName(std::string_view part, std::string& dosName, std::string& realName);

@@ -26,10 +26,10 @@ std::string ReadWhole(const std::string& dosName) {
 }  // namespace
 
 TEST(RealNameParts, ARealNameStaysOnePartWhateverItHolds) {
-  for (const std::string& real : {std::string("syslinux"), std::string("a\\b/c"), std::string("tab\there\x01\x02"),
+  for (const std::string& real : {std::string("syslinux"), std::string("a\\b/c:d"), std::string("tab\there\x01\x02"),
                                  std::string("..\\..\\etc"), std::string("\xC3\xA4rger.txt"), std::string(300, 'x')}) {
     const std::string part = WithRealName("ALIAS~1.TXT", real);
-    EXPECT_EQ(part.find_first_of("\\/"), std::string::npos) << real;
+    EXPECT_EQ(part.find_first_of("\\/:"), std::string::npos) << real;
     std::string dos, back;
     SplitRealName(part, dos, back);
     EXPECT_EQ(dos, "ALIAS~1.TXT");

@@ -15,6 +15,7 @@
 #include "platform/drives/drives.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
+#include "platform/files/real_name_parts.h"
 #include "platform/run/settings.h"
 #include "scan/volume_identity.h"
 #include "scan_support.h"
@@ -139,4 +140,18 @@ TEST_F(RealNamesScan, AFatImageGivesItsLongNamesAndItsLowerCaseNames) {
   };
   EXPECT_EQ(NamesOf(volume), expected);
   FreeSubtree(volume);
+
+  // Each is found again by the name stored beside its 8.3 name, and by no other.
+  for (const auto& [entry, real] : expected) {
+    if (real.empty()) continue;
+    const std::string dos = entry.substr(1);
+    int code = 0;
+    std::unique_ptr<VolumeFile> file = OpenDriveFile("I:\\" + WithRealName(dos, real), code);
+    ASSERT_TRUE(file) << real << " code " << code;
+    char bytes[64] = {};
+    size_t got = 0;
+    EXPECT_EQ(file->Read(bytes, sizeof bytes, got), 0);
+    EXPECT_EQ(std::string(bytes, got), real) << "the file written under that name";
+    EXPECT_FALSE(OpenDriveFile("I:\\" + WithRealName(dos, real + "x"), code)) << real;
+  }
 }
