@@ -284,7 +284,7 @@ bool HostDirectorySource::Search(const std::vector<PathPart>& dirParts, const st
       r.time = info.time;
       r.size = info.size;
       r.name = e.dos;
-      if (e.host != Cp437NameToUtf8(e.dos)) r.realName = e.host;
+      if (e.host != e.dos && e.host != Cp437NameToUtf8(e.dos)) r.realName = e.host;
       found.push_back(std::move(r));
     }
   }

@@ -123,7 +123,7 @@ class HostVolumeReader : public VolumeReader {
       if (!DescribeHostEntry(fd, e.host.c_str(), rootDev_, info)) continue;
       if ((info.attr & kSpecialBits & ~attrMask) != 0) continue;
       VolumeEntry out;
-      if (e.host != Cp437NameToUtf8(e.dos)) out.realName = e.host;
+      if (e.host != e.dos && e.host != Cp437NameToUtf8(e.dos)) out.realName = e.host;
       out.name = std::move(e.dos);
       out.attr = info.attr;
       out.time = info.time;

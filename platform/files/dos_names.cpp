@@ -25,14 +25,20 @@ bool IsDosNameChar(unsigned char ch) {
   return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || IsDosPunctuation(ch) || ch >= 0x80;
 }
 
+// A host name longer than this is no 8.3 name in any form: twelve characters of the code page,
+// none more than three bytes in UTF-8. Long names are told so before they are looked at.
+constexpr size_t kLongestDosHostName = 12 * 3;
+
 // The name as DOS writes it when it is one: its CP437 form, already a valid 8.3 name as it
 // stands (upper case). Such a name claims itself before any other can take it.
-bool InDosForm(std::string_view host, std::string& form) { return Cp437FormOf(host, form) && IsDosName(form); }
+bool InDosForm(std::string_view host, std::string& form) {
+  return host.size() <= kLongestDosHostName && Cp437FormOf(host, form) && IsDosName(form);
+}
 
 // The upper-cased CP437 form when the name would take it (every character in CP437, a valid 8.3
 // name once upper-cased).
 bool UpperForm(std::string_view host, std::string& upper) {
-  if (!Cp437FormOf(host, upper)) return false;
+  if (host.size() > kLongestDosHostName || !Cp437FormOf(host, upper)) return false;
   for (char& ch : upper) ch = static_cast<char>(UpCaseChar(static_cast<uint8_t>(ch)));
   return IsDosName(upper);
 }
