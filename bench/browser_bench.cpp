@@ -1,5 +1,6 @@
 // The browser on a catalogue of one million entries: building the view list, Find by file
-// name and by sound code, sorting by name and by path, and Find-duplicates, each against a
+// name (with and without real names) and by sound code, sorting by name and by path, and
+// Find-duplicates, each against a
 // peer timed in the same run (the median of alternating runs of the two). Prints one figure a
 // line.
 //   browser_bench DIR   writes DIR/BENCH.CAT, the catalogue file grep reads, and DIR/NAMES.TXT,
@@ -28,6 +29,7 @@
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
 #include "catalog/masks.h"
+#include "catalog/real_names.h"
 #include "platform/drives/drives.h"
 #include "platform/run/heap.h"
 #include "platform/run/settings.h"
@@ -165,8 +167,8 @@ Pair Alternate(const std::function<void()>& ours, const std::function<void()>& p
   return {Median(a), Median(b)};
 }
 
-void Grep(const std::string& pattern, const std::string& file) {
-  std::vector<std::string> args = {"grep", "-c", "--", pattern, file};
+void Grep(const std::string& pattern, const std::string& file, const char* options = "-c") {
+  std::vector<std::string> args = {"grep", options, "--", pattern, file};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -317,6 +319,29 @@ int main(int argc, char** argv) {
   std::printf("entries with a repeated name: %u of %u, %u names\n", duplicates.count, entries, runs);
   duplicates.Free();
 
+  // Find by file name where every entry has a real name beside its 8.3 name (each folded and
+  // matched without regard to case), against grep -ci of the pattern on a file of the real names.
+  const std::string realNames = (dir / "REALNAMES.TXT").string();
+  {
+    std::FILE* out = std::fopen(realNames.c_str(), "w");
+    if (!out) Fail("cannot write the real names file");
+    uint32_t n = 0;
+    for (CatalogNode* e : original) {
+      const std::string real = "Entry number " + std::to_string(++n) + " of the catalogue, " + e->Name() + ".text";
+      real_names::Set(e, real);
+      std::fprintf(out, "%s\n", real.c_str());
+    }
+    if (std::fclose(out) != 0) Fail("cannot write the real names file");
+  }
+  const auto findReal = [&] {
+    found = FindNextHit(view, 0, SearchQuery{search_kinds::kFilenames, maskBuffer, 0});
+  };
+  maskBuffer = "*.QQQ";
+  const Pair findNamed = Alternate(findReal, [&] { Grep("\\.qqq$", realNames, "-ci"); });
+  if (found != 0) Fail("the file-name pattern found a real name");
+  std::printf("real names: %zu, %zu bytes in the store\n", real_names::Count(), real_names::MemoryBytes());
+  real_names::ForgetAll();
+
   Report("view list", "plain walk collecting the entries into an array of their number", viewPlain, "view list ratio to a plain walk");
   Report("view list, include masks on", "plain walk collecting the entries into an array of their number", viewMasks,
          "view list with masks ratio to a plain walk");
@@ -328,6 +353,8 @@ int main(int argc, char** argv) {
   Report("SortList by path", "std::sort of the paths", byPath, "sort by path ratio to std::sort");
   Report("Find-duplicates list", "cut -f2 | sort | uniq -d of the names", dup,
          "Find-duplicates ratio to cut | sort | uniq -d");
+  Report("Find by file name (*.QQQ) with a real name for every entry, nothing found",
+         "grep -ci of the pattern on a file of the real names", findNamed, "Find by real name ratio to grep -ci");
   view.Free();
   return 0;
 }

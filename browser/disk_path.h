@@ -22,3 +22,11 @@ std::string DiskDirectoryOf(const CatalogNode& entry);
 // (A:\DOCS\README.TXT; A:\README.TXT in a root listing). Never cut: a command cuts it only
 // where its own limit says so.
 std::string DiskFileName(std::string_view driveLetter, const CatalogNode& entry);
+
+// The same for the file services: each directory on the way, the archive file an entry is a
+// member of, and a file on the disk itself carry the real name the catalogue keeps for them
+// (WithRealName), so the very file is found when its DOS name now names another. What lies
+// inside an archive keeps its catalogued names (the archive's utility is told its members by
+// the names the archive stores). The DOS names alone when the catalogue keeps no real names.
+std::string LocatedDirectoryOf(const CatalogNode& entry);
+std::string LocatedFileName(std::string_view driveLetter, const CatalogNode& entry);

@@ -11,6 +11,7 @@
 #include "catalog/real_names.h"
 #include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
+#include "platform/files/real_name_parts.h"
 #include "platform/run/heap.h"
 #include "platform/run/run_command.h"
 #include "platform/run/settings.h"
@@ -132,7 +133,7 @@ void View(const std::string& directory, const std::string& name, const CatalogNo
   int status = 0;
   int fileError = 0;
   const std::string whole = Joined(directory, name);
-  if (HoldsArchiveExtension(whole)) {
+  if (HoldsArchiveExtension(WithoutRealNames(whole))) {
     if (scratch.Enter()) status = ViewMember(scratch, directory, name, entry, fileError);
   } else {
     status = RunTool(ViewerCommand(whole, true));
@@ -185,7 +186,7 @@ void ListArchive(const std::string& name, bool floppy) {
   ScratchVisit scratch;
   ClearOnBlack(1, kScreenRows);
   ToolCommand list;
-  if (!HoldsArchiveExtension(FileNamePart(name))) {
+  if (!HoldsArchiveExtension(FileNamePart(WithoutRealNames(name)))) {
     screen.Restore();
     NotArchiveBox();
   } else if (ListedByLibrary(name)) {
@@ -276,14 +277,16 @@ void ViewCommand(BrowserLevel& level, KeyWord& key) {
     return;
   }
   // The directory as the drive names it, and the entry's name as the catalogue keeps it (a
-  // member's may hold a "\" of its own, DOCS\READ.ME, or a ":").
-  const std::string directory = settings.targetDrive + ":" + DiskDirectoryOf(entry);
-  ViewEntryIn(directory.back() == ':' ? directory + "\\" : directory, entry.Name(), &entry);
+  // member's may hold a "\" of its own, DOCS\READ.ME, or a ":"); the directories on the way,
+  // the archive of a member and a file of the disk itself by the real names the catalogue keeps.
+  const std::string directory = settings.targetDrive + ":" + LocatedDirectoryOf(entry);
+  const std::string located = LocatedFileName(settings.targetDrive, entry);
+  ViewEntryIn(directory.back() == ':' ? directory + "\\" : directory, located.substr(directory.size() + 1), &entry);
 }
 
 void ListArchiveCommand(BrowserLevel& level, KeyWord& key) {
   const CatalogNode& entry = *HighlightedEntry(level);
   if (!PromptDrive(key)) return;
   const std::string& letter = settings.targetDrive;
-  ListArchive(DiskFileName(letter, entry), letter == "A" || letter == "B");
+  ListArchive(LocatedFileName(letter, entry), letter == "A" || letter == "B");
 }

@@ -10,6 +10,7 @@
 #include "platform/archives/member_tree.h"
 #include "platform/files/data_file.h"
 #include "platform/files/io_result.h"
+#include "platform/files/real_name_parts.h"
 #include "platform/run/clock.h"
 
 namespace {
@@ -36,11 +37,11 @@ std::vector<std::string> PartsAfterVolume(std::string_view path, size_t colon) {
   return parts;
 }
 
-// The file entry named name in listing (a directory of that name does not count).
-bool HoldsFile(const CatalogNode* listing, const std::string& name) {
+// The file entry named name in listing (a directory of that name does not count); null when none.
+const CatalogNode* FileIn(const CatalogNode* listing, const std::string& name) {
   for (const CatalogNode* p = listing ? listing->child : nullptr; p; p = p->next)
-    if (p->name.View() == name && !(p->attr & attrs::kDirectory)) return true;
-  return false;
+    if (p->name.View() == name && !(p->attr & attrs::kDirectory)) return p;
+  return nullptr;
 }
 
 // Reads the members of the archive (a DOS path); kNotArchive when it cannot be opened.
@@ -99,13 +100,10 @@ bool FindLibraryMember(const CatalogNode& entry, std::string_view driveLetter, L
     if (!OfLibraryKind(parts[k])) continue;
     std::string holder(path.substr(0, colon + 1));
     for (size_t i = 0; i < k; ++i) holder += "\\" + parts[i];
-    if (!HoldsFile(FindByPath(holder), parts[k])) continue;
-    // The archive's file as a drive names it: the text after the first ":" without its colons.
-    std::string archive = std::string(driveLetter) + ":";
-    const std::string listed = holder + "\\" + parts[k];
-    for (const char ch : listed.substr(listed.find(':') + 1))
-      if (ch != ':') archive += ch;
-    place.archive = archive;
+    const CatalogNode* file = FileIn(FindByPath(holder), parts[k]);
+    if (!file) continue;
+    // The archive's file as a drive names it, by the real names the catalogue keeps on the way.
+    place.archive = LocatedFileName(driveLetter, *file);
     place.inside.assign(parts.begin() + static_cast<std::ptrdiff_t>(k) + 1, parts.end());
     place.inside.push_back(entry.Name());
     return true;
@@ -139,7 +137,7 @@ int ExtractLibraryMember(const LibraryMemberPlace& place, const std::string& nam
 }
 
 bool ListedByLibrary(std::string_view name) {
-  const ArchiveKindRow* row = ArchiveKindOfExtension(ExtensionOfFile(name));
+  const ArchiveKindRow* row = ArchiveKindOfExtension(ExtensionOfFile(WithoutRealNames(name)));
   return row && row->ReadByLibrary();
 }
 
@@ -148,7 +146,7 @@ int WriteLibraryListing(const std::string& archive, const std::string& name) {
   int code = 0;
   const LibraryEnd end = ReadMembers(archive, members, code);
   if (end == LibraryEnd::kNotArchive) return kFileNotFound;
-  return WriteWhole(name, LibraryListingText(archive, members, end));
+  return WriteWhole(name, LibraryListingText(WithoutRealNames(archive), members, end));
 }
 
 std::string LibraryListingText(const std::string& archive, const std::vector<LibraryMember>& members, LibraryEnd end) {

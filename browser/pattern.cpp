@@ -4,17 +4,20 @@
 
 #include "catalog/masks.h"
 #include "platform/text/capacities.h"
+#include "platform/text/cp437.h"
+#include "platform/text/name_fold.h"
 
 namespace {
 
-bool IsWild(char c) { return c == '*' || c == '?'; }
+template <typename Char>
+bool IsWild(Char c) { return c == '*' || c == '?'; }
 
 std::string_view Cut80(std::string_view text) { return text.substr(0, std::min(text.size(), kTextCapacity)); }
 
-}  // namespace
-
-bool MatchPattern(std::string_view m, std::string_view s) {
-  s = Cut80(s);
+// The wildcard match over characters of any width: bytes of code page 437, or Unicode code points.
+template <typename Char>
+bool MatchRuns(std::basic_string_view<Char> m, std::basic_string_view<Char> s) {
+  using View = std::basic_string_view<Char>;
   size_t mi = 0, si = 0;  // the next pattern and text characters, from 0
   bool ok = true;
   while (mi < m.size() && si < s.size() && ok) {
@@ -23,18 +26,18 @@ bool MatchPattern(std::string_view m, std::string_view s) {
       while (runEnd < m.size() && !IsWild(m[runEnd])) ++runEnd;
       const size_t n = runEnd - (mi + 1);
       const bool tail = runEnd == m.size();
-      const std::string_view run = m.substr(mi + 1, n);
+      const View run = m.substr(mi + 1, n);
       size_t at;  // where the run starts in the text, or npos
       if (tail) {
         // A run that ends the pattern is tried at each later place in turn until it reaches
         // the last character, so it matches exactly when the rest of the text ends with it
         // (a final star alone takes the rest).
         const bool ends = s.size() - si >= n && s.substr(s.size() - n) == run;
-        at = ends ? s.size() - n : std::string_view::npos;
+        at = ends ? s.size() - n : View::npos;
       } else {
         at = n > 0 ? s.find(run, si) : si;  // a star before a wildcard matches nothing
       }
-      if (at == std::string_view::npos) {
+      if (at == View::npos) {
         ok = false;
       } else {
         si = at + n;
@@ -52,6 +55,11 @@ bool MatchPattern(std::string_view m, std::string_view s) {
   return mi >= m.size() && si >= s.size();
 }
 
+}  // namespace
+
+bool MatchPattern(std::string_view m, std::string_view s) { return MatchRuns(m, Cut80(s)); }
+
+bool MatchFoldedPattern(std::u32string_view m, std::u32string_view s) { return MatchRuns(m, s); }
 
 bool MatchPattern(std::string_view text) { return MatchPattern(maskBuffer, text); }
 
@@ -84,4 +92,23 @@ bool CompiledPattern::Matches(std::string_view text) const {
     default:
       return MatchPattern(pattern_, text);
   }
+}
+
+RealNamePattern::RealNamePattern(std::string_view pattern) : folded_(FoldedName(Cp437NameToUtf8(pattern))) {
+  asciiPattern_ = std::all_of(folded_.begin(), folded_.end(), [](char32_t c) { return c < 0x80; });
+  if (asciiPattern_) asciiFolded_.assign(folded_.begin(), folded_.end());
+}
+
+bool RealNamePattern::Matches(std::string_view realName) const {
+  if (asciiPattern_ && std::all_of(realName.begin(), realName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    // Case folding of ASCII is its letters in lower case.
+    thread_local std::string name;
+    name.assign(realName);
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return MatchRuns<char>(asciiFolded_, name);
+  }
+  thread_local std::u32string name;
+  FoldName(realName, name);
+  return MatchFoldedPattern(folded_, name);
 }

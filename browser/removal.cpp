@@ -7,6 +7,7 @@
 #include "browser/disk_path.h"
 #include "browser/target_drive.h"
 #include "catalog/catalog.h"
+#include "catalog/real_names.h"
 #include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
 #include "platform/run/settings.h"
@@ -46,6 +47,8 @@ std::string ShownPath(const std::string& path, size_t room) {
 
 void MarkRemoved(CatalogNode& node) {
   node.name.Set(kDeletedName);
+  // A removed entry is known by that name alone: found by no search, shown under no other.
+  real_names::Forget(&node);
   node.bytes = 0;
   node.stamp = 0;
   removedPending = true;
@@ -67,13 +70,15 @@ void KillEntry(BrowserLevel& level, KeyWord& key) {
   // A directory is never erased, as on DOS: what stands at its name now (a link in its place)
   // is not the directory the catalogue lists, whose listing would be left without its entry.
   if (answer == YesNo::kYes && !(entry.attr & attrs::kDirectory)) {
-    EraseNamedFile(file);
+    // The file the entry was made of, by its real name where the catalogue keeps one.
+    const std::string located = LocatedFileName(settings.targetDrive, entry);
+    EraseNamedFile(located);
     // A file that is not there, a directory or a read-only file: nothing changes, without a
     // word. A file there on a medium that is never written (an image, a disk mounted
     // read-only) stays too, with the box a write-protected diskette gives.
     const int code = IoResult();
     if (code == 0) MarkRemoved(entry);
-    else if (code == kWriteProtected && FileExists(file)) IoErrorBox(code);
+    else if (code == kWriteProtected && FileExists(located)) IoErrorBox(code);
   }
   TheScreen().WriteString(3, 20, std::string(34, ' '), ScreenAttr());
   RedrawHighlightedRow(level);

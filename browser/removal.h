@@ -6,8 +6,8 @@
 #include "browser/browser_level.h"
 #include "catalog/catalog_node.h"
 
-// Marks the node removed: its name "»DELETED«", bytes and stamp 0, everything else kept; a
-// removal is then pending and the catalogue changed.
+// Marks the node removed: its name "»DELETED«" (and no real name), bytes and stamp 0,
+// everything else kept; a removal is then pending and the catalogue changed.
 void MarkRemoved(CatalogNode& node);
 
 // Kill on the highlighted entry: the drive prompt, the confirmation naming the file, the file

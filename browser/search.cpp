@@ -63,12 +63,17 @@ std::string SoundexCode(std::string_view text) {
   return std::string(code, 4);
 }
 
-SearchMatcher::SearchMatcher(const SearchQuery& query) : query_(query), pattern_(query.pattern) {}
+SearchMatcher::SearchMatcher(const SearchQuery& query)
+    : query_(query),
+      pattern_(query.pattern),
+      realPattern_(query.kind == search_kinds::kFilenames ? query.pattern : std::string_view()),
+      byRealName_(query.kind == search_kinds::kFilenames && real_names::Count() != 0) {}
 
-bool SearchMatcher::Hit(const SearchFields& entry) const {
+bool SearchMatcher::Hit(const SearchFields& entry, std::string_view realName) const {
   switch (query_.kind) {
     case search_kinds::kFilenames:
-      return pattern_.Matches(entry.name);
+      // The 8.3 name as DOS matched it, or the real name kept beside it without regard to case.
+      return pattern_.Matches(entry.name) || (!realName.empty() && realPattern_.Matches(realName));
     case search_kinds::kSoundex: {
       if (query_.pattern.size() != 4) return false;
       const std::string_view coded = UpToDot(entry.name);

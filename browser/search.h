@@ -8,6 +8,7 @@
 
 #include "browser/pattern.h"
 #include "catalog/catalog.h"
+#include "catalog/real_names.h"
 #include "platform/terminal/keyboard.h"
 
 // Search kinds, named by the key words of the find menu (soundeX as Run returns it).
@@ -51,13 +52,20 @@ inline SearchFields SearchFieldsOf(const CatalogNode& entry) {
 class SearchMatcher {
  public:
   explicit SearchMatcher(const SearchQuery& query);
-  // Whether the entry is a hit. Any other kind finds nothing.
-  bool Hit(const CatalogNode& entry) const { return Hit(SearchFieldsOf(entry)); }
-  bool Hit(const SearchFields& entry) const;
+  // Whether the entry is a hit. Any other kind finds nothing. A file-name search also finds an
+  // entry whose real name (the name the medium stores beside the 8.3 one, "" for none) matches.
+  bool Hit(const CatalogNode& entry) const {
+    return Hit(SearchFieldsOf(entry), byRealName_ ? real_names::Of(&entry) : std::string_view());
+  }
+  bool Hit(const SearchFields& entry, std::string_view realName = {}) const;
 
  private:
   SearchQuery query_;
   CompiledPattern pattern_;
+  RealNamePattern realPattern_;
+  // A file-name search of a catalogue with real names: a catalogue without them is searched
+  // as it always was, at the same cost.
+  bool byRealName_ = false;
 };
 
 bool IsSearchHit(const CatalogNode& entry, const SearchQuery& query);

@@ -1,5 +1,6 @@
 #include "browser/tool_commands.h"
 
+#include "platform/files/real_name_parts.h"
 #include "platform/run/settings.h"
 #include "platform/text/dos_path.h"
 
@@ -86,8 +87,10 @@ ToolCommand UtilityCommand(const std::string& setting) {
 
 std::vector<ToolCommand> ExtractCommands(const std::string& archive, const std::string& member) {
   std::vector<ToolCommand> commands;
+  // The kinds by the DOS names alone; the real names the parts may carry only find the archive.
+  const std::string shown = WithoutRealNames(archive);
   for (const ArchiveKindRow* kind : ArchiveKindsInExtractOrder())
-    if (kind->HeldBy(archive)) commands.push_back(Extract(settings.*kind->utility, kind->extractWord, archive, member));
+    if (kind->HeldBy(shown)) commands.push_back(Extract(settings.*kind->utility, kind->extractWord, archive, member));
   return commands;
 }
 
@@ -96,7 +99,7 @@ ToolCommand ViewerCommand(const std::string& file, bool dosPath) {
 }
 
 bool ListCommand(const std::string& name, bool floppy, ToolCommand& command) {
-  const ArchiveKindRow* kind = ArchiveKindOfExtension(ExtensionOfFile(name));
+  const ArchiveKindRow* kind = ArchiveKindOfExtension(ExtensionOfFile(WithoutRealNames(name)));
   // The archives of today are listed by the archive library, with no utility to run.
   if (!kind || kind->ReadByLibrary()) return false;
   command = Utility(settings.*kind->utility, {floppy ? kind->floppyListWord : kind->listWord, name}, {false, true});

@@ -38,7 +38,8 @@ int RunTool(const ToolCommand& command);
 // blanks, as the DOS command line took them ("LIST.COM /S").
 ToolCommand UtilityCommand(const std::string& setting);
 
-// The commands that extract member from archive (a DOS path) into the current directory: one
+// The commands that extract member from archive (a DOS path, its parts perhaps carrying real
+// names) into the current directory: one
 // for each archive extension the archive's name holds, in the extraction order of the table of
 // archive kinds; none when it holds none (the name is the archive file itself).
 std::vector<ToolCommand> ExtractCommands(const std::string& archive, const std::string& member);

@@ -6,6 +6,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/masks.h"
+#include "catalog/real_names.h"
 #include "platform/drives/drives.h"
 #include "platform/drives/volume_reader.h"
 #include "platform/files/dir_search.h"
@@ -172,6 +173,8 @@ bool ListInto(Walk& walk, VolumeDirectory& dir, CatalogNode* listing, std::vecto
       node->stamp = e.time;
       node->diskNumber = listing->diskNumber;
       node->CopyCategory(*listing);
+      // The name the medium stores beside the 8.3 name, kept beside the tree as VFAT keeps it.
+      if (!e.realName.empty()) real_names::Set(node, e.realName);
       listed.push_back({node, i});
     }
   }

@@ -128,6 +128,9 @@ void EditLine(std::string& text, int maxLen) {
         TheScreen().WriteString(startCol, startRow, std::string(static_cast<size_t>(std::max(maxLen, 0)), ' '),
                                 static_cast<uint8_t>(WriteAttr));
       }
+    } else if (key == keys::kForeignChar) {
+      // The field holds code page 437 alone: a character it lacks is refused aloud.
+      TheKeyboard().Beep();
     } else if (key == keys::kPgUp) {
       code = edit_keys::kPgUp;
     } else if (key == keys::kPgDn) {

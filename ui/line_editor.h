@@ -1,6 +1,7 @@
 #pragma once
 // The program's one text-entry field: up to 80 characters on one line of 40 cells, or two lines
-// when maxLen is over 40. It starts at the cursor position and always inserts.
+// when maxLen is over 40. It starts at the cursor position and always inserts; a character code
+// page 437 lacks (pasted from a terminal of today) is refused with the bell.
 #include <cstdint>
 #include <string>
 

@@ -173,6 +173,28 @@ std::string ShortName(const FATXXFS_DENTRY& e) {
   return name;
 }
 
+// The name stored beside a FAT entry's 8.3 name, in UTF-8: the long name of its long-name
+// entries (the library gives it, and the 8.3 name as the short one, only when there are such
+// entries), else the 8.3 name in the lower case its case bits ask for; empty when that is the
+// 8.3 name itself.
+std::string FatLongName(const TSK_FS_NAME& name, const FATXXFS_DENTRY& e, const std::string& shortName) {
+  std::string stored;
+  if (name.shrt_name && name.shrt_name[0] != 0) {
+    stored = name.name;
+  } else if (e.lowercase & FATXXFS_CASE_LOWER_ALL) {
+    // The library writes such names itself, but with a mark for every byte of the high half.
+    std::string cased = shortName;
+    const size_t dot = cased.find('.');
+    for (size_t i = 0; i < cased.size(); ++i) {
+      const bool inBase = dot == std::string::npos || i < dot;
+      if (inBase ? (e.lowercase & FATXXFS_CASE_LOWER_BASE) : (e.lowercase & FATXXFS_CASE_LOWER_EXT))
+        cased[i] = static_cast<char>(LowCaseChar(static_cast<uint8_t>(cased[i])));
+    }
+    stored = Cp437NameToUtf8(cased);
+  }
+  return stored == Cp437NameToUtf8(shortName) ? std::string() : stored;
+}
+
 // The label as DOS shows it: eleven characters at most, trailing blanks gone.
 std::string LabelText(const uint8_t* field, size_t size) {
   return FieldText(field, size < 11 ? size : 11);
@@ -426,8 +448,7 @@ bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
   }
   const size_t count = tsk_fs_dir_getsize(dir);
   entries.reserve(count);
-  DirectoryNames longNames;  // ISO names that are no DOS names, given aliases together
-  std::vector<size_t> aliased;
+  DirectoryNames isoNames;  // the CD's names, given their DOS names together as a directory's are
   for (size_t i = 0; i < count; ++i) {
     const TSK_FS_NAME* name = tsk_fs_dir_get_name(dir, i);
     if (!name || !name->name || (name->flags & TSK_FS_NAME_FLAG_UNALLOC)) continue;
@@ -443,6 +464,7 @@ bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
       if (e.name[0] == 0xE5 || e.name[0] == 0) continue;
       out.name = ShortName(e);
       if (out.name.empty() || out.name == "." || out.name == "..") continue;
+      out.longName = FatLongName(*name, e, out.name);
       out.attr = e.attrib & attrs::kAnyFile & ~attrs::kVolumeId;
       out.time = static_cast<int32_t>((static_cast<uint32_t>(Le16(e.wdate)) << 16) | Le16(e.wtime));
       out.size = (out.attr & attrs::kDirectory) ? 0 : Le32(e.size);
@@ -457,22 +479,20 @@ bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
       if (dr.flags & kIsoHidden) out.attr |= attrs::kHidden;
       out.time = PackIsoTime(dr.rec_time);
       out.size = isDir ? 0 : Le32(dr.data_len_l);
-      const std::string upper = DosUpper(name->name);
-      if (IsDosName(upper)) {
-        out.name = upper;
-      } else {
-        aliased.push_back(entries.size());
-        longNames.entries.push_back({name->name, std::string()});
-        out.longName = name->name;
-      }
+      isoNames.entries.push_back({name->name, std::string()});
     }
     entries.push_back(std::move(out));
   }
   tsk_fs_dir_close(dir);
   tsk_error_reset();
-  if (!aliased.empty()) {
-    AssignDosNames(longNames);
-    for (size_t k = 0; k < aliased.size(); ++k) entries[aliased[k]].name = longNames.entries[k].dos;
+  if (state_->iso) {
+    // A CD's names (Joliet's are long and in any case) take DOS names as a host directory's do.
+    AssignDosNames(isoNames);
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const DirectoryNames::Entry& named = isoNames.entries[k];
+      entries[k].name = named.dos;
+      if (named.host != Cp437NameToUtf8(named.dos)) entries[k].longName = named.host;
+    }
   }
   // A damaged directory may list one name twice: the first one stands, as a lookup finds it.
   std::unordered_set<std::string> seen;

@@ -13,6 +13,7 @@
 #include "platform/drives/volume_reader.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/io_result.h"
+#include "platform/files/real_name_parts.h"
 #include "platform/text/cp437.h"
 #include "platform/text/dos_path.h"
 
@@ -64,7 +65,10 @@ bool SplitDosName(const std::string& dosName, char& drive, std::vector<PathPart>
     if (part == "..") {
       if (!parts.empty()) parts.pop_back();
     } else if (!part.empty() && part != ".") {
-      parts.push_back({std::string(), std::string(part)});
+      // A part that carries a real name is known by it: its host name (or long name) exactly.
+      PathPart named;
+      SplitRealName(part, named.dos, named.host);
+      parts.push_back(std::move(named));
     }
   });
   return true;
@@ -123,9 +127,10 @@ std::unique_ptr<VolumeFile> OpenDriveFile(const std::string& dosName, int& code)
 std::string ProgramArgument(const std::string& dosName, ProgramCopies& copies) {
   const DrivePath at = DrivePathOf(dosName);
   // A copy goes under the name as written.
-  const std::string name(SplitDosPath(dosName).FileName());
+  const std::string written = WithoutRealNames(dosName);
+  const std::string name(SplitDosPath(written).FileName());
   const std::string host = at.source ? at.source->ProgramPath(at.parts, name, copies) : std::string();
-  return host.empty() ? dosName : host;
+  return host.empty() ? written : host;
 }
 
 std::unique_ptr<VolumeReader> OpenVolumeAt(const std::string& dosPath, int& code) {

@@ -25,62 +25,78 @@ bool IsDirectory(const std::string& host) {
 
 uint8_t ReadOnlyBit(const struct stat& st) { return (st.st_mode & S_IWUSR) ? 0 : attrs::kReadOnly; }
 
-// Host form of a name typed in CP437: ASCII as it is, the high half as UTF-8.
-std::string HostFormOf(const std::string& part) {
-  std::string out;
-  for (unsigned char ch : part) {
-    if (ch < 0x80) out += static_cast<char>(ch);
-    else AppendUtf8(out, Cp437ToUnicode(ch));
-  }
-  return out;
-}
-
 bool Exists(int dirFd, const std::string& name) {
   struct stat st {};
   return fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// The first host name in byte order among those of the directory that match without regard
+// to case (ASCII letters), or false.
+bool FirstWithoutCase(int dirFd, const std::string& hostForm, std::string& host) {
+  const std::string folded = DosUpper(hostForm);
+  bool found = false;
+  VisitHostNames(dirFd, [&](std::string_view name) {
+    if (name.size() != folded.size() || (found && name >= host) || DosUpper(name) != folded) return;
+    host.assign(name);
+    found = true;
+  });
+  return found;
+}
+
+// The host entry the table gives the DOS name to, when it is still there.
+bool HolderIn(const DirectoryNames& table, int dirFd, const std::string& dosName, std::string& host) {
+  auto it = table.byDosName.find(dosName);
+  if (it == table.byDosName.end() || !Exists(dirFd, table.entries[it->second].host)) return false;
+  host = table.entries[it->second].host;
+  return true;
 }
 
 // Finds one part in a directory: by DOS name, then by host name, then by host name without
 // regard to case. Gives the host name and the DOS name it is reported under.
 bool FindPart(int dirFd, const std::string& part, std::string& host, std::string& dos) {
   if (part.find('\0') != std::string::npos) return false;
-  const std::string upper = DosUpper(part);
-  // A name in DOS form always keeps its own name, so it needs no table.
-  if (IsDosName(upper) && Exists(dirFd, upper)) {
-    host = upper;
-    dos = upper;
-    return true;
-  }
-  std::shared_ptr<const DirectoryNames> table;
-  bool cached = true;
-  for (int attempt = 0; attempt < 2 && cached; ++attempt) {
-    // A cached table may miss a name added since: one fresh read before giving up on it.
-    table = DirectoryNamesOf(dirFd, attempt > 0, &cached);
-    if (!table) break;
-    auto it = table->byDosName.find(upper);
-    if (it != table->byDosName.end() && Exists(dirFd, table->entries[it->second].host)) {
-      host = table->entries[it->second].host;
+  const std::string upper = DosNameUpper(part);
+  if (IsDosName(upper)) {
+    // A name in DOS form always keeps its own name, so it needs no table.
+    const std::string own = Cp437NameToUtf8(upper);
+    if (Exists(dirFd, own)) {
+      host = own;
+      dos = upper;
+      return true;
+    }
+    std::shared_ptr<const DirectoryNames> table = CachedDirectoryNames(dirFd);
+    bool found = table && HolderIn(*table, dirFd, upper, host);
+    if (!found && upper.find('~') == std::string::npos) {
+      // Only a spelling of the name can hold it, never an alias: one plain pass over the names
+      // tells which, with no alias made (a name missing from a directory of 200,000 costs what
+      // listing it costs).
+      if (!SpellingOf(dirFd, upper, host)) return false;
+      found = true;
+    }
+    if (!found) {
+      // A cached table may miss a name added since: one fresh read before giving up on it.
+      table = DirectoryNamesOf(dirFd, true);
+      found = table && HolderIn(*table, dirFd, upper, host);
+    }
+    if (found) {
       dos = upper;
       return true;
     }
   }
   // The host name itself, then without regard to case (long names typed as they are).
-  const std::string hostForm = HostFormOf(part);
+  const std::string hostForm = Cp437NameToUtf8(part);
   if (Exists(dirFd, hostForm)) {
     host = hostForm;
-    const std::string* known = table ? table->DosOf(hostForm) : nullptr;
-    dos = known ? *known : DosNameFor(hostForm);
-    return true;
+  } else if (!FirstWithoutCase(dirFd, hostForm, host)) {
+    return false;
   }
-  if (!table) return false;
-  const std::string folded = DosUpper(hostForm);
-  const DirectoryNames::Entry* best = nullptr;
-  for (const auto& e : table->entries)
-    if (DosUpper(e.host) == folded && (!best || e.host < best->host)) best = &e;
-  if (!best) return false;
-  host = best->host;
-  dos = best->dos;
+  dos = DosNameIn(dirFd, host);
   return true;
+}
+
+// A host name of one entry of a directory: no separator, no zero byte, neither "." nor "..".
+bool OneHostName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find_first_of(std::string("/\0", 2)) == std::string::npos;
 }
 
 std::string JoinHost(const std::string& root, const std::string& name) {
@@ -194,14 +210,19 @@ ResolvedPath HostDirectorySource::HostPath(const std::vector<PathPart>& parts) {
       out.code = kPathNotFound;
       break;
     }
-    // A part of the current directory is known by its host name already.
+    // A part of the current directory, or one that carries its real name, is known by its host
+    // name already: one name of this directory, never a way out of it.
+    if (!part.host.empty() && !OneHostName(part.host)) {
+      out.code = kPathNotFound;
+      break;
+    }
     if (part.host.empty() ? !FindPart(dirFd, part.dos, part.host, part.dos) : !Exists(dirFd, part.host)) {
       if (!last || !parts[i].host.empty() || !UsableNewName(part.dos)) {
         out.code = kPathNotFound;
         break;
       }
-      out.host = JoinHost(out.host, HostFormOf(part.dos));
-      out.parts.push_back({HostFormOf(part.dos), DosUpper(part.dos)});
+      out.host = JoinHost(out.host, Cp437NameToUtf8(part.dos));
+      out.parts.push_back({Cp437NameToUtf8(part.dos), DosNameUpper(part.dos)});
       out.exists = false;
       break;
     }
@@ -263,6 +284,7 @@ bool HostDirectorySource::Search(const std::vector<PathPart>& dirParts, const st
       r.time = info.time;
       r.size = info.size;
       r.name = e.dos;
+      if (e.host != e.dos && e.host != Cp437NameToUtf8(e.dos)) r.realName = e.host;
       found.push_back(std::move(r));
     }
   }

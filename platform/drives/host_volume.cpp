@@ -14,6 +14,7 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/host_entries.h"
 #include "platform/files/io_result.h"
+#include "platform/text/cp437.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ class HostVolumeReader : public VolumeReader {
       if (!DescribeHostEntry(fd, e.host.c_str(), rootDev_, info)) continue;
       if ((info.attr & kSpecialBits & ~attrMask) != 0) continue;
       VolumeEntry out;
+      if (e.host != e.dos && e.host != Cp437NameToUtf8(e.dos)) out.realName = e.host;
       out.name = std::move(e.dos);
       out.attr = info.attr;
       out.time = info.time;

@@ -51,6 +51,9 @@ MediaSource::Found MediaSource::Resolve(const std::vector<PathPart>& parts) {
   std::vector<MediumEntry> entries;
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size();
+    // A part that carries its real name is the entry stored under that name, whatever its 8.3
+    // name; any other part is matched by its DOS name.
+    const bool byRealName = !parts[i].host.empty() && parts[i].host != parts[i].dos;
     const std::string wanted = DosUpper(parts[i].host.empty() ? parts[i].dos : parts[i].host);
     if (!out.medium->List(out.entry.id, entries)) {
       out.code = kSectorNotFound;
@@ -58,12 +61,12 @@ MediaSource::Found MediaSource::Resolve(const std::vector<PathPart>& parts) {
     }
     const MediumEntry* found = nullptr;
     for (const MediumEntry& e : entries)
-      if (DosUpper(e.name) == wanted) {
+      if (byRealName ? e.longName == parts[i].host : DosUpper(e.name) == wanted) {
         found = &e;
         break;
       }
     if (!found) {
-      if (!last || !UsableNewName(wanted)) {
+      if (!last || byRealName || !UsableNewName(wanted)) {
         out.code = kPathNotFound;
         return out;
       }
@@ -137,6 +140,7 @@ bool MediaSource::Search(const std::vector<PathPart>& dir, const std::string& ma
       if (!DosWildcardMatch(mask, e.name) || !SearchFinds(e.attr, attrMask)) continue;
       SearchRec r;
       r.name = std::move(e.name);
+      r.realName = std::move(e.longName);
       r.attr = e.attr;
       r.time = e.time;
       r.size = e.size;

@@ -14,7 +14,9 @@
 // One entry of a directory of the medium, as the DOS directory search reports it.
 struct MediumEntry {
   std::string name;      // the 8.3 name as stored, or an alias for a long name
-  std::string longName;  // the long name stored beside it (Joliet, Rock Ridge, VFAT), if known
+  // The name stored beside it (Joliet, Rock Ridge, a VFAT long name, a name whose case bits
+  // make it lower case), in UTF-8, when it is not the 8.3 name as a host would write it.
+  std::string longName;
   uint8_t attr = 0;
   int32_t time = 0;      // packed DOS date and time
   int64_t size = 0;

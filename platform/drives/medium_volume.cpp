@@ -51,6 +51,7 @@ class MediumReader : public VolumeReader {
       if (!SearchFinds(e.attr, attrMask)) continue;
       VolumeEntry out;
       out.name = std::move(e.name);
+      out.realName = std::move(e.longName);
       out.attr = e.attr;
       out.time = e.time;
       out.size = e.size;

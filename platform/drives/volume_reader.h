@@ -18,6 +18,9 @@ struct VolumeEntry {
   int32_t time = 0;  // packed DOS date and time
   int64_t size = 0;
   std::string key;   // what the medium knows the entry by (the host name), to open it again
+  // The name the medium stores, when it is not the DOS name as a host would write it: as in
+  // SearchRec.
+  std::string realName;
 };
 
 // An open directory of the medium.

@@ -13,6 +13,10 @@ struct SearchRec {
   uint8_t attr = 0;
   int32_t time = 0;  // packed DOS date and time
   int64_t size = 0;
+  // The name the medium itself stores, when it is not the DOS name as a host would write it
+  // (a host name that needs an alias or differs in case, a FAT long name): its bytes as
+  // stored, UTF-8 where the medium says so. Empty otherwise.
+  std::string realName;
 };
 
 // One search. Entries are found as DOS does: normal files always, hidden, system and directory

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <unordered_set>
 
 #include "platform/files/dir_search.h"
 #include "platform/text/cp437.h"
+#include "platform/text/name_fold.h"
 
 namespace {
 
@@ -23,10 +25,22 @@ bool IsDosNameChar(unsigned char ch) {
   return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || IsDosPunctuation(ch) || ch >= 0x80;
 }
 
-bool IsAscii(std::string_view s) {
-  for (unsigned char ch : s)
-    if (ch >= 0x80) return false;
-  return true;
+// A host name longer than this is no 8.3 name in any form: twelve characters of the code page,
+// none more than three bytes in UTF-8. Long names are told so before they are looked at.
+constexpr size_t kLongestDosHostName = 12 * 3;
+
+// The name as DOS writes it when it is one: its CP437 form, already a valid 8.3 name as it
+// stands (upper case). Such a name claims itself before any other can take it.
+bool InDosForm(std::string_view host, std::string& form) {
+  return host.size() <= kLongestDosHostName && Cp437FormOf(host, form) && IsDosName(form);
+}
+
+// The upper-cased CP437 form when the name would take it (every character in CP437, a valid 8.3
+// name once upper-cased).
+bool UpperForm(std::string_view host, std::string& upper) {
+  if (host.size() > kLongestDosHostName || !Cp437FormOf(host, upper)) return false;
+  for (char& ch : upper) ch = static_cast<char>(UpCaseChar(static_cast<uint8_t>(ch)));
+  return IsDosName(upper);
 }
 
 uint32_t NameHash(std::string_view s) {
@@ -96,6 +110,36 @@ std::string DosUpper(std::string_view name) {
   return out;
 }
 
+std::string DosNameUpper(std::string_view dosName) {
+  std::string out(dosName);
+  for (char& ch : out) ch = static_cast<char>(UpCaseChar(static_cast<uint8_t>(ch)));
+  return out;
+}
+
+bool Cp437FormOf(std::string_view host, std::string& form) {
+  form.clear();
+  for (size_t i = 0; i < host.size();) {
+    const auto lead = static_cast<uint8_t>(host[i]);
+    if (lead < 0x80) {
+      if (lead < 0x20 || lead == 0x7F) return false;
+      form += static_cast<char>(lead);
+      ++i;
+      continue;
+    }
+    // Strict UTF-8: the form must give back the very bytes of the host name.
+    const size_t length = Utf8SequenceLength(host, i);
+    if (length == 0) return false;
+    char32_t cp = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) cp = cp << 6 | (static_cast<uint8_t>(host[i + k]) & 0x3F);
+    // Only the high half: the symbols CP437 shows for control bytes are no characters of a name.
+    const int ch = UnicodeToCp437(cp);
+    if (ch < 0x80) return false;
+    form += static_cast<char>(ch);
+    i += length;
+  }
+  return true;
+}
+
 bool IsDosName(const std::string& name) {
   size_t dot = name.find('.');
   std::string_view base = std::string_view(name).substr(0, dot);
@@ -148,10 +192,8 @@ std::string DosAliasFor(std::string_view hostName, int collision) {
 }
 
 std::string DosNameFor(const std::string& hostName, int collision) {
-  if (IsAscii(hostName)) {
-    std::string upper = DosUpper(hostName);
-    if (IsDosName(upper) && collision <= 1) return upper;
-  }
+  std::string upper;
+  if (collision <= 1 && UpperForm(hostName, upper)) return upper;
   return DosAliasFor(hostName, collision);
 }
 
@@ -188,10 +230,11 @@ void AssignDosNamesInOrder(DirectoryNames& table) {
   taken.reserve(entries.size() * 2);
   std::vector<size_t> rest;
   // Names already in DOS form claim themselves first: no other entry can take them away.
+  std::string form;
   for (size_t i = 0; i < entries.size(); ++i) {
     Entry& e = entries[i];
-    if (IsAscii(e.host) && IsDosName(e.host)) {
-      e.dos = e.host;
+    if (InDosForm(e.host, form)) {
+      e.dos = form;
       taken.emplace(e.dos, i);
     } else {
       rest.push_back(i);
@@ -201,12 +244,9 @@ void AssignDosNamesInOrder(DirectoryNames& table) {
   std::vector<size_t> aliased;
   for (size_t i : rest) {
     Entry& e = entries[i];
-    if (IsAscii(e.host)) {
-      std::string upper = DosUpper(e.host);
-      if (IsDosName(upper) && taken.emplace(upper, i).second) {
-        e.dos = std::move(upper);
-        continue;
-      }
+    if (UpperForm(e.host, form) && taken.emplace(form, i).second) {
+      e.dos = form;
+      continue;
     }
     aliased.push_back(i);
   }
@@ -275,12 +315,14 @@ void AssignDosNames(DirectoryNames& table) {
   NameIndex claimed(count);
   std::vector<uint32_t> upperCased, aliased;
   // Names already in DOS form claim themselves first: no other entry can take them away.
+  std::string form;
   for (uint32_t i = 0; i < count; ++i) {
     Entry& e = entries[i];
-    if (IsAscii(e.host) && IsDosName(e.host)) {
-      e.dos = e.host;
+    if (InDosForm(e.host, form)) {
+      e.dos = form;
       claimed.Set(e.dos, i);
-    } else if (IsAscii(e.host) && IsDosName(e.dos = DosUpper(e.host))) {
+    } else if (UpperForm(e.host, form)) {
+      e.dos = form;
       upperCased.push_back(i);
     } else {
       aliased.push_back(i);
@@ -352,19 +394,7 @@ namespace {
 
 // The names of the directory open as dirFd, dot entries left out; false when it cannot be read.
 bool ReadHostNames(int dirFd, std::vector<DirectoryNames::Entry>& entries) {
-  int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  DIR* dir = fdopendir(fd);
-  if (!dir) {
-    close(fd);
-    return false;
-  }
-  while (dirent* d = readdir(dir)) {
-    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
-    entries.push_back({d->d_name, std::string()});
-  }
-  closedir(dir);
-  return true;
+  return VisitHostNames(dirFd, [&entries](std::string_view name) { entries.push_back({std::string(name), std::string()}); });
 }
 
 // What every alias of a name shares up to its collision number: the hash digits and the
@@ -378,26 +408,19 @@ std::pair<uint16_t, std::string> AliasKey(std::string_view host) {
   return {static_cast<uint16_t>((h >> 16) ^ (h & 0xFFFF)), ext};
 }
 
-// The upper-cased name when the name would take it (ASCII, valid 8.3 once upper-cased).
-bool UpperForm(const std::string& host, std::string& upper) {
-  if (!IsAscii(host)) return false;
-  upper = DosUpper(host);
-  return IsDosName(upper);
-}
-
 // Whether a spelling of upper other than host, sorting before it, exists in the directory (it
 // would take the upper-cased name first); "unknown" when there are too many to look for.
 enum class Spellings { kNone, kOne, kTooMany };
 Spellings EarlierSpelling(int dirFd, const std::string& host, const std::string& upper) {
   std::vector<size_t> letters;
   for (size_t i = 0; i < upper.size(); ++i)
-    if (upper[i] >= 'A' && upper[i] <= 'Z') letters.push_back(i);
+    if (LowCaseChar(static_cast<uint8_t>(upper[i])) != static_cast<uint8_t>(upper[i])) letters.push_back(i);
   if (letters.size() > 6) return Spellings::kTooMany;
   for (uint32_t lower = 0; lower < (1u << letters.size()); ++lower) {
-    std::string spelled = upper;
+    std::string form = upper;
     for (size_t b = 0; b < letters.size(); ++b)
-      if (lower & (1u << b))
-        spelled[letters[b]] = static_cast<char>(LowCaseAscii(static_cast<uint8_t>(upper[letters[b]])));
+      if (lower & (1u << b)) form[letters[b]] = static_cast<char>(LowCaseChar(static_cast<uint8_t>(upper[letters[b]])));
+    const std::string spelled = Cp437NameToUtf8(form);
     if (spelled >= host) continue;
     struct stat st {};
     if (fstatat(dirFd, spelled.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Spellings::kOne;
@@ -417,8 +440,42 @@ bool LongCollision(const DirectoryNames::Entry& e) {
 
 }  // namespace
 
+bool VisitHostNames(int dirFd, const std::function<void(std::string_view)>& visit) {
+  int fd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = fdopendir(fd);
+  if (!dir) {
+    close(fd);
+    return false;
+  }
+  while (dirent* d = readdir(dir)) {
+    if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0) continue;
+    visit(d->d_name);
+  }
+  closedir(dir);
+  return true;
+}
+
+bool SpellingOf(int dirFd, const std::string& dosName, std::string& host) {
+  host.clear();
+  // Each letter of the code page and its other case are the same number of bytes in UTF-8, so
+  // every spelling is as long as the name's own host form: the length tells most names apart.
+  const size_t length = Cp437NameToUtf8(dosName).size();
+  bool found = false;
+  std::string form;
+  const bool read = VisitHostNames(dirFd, [&](std::string_view name) {
+    if (name.size() != length || (found && name >= host)) return;
+    if (UpperForm(name, form) && form == dosName) {
+      host.assign(name);
+      found = true;
+    }
+  });
+  return read && found;
+}
+
 std::string DosNameIn(int dirFd, const std::string& host) {
-  if (IsAscii(host) && IsDosName(host)) return host;
+  std::string form;
+  if (InDosForm(host, form)) return form;
   std::string upper;
   const bool takesUpper = UpperForm(host, upper);
   if (takesUpper && EarlierSpelling(dirFd, host, upper) == Spellings::kNone) return upper;
@@ -522,22 +579,36 @@ void RememberDirectoryNames(std::shared_ptr<const DirectoryNames> table) {
 
 void ForgetDirectoryNames() { cache.clear(); }
 
+namespace {
+
+// The cached table of the directory when it is up to date, moved to the front; else null.
+std::shared_ptr<const DirectoryNames> FromCache(const struct stat& st) {
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    const auto& t = *it;
+    if (t->dev != st.st_dev || t->ino != st.st_ino) continue;
+    if (!SameTime(t->mtime, st.st_mtim) || !SameTime(t->ctime, st.st_ctim)) return nullptr;
+    auto hit = t;
+    cache.splice(cache.begin(), cache, it);
+    return hit;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const DirectoryNames> CachedDirectoryNames(int dirFd) {
+  struct stat st {};
+  return fstat(dirFd, &st) == 0 ? FromCache(st) : nullptr;
+}
+
 std::shared_ptr<const DirectoryNames> DirectoryNamesOf(int dirFd, bool fresh, bool* fromCache) {
   if (fromCache) *fromCache = false;
   struct stat st {};
   if (fstat(dirFd, &st) != 0) return nullptr;
   if (!fresh) {
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
-      const auto& t = *it;
-      if (t->dev == st.st_dev && t->ino == st.st_ino) {
-        if (SameTime(t->mtime, st.st_mtim) && SameTime(t->ctime, st.st_ctim)) {
-          auto hit = t;
-          cache.splice(cache.begin(), cache, it);
-          if (fromCache) *fromCache = true;
-          return hit;
-        }
-        break;
-      }
+    if (auto hit = FromCache(st)) {
+      if (fromCache) *fromCache = true;
+      return hit;
     }
   }
   std::shared_ptr<const DirectoryNames> table = ReadDirectoryNames(dirFd);

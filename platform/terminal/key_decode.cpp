@@ -315,8 +315,11 @@ DecodeResult DecodeUtf8(InputQueue& input, int lead, bool timedOut) {
   }
   bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
   if (overlong || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return Ignored();
+  // The controls of the high range are no characters anyone types.
+  if (cp < 0xA0) return Ignored();
   int ch = UnicodeToCp437(cp);
-  if (ch < 0) return Ignored();  // a character code page 437 does not have
+  // A character code page 437 does not have: said, so the field that takes it can refuse it.
+  if (ch < 0) return Key(keys::kForeignChar);
   return Key(KeyWordForChar(static_cast<uint8_t>(ch)));
 }
 }  // namespace

@@ -36,7 +36,7 @@ struct DecodeResult {
     kNeedMore,  // an incomplete sequence: wait for more input (up to the escape delay)
     kMouse,     // curses has a mouse event to fetch
     kResize,    // curses reports a resized terminal
-    kIgnored,   // input that gives no key (unknown sequence, character CP437 lacks)
+    kIgnored,   // input that gives no key (unknown sequence, bytes that are no character)
     kEmpty,     // nothing to decode
   };
   Kind kind = Kind::kEmpty;

@@ -34,6 +34,9 @@ constexpr KeyWord kKeypadStar = 0x372A;
 constexpr KeyWord kMouseLeft = 0xEF00;
 constexpr KeyWord kMouseRight = 0xEE00;
 constexpr KeyWord kMouseBoth = 0xED00;
+// A character typed or pasted that code page 437 lacks (no PC key gives this word): what takes
+// text refuses it with the bell rather than losing it without a sign; everything else ignores it.
+constexpr KeyWord kForeignChar = 0xEC00;
 // The characters of Enter and Esc, for a screen that takes every key word carrying them.
 constexpr uint8_t kEnterChar = kEnter & 0xFF;
 constexpr uint8_t kEscChar = kEsc & 0xFF;

@@ -72,6 +72,16 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string Cp437NameToUtf8(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (unsigned char ch : name) {
+    if (ch < 0x80) out += static_cast<char>(ch);
+    else AppendUtf8(out, kCp437[ch]);
+  }
+  return out;
+}
+
 std::string Utf8ToCp437(std::string_view utf8) {
   std::string out;
   for (size_t i = 0; i < utf8.size();) {

@@ -13,6 +13,9 @@ int UnicodeToCp437(char32_t cp);
 std::string Cp437ToUtf8(std::string_view text);
 // Appends the UTF-8 encoding of cp.
 void AppendUtf8(std::string& out, char32_t cp);
+// A name in CP437 as a host holds it: ASCII as it is, each byte of the high half its character
+// in UTF-8 (the DOS name 8E 52 47 45 52 is the host's "ÄRGER").
+std::string Cp437NameToUtf8(std::string_view name);
 // UTF-8 text (a host name) as CP437: characters CP437 lacks, control characters and bytes that
 // are no UTF-8 become "_".
 std::string Utf8ToCp437(std::string_view utf8);

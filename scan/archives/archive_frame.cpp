@@ -5,9 +5,11 @@
 
 #include "catalog/catalog.h"
 #include "catalog/masks.h"
+#include "catalog/real_names.h"
 #include "platform/files/io_result.h"
 #include "platform/run/heap.h"
 #include "platform/run/settings.h"
+#include "platform/text/cp437.h"
 #include "platform/text/text.h"
 #include "scan/scan_progress.h"
 #include "ui/failure_boxes.h"
@@ -21,6 +23,13 @@ constexpr int64_t kMemberReserve = 82;
 // Takes a pending I/O result left by a read, so it neither blocks later file operations nor
 // reaches the scan's error box: a failed read only ends the walk.
 bool TookIoError() { return IoResult() != 0; }
+
+// The stored name beside the member, when it is not the catalogued name as a host would write
+// it (the catalogued name is the first twelve bytes, with the bytes a catalogue line cannot hold
+// replaced).
+void KeepStoredName(const CatalogNode* member, const std::string& stored) {
+  if (!stored.empty() && stored != Cp437NameToUtf8(member->name.View())) real_names::Set(member, stored);
+}
 
 }  // namespace
 
@@ -138,6 +147,7 @@ void ReadArchiveDirectory(CatalogNode* volume, const std::string& path, CatalogN
       member->stamp = PackMemberStamp(format.MemberDate(walk), format.MemberTime(walk));
       member->diskNumber = volume->diskNumber;
       member->CopyCategory(*volume);
+      KeepStoredName(member, format.StoredName(walk));
       MemoryFreeDisplay();
       InsertSorted(member, listing);
     }
@@ -159,6 +169,7 @@ bool ListStoredMembers(DataFile& archive, ArchiveFormat& format, const StoredMem
     StoredMember member;
     member.catalogued = format.CataloguedName(SafeMemberName(format.MemberName(walk)));
     member.stored = format.StoredName(walk);
+    if (member.stored.empty()) member.stored = format.MemberName(walk);
     member.bytes = format.MemberBytes(walk);
     member.stamp = PackMemberStamp(format.MemberDate(walk), format.MemberTime(walk));
     visit(member);

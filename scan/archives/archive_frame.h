@@ -57,11 +57,13 @@ class ArchiveFormat {
   virtual bool Continues(const ArchiveWalk& walk) const = 0;
   // The member name as stored (at most 12 characters); the frame makes it safe for the file.
   virtual std::string MemberName(const ArchiveWalk& walk) const = 0;
-  // The member name as stored, whole (as far as a header read holds it): what a utility is
-  // asked to extract. A format that never stores more than MemberName gives has it so.
-  virtual std::string StoredName(const ArchiveWalk& walk) const { return MemberName(walk); }
   // The name the member is catalogued under (ZOO: upper-cased).
   virtual std::string CataloguedName(const std::string& name) const { return name; }
+  // The member's whole name as the archive stores it (the full path, in UTF-8 where the format
+  // says which code page it is in), kept beside the catalogued name when it is another; empty
+  // when the format keeps no more than MemberName gives. May read past the header. It is also
+  // what a utility is asked to extract.
+  virtual std::string StoredName(ArchiveWalk&) { return std::string(); }
   virtual uint8_t MemberAttr(const ArchiveWalk&) const { return 0; }
   virtual double MemberBytes(const ArchiveWalk& walk) const = 0;
   virtual uint16_t MemberDate(const ArchiveWalk& walk) const = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/text/cp437.h"
 #include "scan/archives/archive_frame.h"
 #include "scan/archives/archive_reader.h"
 
@@ -18,6 +19,7 @@ constexpr uint32_t kZip64EndSignature = 0x06064B50;    // PK 6 6
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;  // PK 6 7
 constexpr uint32_t kDescriptorSignature = 0x08074B50;  // PK 7 8
 constexpr uint16_t kDescriptorFlag = 0x0008;
+constexpr uint16_t kUtf8Flag = 0x0800;  // the name and comment are UTF-8, not code page 437
 constexpr uint32_t kSaturated = 0xFFFFFFFF;  // "see the ZIP64 extra field"
 constexpr size_t kEndRecord = 22;
 constexpr size_t kLocator = 20;
@@ -174,8 +176,17 @@ class ZipFormat : public ArchiveFormat {
     return std::string(reinterpret_cast<const char*>(walk.header + kZipHeader),
                        std::min<size_t>(NameLength(walk), 12));
   }
-  std::string StoredName(const ArchiveWalk& walk) const override {
-    return std::string(reinterpret_cast<const char*>(walk.header + kZipHeader), NameLength(walk));
+  std::string StoredName(ArchiveWalk& walk) override {
+    const size_t length = walk.Word(26);
+    std::string stored(length, '\0');
+    // The name's first bytes are in the header; the rest is read through the walk's window, and
+    // a read that fails only leaves the member without its stored name.
+    const bool ioError = walk.ioError;
+    const size_t got = walk.Fetch(walk.position + static_cast<int64_t>(kZipHeader),
+                                  reinterpret_cast<uint8_t*>(stored.data()), length);
+    walk.ioError = ioError;
+    if (got != length) return std::string();
+    return (walk.Word(6) & kUtf8Flag) ? stored : Cp437NameToUtf8(stored);
   }
   double MemberBytes(const ArchiveWalk& walk) const override {
     return central_ ? static_cast<double>(central_->uncompressed) : walk.Long(22);

@@ -50,8 +50,10 @@ Outcome CatalogueArchive(const std::filesystem::path& dir, const std::string& ho
     out.listingPath = node->CommentText();
     out.diskNumber = node->diskNumber;
     out.category = node->Category();
-    for (CatalogNode* m = node->child; m != nullptr; m = m->next)
+    for (CatalogNode* m = node->child; m != nullptr; m = m->next) {
       out.members.push_back({m->Name(), m->bytes, m->stamp, m->attr});
+      out.storedNames.emplace_back(real_names::Of(m));
+    }
   }
   out.mark = entry->CommentText();
   FreeSubtree(volume);
@@ -302,7 +304,7 @@ std::string ZipBytes(const std::vector<Entry>& entries, const ZipForm& form) {
     auto fields = [&](uint32_t sizes, uint32_t extraLength) {
       std::string f;
       Put16(f, 10);                 // version needed
-      Put16(f, streamed ? 8 : 0);   // flags: bit 3, sizes in a data descriptor
+      Put16(f, (streamed ? 8 : 0) | (form.utf8Names ? 0x800 : 0));  // bit 3: a data descriptor
       Put16(f, 0);                  // stored
       Put16(f, TimeWord(e.stamp));
       Put16(f, DateWord(e.stamp));

@@ -28,6 +28,7 @@ struct Outcome {
   bool listed = false;           // a listing node was made
   std::string listingPath;       // its comment
   std::vector<Member> members;   // in catalogue order
+  std::vector<std::string> storedNames;  // each member's real name, in the same order ("": none)
   std::string mark;              // the archive entry's comment ("" when none)
   int32_t diskNumber = 0;        // of the listing node
   std::string category;          // of the listing node
@@ -116,6 +117,7 @@ enum class Descriptor {
 struct ZipForm {
   Descriptor descriptor = Descriptor::None;
   bool centralZip64 = false;  // central sizes and offsets 0xFFFFFFFF, the values in the extra field
+  bool utf8Names = false;     // flag bit 11: the names are UTF-8
   bool endZip64 = false;      // end record saturated, the ZIP64 end record and its locator before it
 };
 // A ZIP of stored members with its central directory and end record.

@@ -10,7 +10,9 @@
 #include "browser/browse.h"
 #include "browser/external_tools.h"
 #include "browser/list_builders.h"
+#include "catalog/real_names.h"
 #include "platform/drives/drives.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/io_result.h"
 #include "platform/run/heap.h"
 #include "platform/run/run_command.h"
@@ -212,6 +214,43 @@ TEST_F(ExternalToolsTest, ASpaceOnAnEntryNamesItsFileOnTheChosenDrive) {
   Press({keys::kEsc});
   BrowseList(list, 1, 1);
   EXPECT_EQ(Log(), "");
+}
+
+// Entries whose DOS names now belong to other files (each came when its name was alone, and a
+// twin in another case took the name since) are shown, listed and extracted from by the real
+// names the catalogue keeps for them and for the directory they are in.
+TEST_F(ExternalToolsTest, SpaceAndVieWFindTheFilesOfTheEntriesByTheirRealNames) {
+  dir_.Write("disk/My Packs/syslinux", "the entry's file\n");
+  dir_.Write("disk/My Packs/SYSLINUX", "another file\n");
+  dir_.Write("disk/My Packs/pack.zip", "the entry's zip");
+  dir_.Write("disk/My Packs/PACK.ZIP", "another zip");
+  const std::string packs = DosNameFor("My Packs");
+  CatalogNode* volume = Volume("WORK:");
+  real_names::Set(Entry(Listing(volume, "WORK:"), packs, 0x10, -1), "My Packs");
+  CatalogNode* listing = Listing(volume, "WORK:\\" + packs);
+  CatalogNode* file = Entry(listing, "SYSLINUX");
+  real_names::Set(file, "syslinux");
+  CatalogNode* pack = Entry(listing, "PACK.ZIP");
+  real_names::Set(pack, "pack.zip");
+  CatalogNode* member = Entry(Listing(volume, "WORK:\\" + packs + "\\PACK.ZIP"), "README.TXT");
+  NodeList& list = ListOf({file, member, pack});
+  Type(" a");
+  Press({keys::kEnter, keys::kDown});
+  Type(" a");
+  Press({keys::kEnter, keys::kDown});
+  Type("wa");
+  Press({keys::kEnter});
+  RunUntilKeysEnd([&] { BrowseList(list, 1, 1); });
+  const std::string zip = Host("disk/My Packs/pack.zip");
+  const std::vector<std::string> view = LinesOf(Log(), "view");
+  ASSERT_EQ(view.size(), 3u) << Log();
+  EXPECT_EQ(view[0], "view|" + Host("disk/My Packs/syslinux") + "|the entry's file");
+  EXPECT_NE(view[1].find("|copy of README.TXT"), std::string::npos) << view[1];
+  EXPECT_NE(view[2].find("/DVTVIEW.TXT|listing of " + zip), std::string::npos) << view[2];
+  const std::vector<std::string> extract = LinesOf(Log(), "extract");
+  ASSERT_EQ(extract.size(), 2u);
+  EXPECT_EQ(extract[0].substr(extract[0].find('|', 8)), "|" + zip + "|README.TXT");
+  EXPECT_EQ(extract[1].substr(extract[1].find('|', 8)), "|-V|" + zip);
 }
 
 TEST_F(ExternalToolsTest, VieWListsAnArchiveIntoTheListingFileAndShowsIt) {

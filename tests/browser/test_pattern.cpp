@@ -82,3 +82,49 @@ TEST(CompiledPattern, MatchesExactlyAsThePatternDoes) {
 }
 
 }  // namespace
+
+TEST(RealNamePattern, MatchesUnicodeNamesWithoutRegardToCase) {
+  // Patterns as Find makes them (typed in code page 437, upper-cased) against real names.
+  const struct {
+    std::string pattern;
+    std::string real;
+    bool matches;
+  } cases[] = {
+      {"*.TXT", "r\xC3\xA9sum\xC3\xA9.txt", true},
+      {"R\x90SUM\x90.TXT", "r\xC3\xA9sum\xC3\xA9.txt", true},    // RÉSUMÉ.TXT
+      {"R?SUM?.TXT", "r\xC3\xA9sum\xC3\xA9.txt", true},           // ? is one character, not one byte
+      {"R?SUM?.TXT", "re\xCC\x81sume\xCC\x81.txt", true},         // the accent apart from its letter
+      {"RESUME.TXT", "r\xC3\xA9sum\xC3\xA9.txt", false},          // accents count
+      {"\x8ERGER.TXT", "\xC3\xA4rger.txt", true},                 // ÄRGER.TXT
+      {"STRASSE", "stra\xC3\x9F" "e", true},                      // ß folds to ss
+      {"\xE4\xE5", "\xCF\x83\xCF\x82", true},                     // Σσ: σ and final ς alike
+      {"??.TXT", "\xE6\x97\xA5\xE6\x9C\xAC.txt", true},           // 日本.txt: two characters
+      {"?.TXT", "\xE6\x97\xA5\xE6\x9C\xAC.txt", false},
+      {"*GUIDE*", "docs/a long guide to the program.txt", true},
+      {"GUIDE.TXT", "docs/guide.txt", false},                     // the whole name, path and all
+      {"*END", std::string(200, 'x') + "end", true},              // a real name is seen whole
+      {"?", "\xFF", true},                                        // a byte that is no UTF-8
+      {"\xFF", "\xFF", false},                                    // ... is no character typed
+      {"A*", "a\xFF\xFE", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(RealNamePattern(c.pattern).Matches(c.real), c.matches) << c.pattern << " / " << c.real;
+}
+
+TEST(RealNamePattern, AnAsciiNameMatchesAsTheByteMatchDoesWithoutCase) {
+  // Over ASCII the folded match is the byte match of the upper-cased texts.
+  std::mt19937 rng(437);
+  const char alphabet[] = "AbC.*?";
+  auto random = [&](size_t maxLength, size_t letters) {
+    std::string s(std::uniform_int_distribution<size_t>(0, maxLength)(rng), ' ');
+    for (char& c : s) c = alphabet[std::uniform_int_distribution<size_t>(0, letters - 1)(rng)];
+    return s;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    std::string pattern = random(6, 6), text = random(8, 4);
+    for (char& c : pattern) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::string upper = text;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_EQ(RealNamePattern(pattern).Matches(text), MatchPattern(pattern, upper)) << pattern << " / " << text;
+  }
+}

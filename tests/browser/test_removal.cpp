@@ -13,6 +13,8 @@
 #include "browser/list_builders.h"
 #include "browser/removal.h"
 #include "browser_screen_fixture.h"
+#include "catalog/real_names.h"
+#include "platform/files/dos_names.h"
 #include "platform/drives/drives.h"
 #include "platform/run/heap.h"
 #include "platform/run/settings.h"
@@ -112,6 +114,31 @@ TEST_F(RemovalTest, KillNamesTheFileOnTheChosenDriveAndErasesIt) {
     removedPending = false;
     catalog.changed = false;
   }
+}
+
+// A file whose DOS name now belongs to another (syslinux was SYSLINUX until SYSLINUX came) is
+// erased by its real name, in a directory known by its real name too; the prompt names it as
+// the catalogue does.
+TEST_F(RemovalTest, KillErasesTheFileOfTheEntryByItsRealName) {
+  disk_.Write("My Boot/syslinux", "the entry's file");
+  disk_.Write("My Boot/SYSLINUX", "another file, come since");
+  const std::string boot = DosNameFor("My Boot");
+  CatalogNode* volume = Volume("WORK:");
+  CatalogNode* directory = Entry(Listing(volume, "WORK:"), boot, 0x10, -1);
+  real_names::Set(directory, "My Boot");
+  CatalogNode* entry = Entry(Listing(volume, "WORK:\\" + boot), "SYSLINUX", 0x20, 16);
+  real_names::Set(entry, "syslinux");
+  NodeList& list = ListOf({entry});
+  KillOnDriveB();
+  RunUntilKeysEnd([&] { BrowseList(list, 1, 1); });
+  EXPECT_EQ(Trimmed(ScreenText(3, 22, 77)), " Erase B:\\" + boot + "\\SYSLINUX and entry confirm ?");
+  KillOnDriveB();
+  Type("y");
+  RunUntilKeysEnd([&] { BrowseList(list, 1, 1); });
+  EXPECT_FALSE(fs::exists(disk_ / "My Boot/syslinux"));
+  EXPECT_EQ(disk_.Read("My Boot/SYSLINUX"), "another file, come since");
+  EXPECT_EQ(entry->Name(), kDeletedName);
+  EXPECT_FALSE(real_names::Has(entry)) << "a removed entry keeps no real name";
 }
 
 TEST_F(RemovalTest, KillAnswersAndFilesThatCannotGo) {

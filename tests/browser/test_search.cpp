@@ -1,8 +1,10 @@
 // The sound code and the hit tests of the five search kinds over a list, forward from an index.
 #include <gtest/gtest.h>
 
+#include "browser/removal.h"
 #include "browser/search.h"
 #include "browser_fixture.h"
+#include "catalog/real_names.h"
 
 namespace {
 
@@ -95,6 +97,34 @@ TEST_F(SearchTest, EachKindFindsTheFirstHitAfterTheStart) {
     EXPECT_EQ(Find(c.kind, c.pattern, c.start, c.limit), c.found)
         << "kind " << std::hex << c.kind << std::dec << " pattern \"" << c.pattern << "\" from "
         << c.start << " limit " << c.limit;
+}
+
+TEST_F(SearchTest, AFileNameSearchFindsTheRealNameToo) {
+  CatalogNode& pack = *(*list)[3];
+  CatalogNode& smythe = *(*list)[5];
+  real_names::Set(&pack, "Projects of 1992.zip");
+  real_names::Set(&smythe, "smythe and sons.txt");
+  const struct {
+    KeyWord kind;
+    const char* pattern;
+    uint32_t found;
+  } cases[] = {
+      {kFilenames, "PROJECTS*", 3},            // the real name, whatever its case
+      {kFilenames, "*.ZIP", 3},                // either name
+      {kFilenames, "PACK.ZIP", 3},             // the 8.3 name as before
+      {kFilenames, "*SONS.TXT", 5},
+      {kFilenames, "SMYTHE AND SONS.TXT", 5},
+      {kFilenames, "SMYTHE", 0},               // a plain pattern is the whole name
+      {kSoundex, SoundexCode("Projects").c_str(), 0},  // the sound code looks at the 8.3 name alone
+      {kComments, "PROJECTS*", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Find(c.kind, c.pattern), c.found) << std::hex << c.kind << " " << c.pattern;
+  // A removed entry is found by its »DELETED« name alone.
+  real_names::Set((*list)[6], "more of the same.zip");
+  EXPECT_EQ(Find(kFilenames, "MORE OF*"), 6u);
+  MarkRemoved(*(*list)[6]);
+  EXPECT_EQ(Find(kFilenames, "MORE OF*"), 0u);
 }
 
 TEST_F(SearchTest, TheHitTestLooksAtNothingButTheEntry) {

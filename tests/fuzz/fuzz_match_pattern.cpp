@@ -2,7 +2,8 @@
 // mask, the text a catalogued name or comment). MatchPattern must never crash or read past
 // either; the compiled form a search uses must agree with it on every text; the pattern held
 // in maskBuffer must match as the pattern given; and what lies past 80 characters of the text
-// must never count.
+// must never count. The same pattern against the text as a real name (UTF-8 or not) must never
+// crash either, and over ASCII it is the byte match without regard to case.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -37,5 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // star can take nothing... or its own star).
   if (!MatchPattern("*", text)) std::abort();
   if (pattern.size() <= 80 && pattern.find('?') == std::string::npos && !MatchPattern(pattern, pattern)) std::abort();
+
+  const bool real = RealNamePattern(pattern).Matches(text);
+  auto ascii = [](const std::string& s) {
+    for (unsigned char c : s)
+      if (c >= 0x80) return false;
+    return true;
+  };
+  if (ascii(pattern) && ascii(text) && text.size() <= 80) {
+    auto upper = [](std::string s) {
+      for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      return s;
+    };
+    if (real != MatchPattern(upper(pattern), upper(text))) std::abort();
+  }
   return 0;
 }

@@ -2,7 +2,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <set>
+
 #include "dos_fixture.h"
+#include "platform/files/dos_names.h"
 #include "platform/files/file_services.h"
 #include "platform/files/text_file.h"
 #include "platform/run/clock.h"
@@ -117,6 +120,46 @@ TEST_F(DirSearchTest, ReportedNamesAreAcceptedBack) {
   // Any case of a name works, and so does the long name itself.
   for (const char* name : {"README.TXT", "ReadMe.Txt", "readme.txt", "Long File Name.txt", "LONG FILE NAME.TXT"})
     EXPECT_TRUE(FileExists(name)) << name;
+}
+
+TEST_F(DirSearchTest, EachReportedNameOpensItsOwnFileWithOrWithoutTheDirectoryRemembered) {
+  // Case twins in ASCII and in code page 437, names in DOS form, long names and their aliases.
+  const std::vector<std::string> hosts = {
+      "readme.txt", "Readme.txt", "NOTES", "notes", "Notes", "syslinux", "SYSLINUX", "\xC3\xA4rger.txt",
+      "\xC3\x84RGER.TXT", "\xC3\x84rger.txt", "r\xC3\xA9sum\xC3\xA9.txt", "long name one.txt", "X~1.TXT"};
+  for (const std::string& h : hosts) dir.Write(h, h);
+  const Found found = Search("*.*", 0);
+  ASSERT_EQ(found.size(), hosts.size());
+  // Which file each DOS name opens, the directory's names remembered from the search or not.
+  auto opened = [&](bool remembered) {
+    std::map<std::string, std::string> out;
+    for (const auto& [name, what] : found) {
+      if (!remembered) ForgetDirectoryNames();
+      TextFile f;
+      f.Assign(name);
+      f.Reset();
+      EXPECT_EQ(IoResult(), 0) << name;
+      out[name] = f.ReadLine(80);
+      f.Close();
+      DiscardIoResult();
+    }
+    return out;
+  };
+  const auto withTable = opened(true);
+  EXPECT_EQ(opened(false), withTable);
+  std::set<std::string> reached;
+  for (const auto& [name, host] : withTable) reached.insert(host);
+  EXPECT_EQ(reached, std::set<std::string>(hosts.begin(), hosts.end()));
+  EXPECT_EQ(withTable.at("README.TXT"), "Readme.txt");
+  EXPECT_EQ(withTable.at("NOTES"), "NOTES");
+  EXPECT_EQ(withTable.at("SYSLINUX"), "SYSLINUX");
+  EXPECT_EQ(withTable.at("\x8ERGER.TXT"), "\xC3\x84RGER.TXT");
+  EXPECT_EQ(withTable.at("R\x90SUM\x90.TXT"), "r\xC3\xA9sum\xC3\xA9.txt");
+  // A name that only a spelling could hold, and none does: not found, with or without the table.
+  EXPECT_FALSE(FileExists("MISSING.TXT"));
+  ForgetDirectoryNames();
+  EXPECT_FALSE(FileExists("MISSING.TXT"));
+  EXPECT_FALSE(FileExists("\x8ERGER.DOC"));
 }
 
 TEST_F(DirSearchTest, DirectoryOfAnotherFileSystemIsNotADirectory) {

@@ -53,7 +53,7 @@ TEST(DosNames, HostNamesAsDosReportsThem) {
       {"LongFileName.txt", "LO####~1.TXT"},
       {"my file.txt", "MY####~1.TXT"},
       {"a+b.txt", "A_####~1.TXT"},
-      {"caf\xC3\xA9.txt", "CA####~1.TXT"},
+      {"caf\xC3\xA3.txt", "CA####~1.TXT"},  // ã: no character of code page 437
       {".bashrc", "BA####~1"},
       {"page.html", "PA####~1.HTM"},
       {"a.b.c", "AB####~1.C"},
@@ -69,6 +69,48 @@ TEST(DosNames, HostNamesAsDosReportsThem) {
     EXPECT_TRUE(IsDosName(dos)) << c.host << " -> " << dos;
     EXPECT_TRUE(NoControlCharacters(dos)) << c.host;
   }
+}
+
+TEST(DosNames, NamesOfCodePage437CharactersAreTheirOwnDosNames) {
+  // A name made only of characters the code page has, valid 8.3 once upper-cased with its case
+  // table, is that name in CP437; any other character, or a name too long, makes an alias.
+  const struct {
+    std::string host;
+    std::string dos;  // "" for an alias
+  } cases[] = {
+      {"\xC3\x84RGER.TXT", "\x8ERGER.TXT"},             // ÄRGER.TXT
+      {"\xC3\xA4rger.txt", "\x8ERGER.TXT"},             // ärger.txt
+      {"R\xC3\x89SUM\xC3\x89.TXT", "R\x90SUM\x90.TXT"},  // RÉSUMÉ.TXT
+      {"r\xC3\xA9sum\xC3\xA9.txt", "R\x90SUM\x90.TXT"},  // résumé.txt
+      {"\xC3\xA2me.txt", "\x83ME.TXT"},                 // â has no capital in the code page
+      {"\xC3\xB1\xC3\xA7.\xC3\xBC", "\xA5\x80.\x9A"},     // ñç.ü
+      {"r\xC3\xA9sum\xC3\xA9 long.txt", ""},           // too long for 8.3
+      {"\xC3\xA6r\xC3\xB8.txt", ""},                    // ø: no character of the code page
+      {"\xE2\x8C\x82.txt", ""},                         // ⌂ stands for the byte 0x7F
+      {"\xE2\x98\xBA.txt", ""},                         // ☺ stands for the byte 0x01
+      {"e\xCC\x81.txt", ""},                            // é as e and a combining accent
+      {"\xC1\x81.txt", ""},                             // an overlong form of A
+      {"\xC4RGER.TXT", ""},                              // Ä in Latin-1: no UTF-8
+      {"\xE6\x97\xA5\xE6\x9C\xAC.txt", ""},                // 日本
+  };
+  for (const auto& c : cases) {
+    const std::string dos = DosNameFor(c.host);
+    if (c.dos.empty()) {
+      EXPECT_EQ(dos, DosAliasFor(c.host, 1)) << c.host;
+    } else {
+      EXPECT_EQ(dos, c.dos) << c.host;
+    }
+    EXPECT_TRUE(IsDosName(dos)) << c.host << " -> " << dos;
+  }
+  // Twins of one name in the code page share it as ASCII twins do: the name already in DOS form
+  // keeps it, else the first in byte order takes it.
+  auto names = NamesOf({"\xC3\xA4rger.txt", "\xC3\x84RGER.TXT", "\xC3\x84rger.txt"});
+  EXPECT_EQ(names["\xC3\x84RGER.TXT"], "\x8ERGER.TXT");
+  EXPECT_EQ(names["\xC3\x84rger.txt"], DosAliasFor("\xC3\x84rger.txt", 1));
+  EXPECT_EQ(names["\xC3\xA4rger.txt"], DosAliasFor("\xC3\xA4rger.txt", 1));
+  names = NamesOf({"\xC3\xA4rger.txt", "\xC3\x84rger.txt"});
+  EXPECT_EQ(names["\xC3\x84rger.txt"], "\x8ERGER.TXT");
+  EXPECT_EQ(names["\xC3\xA4rger.txt"], DosAliasFor("\xC3\xA4rger.txt", 1));
 }
 
 TEST(DosNames, ValidNamesAsWritten) {
@@ -181,7 +223,9 @@ TEST(DosNames, OneEntryIsNamedAsTheWholeDirectoryNamesIt) {
   // 8.3 names that look like aliases, hidden and non-ASCII names.
   std::vector<std::string> hosts = {"readme.txt", "Readme.txt", "README.TXT", "notes.doc", "Notes.doc",
                                     "sub", "SUB", "Sub", "mixedcase", ".hidden", "caf\xC3\xA9.txt",
-                                    "EXACT.TXT", "abcdefgh.ijk", "Abcdefgh.ijk"};
+                                    "EXACT.TXT", "abcdefgh.ijk", "Abcdefgh.ijk", "\xC3\xA4rger.txt",
+                                    "\xC3\x84rger.txt", "r\xC3\xA9sum\xC3\xA9", "R\xC3\x89SUM\xC3\x89",
+                                    "\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9"};
   for (int i = 0; i < 1500; ++i) hosts.push_back("collide-" + std::to_string(i) + ".txt");
   for (int i = 0; i < 40; ++i) hosts.push_back(DosAliasFor("collide-" + std::to_string(i * 7) + ".txt", 1 + i % 3));
   for (int i = 0; i < 40; ++i) {
@@ -218,7 +262,8 @@ TEST(DosNames, NamesGivenAtOnceAreTheNamesGivenOneByOneInByteOrder) {
   std::mt19937 random(5);
   // Small alphabets, so that names clash in every way: case twins, names in DOS form that look
   // like aliases, aliases that meet, and a name pushed past nine collisions.
-  const std::vector<std::string> pieces = {"a", "A", "b", "B", "~1", "~2", ".txt", ".TXT", " ", "\xC3\xA9", "."};
+  const std::vector<std::string> pieces = {"a", "A", "b", "B", "~1", "~2", ".txt", ".TXT", " ", "\xC3\xA9", ".",
+                                           "\xC3\x89", "\xC3\xA3"};
   for (int round = 0; round < 300; ++round) {
     std::vector<std::string> hosts;
     const int count = 1 + static_cast<int>(random() % 60);

@@ -204,3 +204,28 @@ TEST(EditLineTest, AltCBlanksTheField) {
 }
 
 }  // namespace
+
+TEST(EditLineTest, ACharacterTheCodePageLacksIsRefusedWithTheBell) {
+  // Pasted from a terminal of today: "Café 日本 x" arrives as CP437 letters and two characters
+  // the code page lacks, each refused aloud and nothing of it lost in silence.
+  FreshPlatform();
+  class CountingKeys : public ScriptKeySource {
+   public:
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+  };
+  auto source = std::make_unique<CountingKeys>();
+  CountingKeys& keys = *source;
+  TheKeyboard().SetSource(std::move(source));
+  keys.AddText("Caf\x82 ");
+  keys.Add(keys::kForeignChar);
+  keys.Add(keys::kForeignChar);
+  keys.AddText(" x");
+  keys.Add(keys::kEnter);
+  TheScreen().GotoXY(kStartCol, kStartRow);
+  std::string text;
+  EditLine(text, 80);
+  EXPECT_EQ(text, "Caf\x82  x");
+  EXPECT_EQ(keys.beeps, 2);
+  EXPECT_EQ(LastEditKey, edit_keys::kEnter);
+}
