@@ -7,7 +7,7 @@ PACKAGES=(build-essential cmake ccache libncurses-dev libgtest-dev tmux zip unzi
   libtsk-dev libvhdi-dev libvmdk-dev libewf-dev libbfio-dev libsqlite3-dev zlib1g-dev
   libarchive-dev nettle-dev libacl1-dev liblzma-dev libzstd-dev liblz4-dev libbz2-dev libxml2-dev
   p7zip-full gcab zstd xz-utils bzip2
-  mtools dosfstools xorriso fdisk libarchive-tools qemu-utils python3 procps
+  mtools dosfstools xorriso fdisk libarchive-tools qemu-utils python3 procps libutf8proc-dev
   cups cups-client printer-driver-cups-pdf poppler-utils libxxhash-dev man-db)
 
 missing=()
