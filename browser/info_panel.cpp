@@ -99,7 +99,8 @@ RealNameRow realNameRow;
 std::vector<Cell> RealNameRowCells() { return TheScreen().SaveRect(kLeft, kRealNameRow, kRight, kRealNameRow); }
 
 void ShowRealName(const CatalogNode& entry) {
-  const std::string_view name = real_names::Of(&entry);
+  // A removed entry is only "»DELETED«" now, whatever it was called.
+  const std::string_view name = IsRemoved(entry) ? std::string_view() : real_names::Of(&entry);
   if (name.empty()) {
     if (realNameRow.shown && RealNameRowCells() == realNameRow.painted)
       TheScreen().RestoreRect(kLeft, kRealNameRow, kRight, kRealNameRow, realNameRow.under);

@@ -208,6 +208,13 @@ TEST_F(InfoTest, ARealNameShowsOnTheRowUnderTheEntryPanelAndOnlyThere) {
     ShowEntryInfo(list, 2);
     EXPECT_TRUE(TheScreen().SaveRect(1, 9, 80, 9) == drawn) << "closed " << close;
   }
+
+  // A removed entry is "»DELETED«" and nothing else.
+  ShowEntryInfo(list, 2);
+  const std::vector<Cell> unnamed = TheScreen().SaveRect(1, 9, 80, 9);
+  named->name.Set(kDeletedName);
+  ShowEntryInfo(list, 1);
+  EXPECT_TRUE(TheScreen().SaveRect(1, 9, 80, 9) == unnamed);
 }
 
 TEST_F(InfoTest, ALongRealNameIsCutWithTheMarkAtTheWindowsEdge) {
