@@ -1,5 +1,7 @@
 #include "browser/browser_state.h"
 
+#include "browser/info_panel.h"
+
 bool infoOpen = true;
 bool removedPending = false;
 std::string scratchpad;
@@ -10,4 +12,5 @@ void ResetBrowserRunState() {
   removedPending = false;
   scratchpad.clear();
   searchState = SearchState();
+  ResetInfoPanelRunState();
 }

@@ -6,8 +6,10 @@
 #include "browser/browser_state.h"
 #include "browser/disk_path.h"
 #include "catalog/catalog_node.h"
+#include "catalog/real_names.h"
 #include "platform/run/settings.h"
 #include "platform/terminal/screen.h"
+#include "ui/name_field.h"
 #include "ui/palette.h"
 #include "ui/screen_helpers.h"
 
@@ -80,6 +82,39 @@ void SplitListingPath(std::string_view path, std::string& volume, std::string& d
   directory = std::string(path.substr(cut + 1));
 }
 
+// The real name of an entry (its long or Unicode name, a member's whole stored path) stands on
+// the row between the entry panel and the comment panel, its label and field under those of
+// Path and Volume. An entry without one leaves the row as it was: the cells under the real
+// name are kept while it shows and put back after it, unless something else has drawn over
+// the row meanwhile.
+constexpr int kRealNameRow = 9;
+constexpr int kRealNameWidth = 39;
+struct RealNameRow {
+  bool shown = false;
+  std::vector<Cell> under;    // the row before the real name came
+  std::vector<Cell> painted;  // the row as the real name left it
+};
+RealNameRow realNameRow;
+
+std::vector<Cell> RealNameRowCells() { return TheScreen().SaveRect(kLeft, kRealNameRow, kRight, kRealNameRow); }
+
+void ShowRealName(const CatalogNode& entry) {
+  // A removed entry is only "»DELETED«" now, whatever it was called.
+  const std::string_view name = IsRemoved(entry) ? std::string_view() : real_names::Of(&entry);
+  if (name.empty()) {
+    if (realNameRow.shown && RealNameRowCells() == realNameRow.painted)
+      TheScreen().RestoreRect(kLeft, kRealNameRow, kRight, kRealNameRow, realNameRow.under);
+    realNameRow = {};
+    return;
+  }
+  if (!realNameRow.shown || RealNameRowCells() != realNameRow.painted) realNameRow.under = RealNameRowCells();
+  Write(kLeft, kRealNameRow, "  Name  : ");
+  WriteNameField(41, kRealNameRow, name, kRealNameWidth, WindowAttr());
+  Write(80, kRealNameRow, " ");
+  realNameRow.shown = true;
+  realNameRow.painted = RealNameRowCells();
+}
+
 }  // namespace
 
 std::string EntryDateText(int32_t stamp, bool withTime) {
@@ -94,6 +129,8 @@ std::string EntryDateText(int32_t stamp, bool withTime) {
   return text + clock;
 }
 
+void ResetInfoPanelRunState() { realNameRow = {}; }
+
 void OpenInfoPanel() {
   DrawEntryPanel();
   DrawCommentPanel();
@@ -103,6 +140,7 @@ void OpenInfoPanel() {
 void CloseInfoPanel() {
   ClearArea(kLeft, 3, kRight, 13, kScreenBackground);
   infoOpen = false;
+  realNameRow = {};
 }
 
 void ShowEntryInfo(const NodeList& list, int64_t index) {
@@ -140,6 +178,7 @@ void ShowEntryInfo(const NodeList& list, int64_t index) {
   }
   Write(68, 6, PadRight(std::to_string(entry.diskNumber), 10));
   Write(68, 7, entry.Category());
+  ShowRealName(entry);
 
   // Each line of the comment shows all its 40 characters: the two lines of the comment
   // editor stand on the same cells.

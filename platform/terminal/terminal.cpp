@@ -13,6 +13,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/run/run_command.h"
 #include "platform/run/signals.h"
@@ -173,21 +174,57 @@ void ShowTooSmall() {
   tooSmallShown = true;
 }
 
+void SendCell(int col, int row, const wchar_t* text, uint8_t attr) {
+  attr_t attrs;
+  short pair;
+  CursesAttr(attr, attrs, pair);
+  cchar_t cc;
+  setcchar(&cc, text, attrs, pair, nullptr);
+  mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+}
+
+// A cell that holds a code point. Curses lays characters out by the C library's widths: one
+// whose width there is not the screen's goes out as U+FFFD (and a blank for its right half),
+// so what curses and the terminal count stays in step with the cell array.
+void SendCodePointCell(int col, int row, const Cell& cell) {
+  const int width = cell.part == CellPart::kWideLeft ? 2 : 1;
+  if (wcwidth(static_cast<wchar_t>(cell.cp)) != width) {
+    const wchar_t replacement[2] = {L'\uFFFD', L'\0'};
+    SendCell(col, row, replacement, cell.attr);
+    if (width == 2) {
+      const wchar_t blank[2] = {L' ', L'\0'};
+      SendCell(col + 1, row, blank, cell.attr);
+    }
+    return;
+  }
+  wchar_t text[CCHARW_MAX + 1] = {static_cast<wchar_t>(cell.cp)};
+  int n = 1;
+  for (char32_t mark : cell.marks) {
+    if (mark != 0 && n < CCHARW_MAX && wcwidth(static_cast<wchar_t>(mark)) == 0)
+      text[n++] = static_cast<wchar_t>(mark);
+  }
+  SendCell(col, row, text, cell.attr);
+}
+
 void DrawCells() {
   const Screen& screen = TheScreen();
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int col = 1; col <= kScreenCols; ++col) {
       Cell cell = screen.Get(col, row);
+      // The right half of a wide character goes out with its left half.
+      if (cell.part == CellPart::kWideRight) continue;
       Cell& last = sent[row - 1][col - 1];
-      if (sentValid && cell == last) continue;
+      const bool wide = cell.part == CellPart::kWideLeft;
+      const Cell right = wide ? screen.Get(col + 1, row) : Cell{};
+      if (sentValid && cell == last && (!wide || right == sent[row - 1][col])) continue;
       last = cell;
-      attr_t attrs;
-      short pair;
-      CursesAttr(cell.attr, attrs, pair);
-      wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
-      cchar_t cc;
-      setcchar(&cc, text, attrs, pair, nullptr);
-      mvwadd_wch(stdscr, row - 1, col - 1, &cc);
+      if (wide) sent[row - 1][col] = right;
+      if (cell.cp != 0) {
+        SendCodePointCell(col, row, cell);
+      } else {
+        const wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+        SendCell(col, row, text, cell.attr);
+      }
     }
   }
   sentValid = true;

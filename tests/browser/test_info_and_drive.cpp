@@ -10,6 +10,7 @@
 #include "browser/info_panel.h"
 #include "browser/sort_keys.h"
 #include "browser/target_drive.h"
+#include "catalog/real_names.h"
 #include "browser_screen_fixture.h"
 #include "platform/run/settings.h"
 #include "ui/ui_checks.h"
@@ -163,6 +164,64 @@ TEST_F(InfoTest, CommentsFillTwoLinesOfFortyAndLongPathsAreCutOnlyOnScreen) {
   EXPECT_EQ(ScreenText(41, 4, 39), ("\\" + std::string(36, 'D')) + "  ");
   EXPECT_EQ(ListingPathOf(*entry), deep) << "the path itself stays whole";
   EXPECT_EQ(DiskFileName("A", *entry), "A:\\" + std::string(50, 'D') + "\\" + std::string(40, 'E') + "\\A.TXT");
+}
+
+TEST_F(InfoTest, ARealNameShowsOnTheRowUnderTheEntryPanelAndOnlyThere) {
+  CatalogNode* docs = Listing(Volume("WORK:", 7), "WORK:\\DOCS");
+  CatalogNode* named = Entry(docs, "R_493E~1.TXT", 0x20, 10);
+  CatalogNode* plain = Entry(docs, "README.TXT", 0x20, 10);
+  CatalogNode* twin = Entry(docs, "R_493E~2.TXT", 0x20, 10);  // the same entry, but without a real name
+  real_names::Set(named, "r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.txt");
+  NodeList& list = ListOf({named, plain, twin});
+  // Whatever the row held before stands for the screen under the window.
+  TheScreen().Fill(1, 9, 80, 9, 0xB1, 0x35);
+  const std::vector<Cell> before = TheScreen().SaveRect(1, 9, 80, 9);
+  const auto rowUnchanged = [&] { return TheScreen().SaveRect(1, 9, 80, 9) == before; };
+
+  OpenInfoPanel();
+  ShowEntryInfo(list, 2);
+  EXPECT_TRUE(rowUnchanged()) << "an entry without a real name leaves the row alone";
+
+  ShowEntryInfo(list, 1);
+  EXPECT_EQ(ScreenText(31, 9, 50), "  Name  : r\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.txt" + std::string(25, ' '));
+  EXPECT_EQ(AttrPattern(31, 9, 50, {{WindowAttr(), 'w'}}), std::string(50, 'w'));
+  EXPECT_EQ(CellChars(30, 9, 1), "\xB1") << "the row left of the window stays";
+  std::vector<std::string> namedRows;
+  for (int row : {3, 4, 5, 6, 7, 8, 10, 11, 12, 13}) namedRows.push_back(ScreenText(31, row, 50));
+
+  ShowEntryInfo(list, 2);
+  EXPECT_TRUE(rowUnchanged()) << "the row comes back as it was";
+  ShowEntryInfo(list, 3);
+  std::vector<std::string> twinRows;
+  for (int row : {3, 4, 5, 6, 7, 8, 10, 11, 12, 13}) twinRows.push_back(ScreenText(31, row, 50));
+  namedRows[0].replace(namedRows[0].find("R_493E~1"), 8, "R_493E~2");  // row 3 holds the 8.3 name
+  EXPECT_EQ(namedRows, twinRows) << "the rest of the window shows the same with a real name";
+
+  // Drawn over while the real name showed (the window closed, or anything else): the row is
+  // left as it is then, never put back to what it was before.
+  for (bool close : {true, false}) {
+    ShowEntryInfo(list, 1);
+    if (close) CloseInfoPanel();
+    else TheScreen().Fill(31, 9, 80, 9, '*', 0x07);
+    const std::vector<Cell> drawn = TheScreen().SaveRect(1, 9, 80, 9);
+    OpenInfoPanel();
+    ShowEntryInfo(list, 2);
+    EXPECT_TRUE(TheScreen().SaveRect(1, 9, 80, 9) == drawn) << "closed " << close;
+  }
+
+  // A removed entry is "»DELETED«" and nothing else.
+  ShowEntryInfo(list, 2);
+  const std::vector<Cell> unnamed = TheScreen().SaveRect(1, 9, 80, 9);
+  named->name.Set(kDeletedName);
+  ShowEntryInfo(list, 1);
+  EXPECT_TRUE(TheScreen().SaveRect(1, 9, 80, 9) == unnamed);
+}
+
+TEST_F(InfoTest, ALongRealNameIsCutWithTheMarkAtTheWindowsEdge) {
+  CatalogNode* entry = Entry(Listing(Volume("WORK:"), "WORK:"), "AR2B8C~1.TEX", 0x20, 1);
+  real_names::Set(entry, "org/apache/commons/lang3/builder/ToStringBuilder.class");
+  Show(entry);
+  EXPECT_EQ(ScreenText(41, 9, 40), "org/apache/commons/lang3/builder/ToStr\xC2\xBB ");
 }
 
 TEST(DiskPath, TheFileAnEntryNamesInADrive) {

@@ -10,9 +10,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
+#include "platform/terminal/screen_text.h"
 #include "platform/terminal/terminal.h"
 #include "support/harness.h"
 
@@ -26,10 +29,14 @@ class TerminalTest : public ::testing::Test {
     ws.ws_col = 80;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &ws), 0);
     ASSERT_EQ(tcgetattr(slave_, &before_), 0);
-    // Whatever the renderer sends is read away, so a large flush never blocks on a full pty.
+    // Whatever the renderer sends is read away, so a large flush never blocks on a full pty,
+    // and kept for the tests of the bytes themselves.
     drain_ = std::thread([this] {
       char buf[4096];
-      while (read(master_, buf, sizeof buf) > 0) {
+      ssize_t got;
+      while ((got = read(master_, buf, sizeof buf)) > 0) {
+        std::lock_guard<std::mutex> lock(receivedLock_);
+        received_.append(buf, static_cast<size_t>(got));
       }
     });
     const char* term = std::getenv("TERM");
@@ -54,6 +61,18 @@ class TerminalTest : public ::testing::Test {
     close(master_);
     FreshPlatform();
   }
+  // Whether the terminal has been sent these bytes, waiting a little for the reader to take
+  // them from the pseudo-terminal.
+  bool Received(const std::string& bytes) {
+    for (int i = 0; i < 200; ++i) {
+      {
+        std::lock_guard<std::mutex> lock(receivedLock_);
+        if (received_.find(bytes) != std::string::npos) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
   void Type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
 
   struct Shown {
@@ -72,6 +91,16 @@ class TerminalTest : public ::testing::Test {
     pair_content(pair, &fg, &bg);
     return {text[0], attrs, fg, bg};
   }
+  // The characters curses holds for a cell: the spacing one and the marks over it.
+  static std::wstring CharsAt(int col, int row) {
+    cchar_t cc;
+    mvwin_wch(stdscr, row - 1, col - 1, &cc);
+    wchar_t text[CCHARW_MAX + 1] = {};
+    attr_t attrs = 0;
+    short pair = 0;
+    getcchar(&cc, text, &attrs, &pair, nullptr);
+    return text;
+  }
 
   const char* termName_ = "xterm-256color";
   int master_ = -1, slave_ = -1;
@@ -79,6 +108,8 @@ class TerminalTest : public ::testing::Test {
   FILE* out_ = nullptr;
   struct termios before_;
   std::thread drain_;
+  std::mutex receivedLock_;
+  std::string received_;
   std::string oldTerm_;
 };
 }  // namespace
@@ -106,6 +137,48 @@ TEST_F(TerminalTest, CellsShowTheirCharacterAndDosColours) {
     EXPECT_EQ(s.bg, e.bg) << e.col << "," << e.row;
     EXPECT_EQ((s.attrs & A_BLINK) != 0, e.blink) << e.col << "," << e.row;
   }
+}
+
+TEST_F(TerminalTest, NamesOfTodayGoOutAsUtf8InTheirWidth) {
+  Screen& screen = TheScreen();
+  int col = 1;
+  for (const ScreenChar& ch : ScreenChars("\xC5\x91\xE6\x97\xA5q\xCC\x81\xF0\x9F\x98\x80|")) {
+    screen.PutChar(col, 2, ch, 0x1F);
+    col += ch.width;
+  }
+  TerminalFlush();
+  EXPECT_EQ(CharsAt(1, 2), L"\u0151");
+  EXPECT_EQ(CharsAt(2, 2), L"\u65E5");
+  EXPECT_EQ(CharsAt(4, 2), L"q\u0301");
+  EXPECT_EQ(CharsAt(5, 2), L"\U0001F600");
+  EXPECT_EQ(CharsAt(7, 2), L"|") << "each wide character took two columns";
+  EXPECT_EQ(At(2, 2).fg, COLOR_WHITE + 8);
+  EXPECT_EQ(At(2, 2).bg, COLOR_BLUE);
+  EXPECT_TRUE(Received("\xC5\x91")) << "the name goes out as UTF-8";
+  EXPECT_TRUE(Received("\xE6\x97\xA5"));
+
+  // A CP437 character over the right half of the wide one: both halves change on the terminal.
+  screen.Put(3, 2, 'x', 0x1F);
+  TerminalFlush();
+  EXPECT_EQ(CharsAt(2, 2), L" ");
+  EXPECT_EQ(CharsAt(3, 2), L"x");
+  EXPECT_EQ(CharsAt(4, 2), L"q\u0301");
+}
+
+TEST_F(TerminalTest, ACodePointWhoseWidthCursesCountsOtherwiseGoesOutAsAReplacement) {
+  Screen& screen = TheScreen();
+  screen.PutChar(1, 3, ScreenChar{0x65E5, {}, 1}, 0x07);  // wide, laid out in one cell
+  screen.PutChar(2, 3, ScreenChar{0x0151, {}, 2}, 0x07);  // narrow, laid out in two
+  screen.PutChar(4, 3, ScreenChar{0x1B}, 0x07);           // controls, laid out at all
+  screen.PutChar(5, 3, ScreenChar{0x9B}, 0x07);
+  screen.Put(6, 3, '|', 0x07);
+  TerminalFlush();
+  EXPECT_EQ(CharsAt(1, 3), L"\uFFFD");
+  EXPECT_EQ(CharsAt(2, 3), L"\uFFFD");
+  EXPECT_EQ(CharsAt(3, 3), L" ");
+  EXPECT_EQ(CharsAt(4, 3), L"\u2190") << "a C0 control is its CP437 byte, shown as the PC's symbol";
+  EXPECT_EQ(CharsAt(5, 3), L"\uFFFD");
+  EXPECT_EQ(CharsAt(6, 3), L"|") << "the columns stay where the cells are";
 }
 
 // A terminal without colours: the selector bar (light grey) must still stand out from the red

@@ -103,25 +103,7 @@ std::string TempDir::Read(const std::string& relative) const {
   return ss.str();
 }
 
-std::string ScreenText(int col, int row, int count) {
-  Screen partial;
-  std::string out;
-  std::string rowText;
-  for (int c = col; c < col + count && c <= kScreenCols; ++c) {
-    Cell cell = TheScreen().Get(c, row);
-    partial.Put(c - col + 1, 1, cell.ch, cell.attr);
-  }
-  std::string full = partial.RowText(1);
-  // RowText gives 80 characters; keep the first count of them.
-  size_t pos = 0;
-  for (int i = 0; i < count && pos < full.size(); ++i) {
-    unsigned char c = full[pos];
-    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    out += full.substr(pos, len);
-    pos += len;
-  }
-  return out;
-}
+std::string ScreenText(int col, int row, int count) { return TheScreen().Text(col, row, count); }
 
 void SetLocalTime(const std::filesystem::path& file, int year, int month, int day, int hour,
                   int minute, int second) {
