@@ -98,6 +98,10 @@ std::string RockName(const uint8_t* record, size_t length, uint8_t skip) {
   return name;
 }
 
+bool IsSelfRecord(const uint8_t* p) {
+  return p[0] >= kRecordFixed + 1 && p[kNameLengthAt] == 1 && p[kRecordFixed] == 0;
+}
+
 struct Parse {
   const CdTree& tree;
   std::vector<CdRecord>& records;
@@ -150,7 +154,7 @@ bool ReadCdDirectory(ImageBytes& bytes, const CdTree& tree, const CdExtent& exte
   const int64_t size = bytes.Size();
   const uint64_t sectors = (static_cast<uint64_t>(extent.bytes) + kCdSectorBytes - 1) / kCdSectorBytes;
   const uint64_t start = static_cast<uint64_t>(extent.sector) * kCdSectorBytes;
-  if (start + sectors * kCdSectorBytes > static_cast<uint64_t>(size)) return false;
+  if (sectors == 0 || start + sectors * kCdSectorBytes > static_cast<uint64_t>(size)) return false;
   Parse parse{tree, records};
   std::vector<uint8_t> chunk;
   for (uint64_t at = 0; at < sectors; at += kChunkSectors) {
@@ -164,6 +168,9 @@ bool ReadCdDirectory(ImageBytes& bytes, const CdTree& tree, const CdExtent& exte
       // The last sector holds only what the directory's length leaves of it.
       const size_t end = at + s + 1 == sectors && extent.bytes % kCdSectorBytes ? extent.bytes % kCdSectorBytes
                                                                                 : kCdSectorBytes;
+      // Every directory begins with the record of itself: sectors of zeros or of anything else
+      // in its place are no directory.
+      if (at + s == 0 && !IsSelfRecord(sector)) return false;
       size_t offset = 0;
       while (offset < end) {
         const size_t length = sector[offset];

@@ -45,8 +45,9 @@ struct CdTree {
 
 // The records of the directory at extent, in the order they are stored, without "." and ".."
 // and without associated files (the second fork of a file, which DOS never shows). False when
-// the directory cannot be read whole: it lies past the end of the image, or one of its records
-// is damaged (it runs out of its sector or is shorter than a record can be).
+// the directory cannot be read whole: it lies past the end of the image, it does not begin with
+// the record of itself, or one of its records is damaged (it runs out of its sector or is
+// shorter than a record can be).
 bool ReadCdDirectory(ImageBytes& bytes, const CdTree& tree, const CdExtent& extent, std::vector<CdRecord>& records);
 
 // The first sector of the root of a primary tree tells whether its records carry Rock Ridge

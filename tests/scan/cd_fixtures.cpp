@@ -112,3 +112,18 @@ bool WalkCd(Medium& medium, std::vector<CdWalked>& walked) {
       };
   return walk(medium.Root(), "", "");
 }
+
+long FindCdRecord(const fs::path& image, const std::string& name) {
+  std::ifstream in(image, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  const std::string bytes = all.str();
+  // The name stands after its length, 33 bytes into a record at least that long; directories
+  // start past the volume descriptors.
+  for (size_t at = bytes.find(name, 17 * 2048); at != std::string::npos; at = bytes.find(name, at + 1)) {
+    if (at < 33 || static_cast<unsigned char>(bytes[at - 1]) != name.size()) continue;
+    const size_t record = at - 33;
+    if (static_cast<unsigned char>(bytes[record]) >= 33 + name.size()) return static_cast<long>(record);
+  }
+  return -1;
+}

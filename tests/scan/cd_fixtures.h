@@ -40,3 +40,7 @@ struct CdWalked {
 // Every entry of the medium, directories before what they hold; false when a directory could
 // not be listed or a file not read.
 bool WalkCd(Medium& medium, std::vector<CdWalked>& walked);
+
+// The offset in the image of the primary directory record named name ("README.TXT;1"), -1 when
+// there is none.
+long FindCdRecord(const std::filesystem::path& image, const std::string& name);
