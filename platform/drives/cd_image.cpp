@@ -17,6 +17,7 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/file_attributes.h"
 #include "platform/files/io_result.h"
+#include "platform/text/cp437.h"
 
 namespace {
 
@@ -197,8 +198,10 @@ bool CdImage::List(uint64_t dir, std::vector<MediumEntry>& entries) {
     out.size = directory ? 0 : static_cast<int64_t>(r.Size());
     if (directory && joliet) s.jolietOf[out.id] = NumberOf(joliet->data);
     const std::string shown = CdShownName(r.name);
+    // The real name in UTF-8: the Joliet or Rock Ridge name, else the primary name itself in
+    // the code page DOS showed it in.
     std::string real = joliet ? CdJolietName(joliet->name) : r.rockName;
-    if (real.empty()) real = shown;
+    if (real.empty()) real = Cp437ToUtf8(shown);
     const std::string upper = DosUpper(shown);
     if (IsDosName(upper)) {
       out.name = upper;
@@ -219,7 +222,7 @@ bool CdImage::List(uint64_t dir, std::vector<MediumEntry>& entries) {
   for (size_t i = 0; i < entries.size(); ++i) {
     MediumEntry& e = entries[i];
     if (e.name.empty() || !seen.insert(DosUpper(e.name)).second) continue;
-    if (e.longName == e.name) e.longName.clear();  // a real name only where it says more
+    if (e.longName == Cp437ToUtf8(e.name)) e.longName.clear();  // a real name only where it says more
     if (kept != i) entries[kept] = std::move(e);
     ++kept;
   }
