@@ -3,8 +3,7 @@
 # program started, archive reading and automatic numbering switched on, an Enter an image, the
 # program ended), against listing the same images with mtools, one `mdir -/ -a` process an
 # image as a user would script it; the same folder read by add --images against the changer;
-# and a CD image of 10,000 files catalogued against
-# `bsdtar -tvf` listing it.
+# and CD images of 10,000 to 100,000 files catalogued against `bsdtar -tvf` listing them.
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh"
 for tool in mkfs.fat mcopy mlabel mdir xorriso bsdtar zip; do
@@ -61,16 +60,30 @@ out=$(timeruns "$ROUNDS" --before rm -f "$work/ADD.CAT" "$work/ADD.BAK" -- \
 echo "add --images $IMAGES diskette images: $(seconds_of "$out" 1)s, the changer $(seconds_of "$out" 2)s"
 echo "add --images ratio to the changer, $IMAGES images: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"
 
-# A CD of 10,000 files in 100 directories.
-mkdir -p "$work/cd"
-for d in $(seq -w 1 100); do
-  mkdir -p "$work/cd/DIR$d"
-  for f in $(seq -w 1 100); do : >"$work/cd/DIR$d/F$f.TXT"; done
-done
-xorriso -as mkisofs -quiet -V BENCH_CD -o "$work/cd.iso" "$work/cd" 2>/dev/null
+# CDs of 10,000, 40,000 and 100,000 files (a hundred a directory, long names in a Joliet tree
+# and Rock Ridge beside the primary tree's 8.3 names), each catalogued against `bsdtar -tvf`
+# listing it; and the cost a file at each size: the time over that of a CD of no files, a file,
+# which must not grow with the size of the CD.
 printf '0x3920\n0x011B\ntext:U\n0x1C0D\n' >"$work/cd.keys"
-echo "bsdtar lines: $(bsdtar -tvf "$work/cd.iso" | wc -l)"
-out=$(timeruns "$ROUNDS" -- "$DORVANE_BIN" --drive A="$work/cd.iso" --keys "$work/cd.keys" -- \
-  bsdtar -tvf "$work/cd.iso")
-echo "CD image of 10000 files: $(seconds_of "$out" 1)s, bsdtar -tvf $(seconds_of "$out" 2)s"
-echo "CD image ratio to bsdtar -tvf: $(ratio "$(seconds_of "$out" 1)" "$(seconds_of "$out" 2)")"
+make_cd() {  # files image
+  local tree="$work/cd$1"
+  mkdir -p "$tree"
+  for d in $(seq -w 1 $(($1 / 100))); do
+    mkdir -p "$tree/Directory number $d"
+    (cd "$tree/Directory number $d" && touch $(seq -f 'File number %03g of its directory.txt' 1 100))
+  done
+  xorriso -as mkisofs -quiet -J -R -V BENCH_CD -o "$2" "$tree" 2>/dev/null
+  rm -rf "$tree"
+}
+make_cd 0 "$work/cd0.iso"
+declare -A cost
+for files in 10000 40000 100000; do
+  make_cd "$files" "$work/cd.iso"
+  out=$(timeruns "$ROUNDS" -- "$DORVANE_BIN" --drive A="$work/cd.iso" --keys "$work/cd.keys" -- \
+    bsdtar -tvf "$work/cd.iso" -- "$DORVANE_BIN" --drive A="$work/cd0.iso" --keys "$work/cd.keys")
+  program=$(seconds_of "$out" 1) peer=$(seconds_of "$out" 2) empty=$(seconds_of "$out" 3)
+  cost[$files]=$(echo "($program - $empty) / $files * 1000000" | bc -l)
+  echo "CD image of $files files: $(printf '%.3f' "$program")s, bsdtar -tvf $(printf '%.3f' "$peer")s, a file $(printf '%.2f' "${cost[$files]}")us"
+  echo "CD image ratio to bsdtar -tvf, $files files: $(ratio "$program" "$peer")"
+done
+echo "CD image cost a file, 100000 files to 10000 files: $(ratio "${cost[100000]}" "${cost[10000]}")"

@@ -1,22 +1,14 @@
-// Disk and CD images read through The Sleuth Kit. The image bytes reach the library through a
-// reader of our own (a read-only descriptor opened without touching the access time, or bytes
-// kept in memory), so the library never opens the file for writing and every read is bounded by
-// the image's size. Names, attributes, dates and sizes are taken from the directory entries the
-// library loads (the FAT directory entry, the ISO 9660 directory record), the label from the
-// root directory's label entry, the boot sector or the volume descriptor the library read.
+// Disk images read through The Sleuth Kit. The image bytes reach the library through a reader
+// of our own (a read-only descriptor opened without touching the access time, or bytes kept in
+// memory), so the library never opens the file for writing and every read is bounded by the
+// image's size. Names, attributes, dates and sizes are taken from the FAT directory entries the
+// library loads, the label from the root directory's label entry or the boot sector.
 #include "platform/drives/disk_image.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <tsk/libtsk.h>
 #include <tsk/fs/tsk_fatxxfs.h>
-#include <tsk/fs/tsk_iso9660.h>
 
-#include <cerrno>
 #include <cstring>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "platform/drives/container_bytes.h"
@@ -99,47 +91,6 @@ TSK_IMG_INFO* OpenTable(TSK_IMG_INFO* img) {
   return OpenExternal(std::make_unique<TableBytes>(*reinterpret_cast<ExternalImage*>(img)->bytes));
 }
 
-// The bytes of an image file, read through a read-only descriptor.
-class HostFileBytes : public ImageBytes {
- public:
-  HostFileBytes(int fd, int64_t size) : fd_(fd), size_(size) {}
-  ~HostFileBytes() override { close(fd_); }
-  HostFileBytes(const HostFileBytes&) = delete;
-  HostFileBytes& operator=(const HostFileBytes&) = delete;
-
-  // Opened read-only; without updating the access time where the owner may ask for that.
-  // Null for anything but a regular file with bytes in it.
-  static std::unique_ptr<HostFileBytes> Open(const std::string& hostPath) {
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOATIME | O_NONBLOCK);
-    if (fd < 0 && errno == EPERM) fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-      close(fd);
-      return nullptr;
-    }
-    return std::make_unique<HostFileBytes>(fd, st.st_size);
-  }
-
-  int64_t Size() const override { return size_; }
-
-  ssize_t ReadAt(int64_t offset, char* buffer, size_t length) override {
-    size_t got = 0;
-    while (got < length) {
-      const ssize_t n = pread(fd_, buffer + got, length - got, offset + static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return got ? static_cast<ssize_t>(got) : -1;
-      if (n == 0) break;  // the file shrank under us: what was read
-      got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-  }
-
- private:
-  int fd_;
-  int64_t size_;
-};
-
 uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
@@ -200,24 +151,6 @@ std::string LabelText(const uint8_t* field, size_t size) {
   return FieldText(field, size < 11 ? size : 11);
 }
 
-int32_t PackIsoTime(const record_data& t) {
-  int year = 1900 + t.year;
-  if (year < 1980) return static_cast<int32_t>(((1u << 5) | 1u) << 16);  // before DOS time: 1980-01-01
-  if (year > 2107) year = 2107;
-  const int month = t.month >= 1 && t.month <= 12 ? t.month : 1;
-  const int day = t.day >= 1 && t.day <= 31 ? t.day : 1;
-  const int hour = t.hour < 24 ? t.hour : 0;
-  const int minute = t.min < 60 ? t.min : 0;
-  const int second = t.sec < 60 ? t.sec : 0;
-  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
-  const uint32_t time = static_cast<uint32_t>((hour << 11) | (minute << 5) | (second / 2));
-  return static_cast<int32_t>((date << 16) | time);
-}
-
-// The file flags of an ISO 9660 directory record.
-constexpr uint8_t kIsoHidden = 0x01;
-constexpr uint8_t kIsoDirectory = 0x02;
-
 }  // namespace
 
 struct DiskImage::State {
@@ -225,8 +158,6 @@ struct DiskImage::State {
   TSK_IMG_INFO* table = nullptr;  // img's bytes as its partition table is read (TableBytes)
   TSK_VS_INFO* vs = nullptr;
   TSK_FS_INFO* fs = nullptr;
-  bool iso = false;
-  std::unordered_map<uint64_t, const iso9660_inode_node*> isoNodes;
   int64_t freeBytes = -1;
 
   ~State() {
@@ -236,24 +167,19 @@ struct DiskImage::State {
     if (img) tsk_img_close(img);
   }
 
-  // The file system at offset (FAT first, then ISO 9660: a hybrid image is read as the CD
-  // only when it holds no FAT).
-  bool OpenAt(TSK_OFF_T offset, bool fatOnly) {
+  // The FAT file system at offset.
+  bool OpenAt(TSK_OFF_T offset) {
     fs = tsk_fs_open_img(img, offset, TSK_FS_TYPE_FAT_DETECT);
     if (fs && !IsFat(fs->ftype)) {
       tsk_fs_close(fs);
       fs = nullptr;
-    }
-    if (!fs && !fatOnly) {
-      tsk_error_reset();
-      fs = tsk_fs_open_img(img, offset, TSK_FS_TYPE_ISO9660_DETECT);
     }
     tsk_error_reset();
     return fs != nullptr;
   }
 
   bool OpenFileSystem(int partition) {
-    if (partition == 0 && OpenAt(0, false)) return Ready();
+    if (partition == 0 && OpenAt(0)) return true;
     table = OpenTable(img);
     if (table) vs = tsk_vs_open(table, 0, TSK_VS_TYPE_DETECT);
     tsk_error_reset();
@@ -265,21 +191,10 @@ struct DiskImage::State {
       ++number;
       if (partition != 0 && number != partition) continue;
       const TSK_OFF_T offset = static_cast<TSK_OFF_T>(part->start) * vs->block_size;
-      if (OpenAt(offset, partition == 0)) return Ready();
+      if (OpenAt(offset)) return true;
       if (partition != 0) break;
     }
     return false;
-  }
-
-  bool Ready() {
-    iso = TSK_FS_TYPE_ISISO9660(fs->ftype);
-    if (iso) {
-      // The library keeps its records in a list: indexed once, so a lookup costs the same
-      // in a CD of a hundred files and one of a hundred thousand.
-      const auto* info = reinterpret_cast<const ISO_INFO*>(fs);
-      for (const iso9660_inode_node* n = info->in_list; n; n = n->next) isoNodes.emplace(n->inum, n);
-    }
-    return true;
   }
 
   // Whether a directory's cluster chain from first ends within the largest directory FAT has
@@ -321,7 +236,7 @@ DiskImage::~DiskImage() = default;
 
 std::unique_ptr<DiskImage> DiskImage::Open(const std::string& hostPath, int partition, int& code) {
   code = kDriveNotReady;
-  std::unique_ptr<HostFileBytes> bytes = HostFileBytes::Open(hostPath);
+  std::unique_ptr<ImageBytes> bytes = OpenImageFile(hostPath);
   if (!bytes) return nullptr;
   auto state = std::make_unique<State>();
   state->img = OpenExternal(std::move(bytes));
@@ -365,11 +280,6 @@ uint64_t DiskImage::Root() const { return state_->fs->root_inum; }
 bool DiskImage::Label(std::string& label) {
   label.clear();
   TSK_FS_INFO* fs = state_->fs;
-  if (state_->iso) {
-    const auto* info = reinterpret_cast<const ISO_INFO*>(fs);
-    if (info->pvd) label = LabelText(reinterpret_cast<const uint8_t*>(info->pvd->pvd.vol_id), sizeof info->pvd->pvd.vol_id);
-    return !label.empty();
-  }
   // The root directory's label entry is the label DOS shows; the boot sector's is a copy that
   // older tools may have left alone.
   if (TSK_FS_DIR* dir = tsk_fs_dir_open_meta(fs, fs->root_inum)) {
@@ -399,7 +309,6 @@ bool DiskImage::Label(std::string& label) {
 }
 
 int64_t DiskImage::FreeBytes() {
-  if (state_->iso) return 0;
   if (state_->freeBytes >= 0) return state_->freeBytes;
   // The library keeps no free-cluster count: the FAT it reads is counted, cluster by cluster.
   auto* fat = reinterpret_cast<FATFS_INFO*>(state_->fs);
@@ -427,20 +336,18 @@ bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
   // A subdirectory whose first cluster lies outside the data area is read by the library as
   // empty, and one whose chain runs on (a loop, a FAT pointing anywhere) is read whole into
   // memory: both are damaged directories, which cannot be read.
-  if (!state_->iso) {
-    const auto* fat = reinterpret_cast<const FATFS_INFO*>(fs);
-    TSK_DADDR_T cluster = 0;
-    if (dirInum != fs->root_inum) {
-      FATXXFS_DENTRY self;
-      if (!state_->FatEntry(dirInum, self)) return false;
-      cluster = Le16(self.startclust);
-      if (fs->ftype == TSK_FS_TYPE_FAT32) cluster |= static_cast<TSK_DADDR_T>(Le16(self.highclust)) << 16;
-    } else if (fs->ftype == TSK_FS_TYPE_FAT32) {
-      cluster = FATFS_SECT_2_CLUST(fat, fat->rootsect);
-    }
-    if ((dirInum != fs->root_inum || fs->ftype == TSK_FS_TYPE_FAT32) && !state_->DirectoryChainFits(cluster))
-      return false;
+  const auto* fat = reinterpret_cast<const FATFS_INFO*>(fs);
+  TSK_DADDR_T cluster = 0;
+  if (dirInum != fs->root_inum) {
+    FATXXFS_DENTRY self;
+    if (!state_->FatEntry(dirInum, self)) return false;
+    cluster = Le16(self.startclust);
+    if (fs->ftype == TSK_FS_TYPE_FAT32) cluster |= static_cast<TSK_DADDR_T>(Le16(self.highclust)) << 16;
+  } else if (fs->ftype == TSK_FS_TYPE_FAT32) {
+    cluster = FATFS_SECT_2_CLUST(fat, fat->rootsect);
   }
+  if ((dirInum != fs->root_inum || fs->ftype == TSK_FS_TYPE_FAT32) && !state_->DirectoryChainFits(cluster))
+    return false;
   TSK_FS_DIR* dir = tsk_fs_dir_open_meta(fs, dirInum);
   if (!dir) {
     tsk_error_reset();
@@ -448,7 +355,6 @@ bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
   }
   const size_t count = tsk_fs_dir_getsize(dir);
   entries.reserve(count);
-  DirectoryNames isoNames;  // the CD's names, given their DOS names together as a directory's are
   for (size_t i = 0; i < count; ++i) {
     const TSK_FS_NAME* name = tsk_fs_dir_get_name(dir, i);
     if (!name || !name->name || (name->flags & TSK_FS_NAME_FLAG_UNALLOC)) continue;
@@ -457,43 +363,20 @@ bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
     if (std::strcmp(name->name, ".") == 0 || std::strcmp(name->name, "..") == 0) continue;
     MediumEntry out;
     out.id = name->meta_addr;
-    if (!state_->iso) {
-      FATXXFS_DENTRY e;
-      if (!state_->FatEntry(name->meta_addr, e)) continue;
-      if ((e.attrib & 0x0F) == 0x0F || (e.attrib & attrs::kVolumeId)) continue;
-      if (e.name[0] == 0xE5 || e.name[0] == 0) continue;
-      out.name = ShortName(e);
-      if (out.name.empty() || out.name == "." || out.name == "..") continue;
-      out.longName = FatLongName(*name, e, out.name);
-      out.attr = e.attrib & attrs::kAnyFile & ~attrs::kVolumeId;
-      out.time = static_cast<int32_t>((static_cast<uint32_t>(Le16(e.wdate)) << 16) | Le16(e.wtime));
-      out.size = (out.attr & attrs::kDirectory) ? 0 : Le32(e.size);
-    } else {
-      auto it = state_->isoNodes.find(name->meta_addr);
-      if (it == state_->isoNodes.end()) continue;
-      const iso9660_dentry& dr = it->second->inode.dr;
-      const bool isDir = (dr.flags & kIsoDirectory) != 0;
-      // Every file of a CD is read-only, as the CD extensions of DOS report it.
-      out.attr = attrs::kReadOnly;
-      if (isDir) out.attr |= attrs::kDirectory;
-      if (dr.flags & kIsoHidden) out.attr |= attrs::kHidden;
-      out.time = PackIsoTime(dr.rec_time);
-      out.size = isDir ? 0 : Le32(dr.data_len_l);
-      isoNames.entries.push_back({name->name, std::string()});
-    }
+    FATXXFS_DENTRY e;
+    if (!state_->FatEntry(name->meta_addr, e)) continue;
+    if ((e.attrib & 0x0F) == 0x0F || (e.attrib & attrs::kVolumeId)) continue;
+    if (e.name[0] == 0xE5 || e.name[0] == 0) continue;
+    out.name = ShortName(e);
+    if (out.name.empty() || out.name == "." || out.name == "..") continue;
+    out.longName = FatLongName(*name, e, out.name);
+    out.attr = e.attrib & attrs::kAnyFile & ~attrs::kVolumeId;
+    out.time = static_cast<int32_t>((static_cast<uint32_t>(Le16(e.wdate)) << 16) | Le16(e.wtime));
+    out.size = (out.attr & attrs::kDirectory) ? 0 : Le32(e.size);
     entries.push_back(std::move(out));
   }
   tsk_fs_dir_close(dir);
   tsk_error_reset();
-  if (state_->iso) {
-    // A CD's names (Joliet's are long and in any case) take DOS names as a host directory's do.
-    AssignDosNames(isoNames);
-    for (size_t k = 0; k < entries.size(); ++k) {
-      const DirectoryNames::Entry& named = isoNames.entries[k];
-      entries[k].name = named.dos;
-      if (named.host != Cp437NameToUtf8(named.dos)) entries[k].longName = named.host;
-    }
-  }
   // A damaged directory may list one name twice: the first one stands, as a lookup finds it.
   std::unordered_set<std::string> seen;
   size_t kept = 0;

@@ -1,34 +1,21 @@
 #pragma once
-// A file system inside a disk or CD image, read through The Sleuth Kit: a bare FAT12/16/32
-// floppy or partition image, a partition of an MBR disk image, an ISO 9660 image, and the disk
-// inside a VHD or VMDK container (container_bytes.h). Everything is read, nothing is ever written: the
-// image file is opened read-only and without touching its access time where that is allowed.
-// One format of medium_formats.cpp (not for the logic).
-#include <sys/types.h>
-
+// A file system inside a disk image, read through The Sleuth Kit: a bare FAT12/16/32 floppy or
+// partition image, a partition of an MBR disk image, and the disk inside a VHD or VMDK
+// container (container_bytes.h). Everything is read, nothing is ever written: the image file is opened
+// read-only and without touching its access time where that is allowed. One format of medium_formats.cpp (not for the logic).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/drives/image_bytes.h"
 #include "platform/drives/medium.h"
-
-// The bytes of an image, wherever they are kept: a host file, or a buffer that another format
-// unpacked (a diskette image inside an archive).
-class ImageBytes {
- public:
-  virtual ~ImageBytes() = default;
-  virtual int64_t Size() const = 0;
-  // Reads up to length bytes at offset, which lies within the size: the count read (less at
-  // the end), -1 when nothing could be read.
-  virtual ssize_t ReadAt(int64_t offset, char* buffer, size_t length) = 0;
-};
 
 class DiskImage : public Medium {
  public:
   // Opens the image file. partition 0: the file system at the start of the image, else the
   // first FAT partition of its partition table; N >= 1: the Nth partition of the table.
-  // code: 0, or 152 when no file system is found (not an image, a damaged boot sector), 158
+  // code: 0, or 152 when no FAT is found (not an image, a damaged boot sector), 158
   // when its root directory cannot be read.
   static std::unique_ptr<DiskImage> Open(const std::string& hostPath, int partition, int& code);
   // The same over bytes kept elsewhere (no container is unpacked from them).
@@ -39,7 +26,7 @@ class DiskImage : public Medium {
 
   uint64_t Root() const override;
   bool Label(std::string& label) override;
-  // Free clusters times the cluster size (0 for a CD).
+  // Free clusters times the cluster size.
   int64_t FreeBytes() override;
   bool List(uint64_t dir, std::vector<MediumEntry>& entries) override;
   std::unique_ptr<VolumeFile> OpenFile(uint64_t file, int& code) override;
