@@ -4,9 +4,13 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_companion.h"
+#include "catalog/companion_file.h"
+#include "catalog/file_digest.h"
 #include "catalog/node_line.h"
 #include "catalog/node_line_numbers.h"
 #include "platform/files/data_file.h"
+#include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
 #include "platform/run/heap.h"
 
@@ -23,10 +27,29 @@ constexpr int kListingDepth = 2;
 constexpr unsigned kProgressEvery = 1024;
 
 // The catalogue file as a byte stream read in large blocks, with the rules of a DOS text file:
-// lines end in CR LF, LF or CR, and the end-of-file mark 0x1A ends the text.
+// lines end in CR LF, LF or CR, and the end-of-file mark 0x1A ends the text. Every block is
+// hashed as it is read, and the line ends passed are counted (the line being read is the
+// next one).
 class CatalogInput {
  public:
   explicit CatalogInput(DataFile& file) : file_(file), buffer_(kReadBlock) {}
+
+  uint64_t LineEnds() const { return lineEnds_; }
+  const FileDigest& Digest() const { return digest_; }
+  // Whether every byte of the file was hashed: the text ended at the end of the file, or
+  // the rest after its end-of-file mark was read by HashRest.
+  bool AllHashed() const { return ended_ && !pastMark_; }
+  // Reads and hashes what follows the end-of-file mark, which is no part of the text.
+  void HashRest() {
+    while (pastMark_) {
+      const size_t n = file_.BlockRead(buffer_.data(), buffer_.size());
+      digest_.Add(buffer_.data(), n);
+      if (n == 0 || IoPending()) {
+        if (!IoPending()) pastMark_ = false;
+        return;
+      }
+    }
+  }
 
   int Peek() {
     if (pos_ == end_ && !Refill()) return -1;
@@ -43,8 +66,10 @@ class CatalogInput {
     if (c == '\r') {
       Advance();
       if (Peek() == '\n') Advance();
+      ++lineEnds_;
     } else if (c == '\n') {
       Advance();
+      ++lineEnds_;
     }
   }
   // Moves past the rest of the line and its end.
@@ -65,7 +90,11 @@ class CatalogInput {
     for (;;) {
       int c = Peek();
       if (c < 0) return true;
-      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+      if (c == '\r' || c == '\n') {
+        SkipLineEnd();
+        continue;
+      }
+      if (c != ' ' && c != '\t') return false;
       Advance();
     }
   }
@@ -103,8 +132,11 @@ class CatalogInput {
     end = p;
     return true;
   }
-  // Moves past count characters of the buffer (after WholeLine).
-  void Consume(size_t count) { pos_ += count; }
+  // Moves past a line that WholeLine gave, count characters with its end.
+  void ConsumeLine(size_t count) {
+    pos_ += count;
+    ++lineEnds_;
+  }
   // How far the buffer may be read (bytes past the data read are there, if stale).
   const char* Limit() const { return buffer_.data() + buffer_.size(); }
 
@@ -126,6 +158,7 @@ class CatalogInput {
   bool Refill() {
     if (ended_) return false;
     size_t n = file_.BlockRead(buffer_.data(), buffer_.size());
+    digest_.Add(buffer_.data(), n);
     pos_ = 0;
     end_ = n;
     if (n == 0) {  // the end, or a read error left pending for the caller
@@ -135,6 +168,7 @@ class CatalogInput {
     if (const void* mark = std::memchr(buffer_.data(), 0x1A, n)) {
       end_ = static_cast<size_t>(static_cast<const char*>(mark) - buffer_.data());
       ended_ = true;
+      pastMark_ = true;
       return end_ > 0;
     }
     return true;
@@ -145,6 +179,9 @@ class CatalogInput {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool ended_ = false;
+  bool pastMark_ = false;  // the text ended at a mark, and bytes of the file may follow it
+  uint64_t lineEnds_ = 0;
+  FileDigest digest_;
 };
 
 // A token as a signed decimal integer in [lo, hi]; anything else leaves the format error
@@ -201,7 +238,7 @@ class FastLine {
     return true;
   }
   bool End() {
-    in_.Consume(static_cast<size_t>(end_ - begin_) + endLength_);
+    in_.ConsumeLine(static_cast<size_t>(end_ - begin_) + endLength_);
     return true;
   }
 
@@ -223,7 +260,7 @@ Comment* ReadCommentLine(CatalogInput& in, size_t limit, bool fastRoad) {
   size_t endLength;
   if (fastRoad && in.WholeLine(begin, end, endLength)) {
     Comment* comment = Comment::MakePath({begin, std::min(static_cast<size_t>(end - begin), limit)});
-    in.Consume(static_cast<size_t>(end - begin) + endLength);
+    in.ConsumeLine(static_cast<size_t>(end - begin) + endLength);
     return comment;
   }
   std::string text(limit, '\0');
@@ -325,7 +362,20 @@ struct ReadState {
   bool fastRoad;
   std::string token;
   unsigned sinceProgress = 0;
+  // The line each node begins on, in file order, when they are wanted (a companion file is
+  // there); beyond 32-bit line numbers they are not kept.
+  std::vector<NodeAtLine>* lines = nullptr;
+  bool linesCut = false;
 };
+
+void NoteLine(ReadState& state, const CatalogNode* node) {
+  const uint64_t line = state.in.LineEnds() + 1;
+  if (line > UINT32_MAX) {
+    state.linesCut = true;
+    return;
+  }
+  state.lines->push_back({static_cast<uint32_t>(line), node_storage::NumberOf(node)});
+}
 
 // Takes a pending code as the one that stopped the reading; true when there was one.
 bool Stopped(ReadState& state) {
@@ -355,6 +405,7 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
     }
     CatalogNode* node = AllocateNode();
     node->parent = parent;
+    if (state.lines) NoteLine(state, node);
     ++state.result.nodesRead;
     if (++state.sinceProgress >= kProgressEvery) {
       state.sinceProgress = 0;
@@ -418,18 +469,36 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
   result.opened = true;
   if (onOpened) onOpened();
 
+  // The lines of the nodes are noted only for a companion to be read: most catalogues have none.
+  const std::string companion = CompanionName(dosName);
+  std::vector<NodeAtLine> lines;
+  const bool companionThere = !companion.empty() && FileExists(companion);
   CatalogInput in(file);
   ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0};
+  if (companionThere) state.lines = &lines;
   if (ReadChildren(state, catalog.root, 1)) {
     // A read failure after the last node would otherwise go unseen.
     Stopped(state);
     // Lines after the last volume's chain has ended belong to no tree: a damaged file (two
     // writers' lines mixed, a broken flag), never a tree read in part without a word.
     if (result.ioCode == 0 && !in.SeekEof()) result.ioCode = kBadNumericFormat;
+    if (result.ioCode == 0 && companionThere) {
+      in.HashRest();
+      Stopped(state);
+    }
   }
   DiscardIoResult();
   file.Close();
   DiscardIoResult();
+  const bool whole = result.ioCode == 0 && !result.memoryLow;
+  result.hashed = whole && in.AllHashed();
+  result.fileBytes = in.Digest().Size();
+  result.fileHash = in.Digest().Hash();
+  if (whole && companionThere) {
+    result.realNames = result.hashed && !state.linesCut
+                           ? UseCompanion(companion, result.fileBytes, result.fileHash, lines)
+                           : RealNamesRead::kDamaged;
+  }
   catalog.catalogIoError = result.ioCode != 0;
   catalog.memoryLow = result.memoryLow;
   return result;

@@ -138,6 +138,7 @@ void Set(const CatalogNode* node, std::string_view name) {
     Forget(node);
     return;
   }
+  if (name.size() > kMaxNameBytes) return;
   Store& s = TheStore();
   const uint32_t n = node_storage::NumberOf(node);
   // The names' bytes are counted in 32 bits; a store of 4 GiB of names takes no more.
