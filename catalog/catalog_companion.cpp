@@ -16,11 +16,11 @@ bool IsListing(const CatalogNode& node) {
 }  // namespace
 
 std::string BackupCompanionName(const std::string& dosName) {
-  const std::string backup = BackupName(dosName);
-  if (SameFile(backup, dosName)) return std::string();
-  const std::string name = CompanionName(backup);
   const std::string companion = CompanionName(dosName);
-  if (name.empty() || SameFile(name, dosName) || (!companion.empty() && SameFile(name, companion))) return std::string();
+  const std::string backup = BackupName(dosName);
+  if (companion.empty() || SameFile(backup, dosName)) return std::string();
+  const std::string name = CompanionName(backup);
+  if (name.empty() || SameFile(name, dosName) || SameFile(name, companion)) return std::string();
   return name;
 }
 

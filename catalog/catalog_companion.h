@@ -17,8 +17,13 @@ struct NodeAtLine {
   uint32_t node;  // its number in the node pool
 };
 
-// The companion of the backup of dosName; empty when the catalogue gets no backup, or that
-// name is the catalogue's own or its companion's (X.LFB, X.BIN).
+// Reads the catalogue file dosName into the tree as ReadCatalogNodes does, without its
+// companion, noting the line each node begins on (ascending, in file order) in lines.
+CatalogReadResult ReadCatalogNodesNotingLines(const std::string& dosName, NodeLineRoads roads,
+                                              std::vector<NodeAtLine>& lines);
+
+// The companion of the backup of dosName; empty when the catalogue has no companion or gets
+// no backup, or that name is the catalogue's own or its companion's (X.LFB, X.BIN).
 std::string BackupCompanionName(const std::string& dosName);
 
 // Writes the companion of the catalogue catalogName, whose bytes digest took, to file (a

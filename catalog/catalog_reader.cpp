@@ -363,18 +363,13 @@ struct ReadState {
   std::string token;
   unsigned sinceProgress = 0;
   // The line each node begins on, in file order, when they are wanted (a companion file is
-  // there); beyond 32-bit line numbers they are not kept.
+  // there); past the 32-bit line numbers a companion can name there is nothing to note.
   std::vector<NodeAtLine>* lines = nullptr;
-  bool linesCut = false;
 };
 
 void NoteLine(ReadState& state, const CatalogNode* node) {
   const uint64_t line = state.in.LineEnds() + 1;
-  if (line > UINT32_MAX) {
-    state.linesCut = true;
-    return;
-  }
-  state.lines->push_back({static_cast<uint32_t>(line), node_storage::NumberOf(node)});
+  if (line <= UINT32_MAX) state.lines->push_back({static_cast<uint32_t>(line), node_storage::NumberOf(node)});
 }
 
 // Takes a pending code as the one that stopped the reading; true when there was one.
@@ -450,9 +445,14 @@ int32_t NormaliseStamp(int64_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(packed));
 }
 
-CatalogReadResult ReadCatalogNodes(const std::string& dosName,
-                                   const std::function<void()>& onOpened,
-                                   const std::function<void(uint64_t)>& progress, NodeLineRoads roads) {
+namespace {
+
+// ReadCatalogNodes without the companion: with lines, the line each node begins on is noted
+// there, and the rest of the file after an end-of-file mark is read too, so the hash is of
+// every byte.
+CatalogReadResult ReadCatalogFile(const std::string& dosName, const std::function<void()>& onOpened,
+                                  const std::function<void(uint64_t)>& progress, NodeLineRoads roads,
+                                  std::vector<NodeAtLine>* lines) {
   catalog.catalogIoError = false;
   catalog.memoryLow = false;
   if (!catalog.root) NewCatalog();
@@ -469,20 +469,15 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
   result.opened = true;
   if (onOpened) onOpened();
 
-  // The lines of the nodes are noted only for a companion to be read: most catalogues have none.
-  const std::string companion = CompanionName(dosName);
-  std::vector<NodeAtLine> lines;
-  const bool companionThere = !companion.empty() && FileExists(companion);
   CatalogInput in(file);
-  ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0};
-  if (companionThere) state.lines = &lines;
+  ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0, lines};
   if (ReadChildren(state, catalog.root, 1)) {
     // A read failure after the last node would otherwise go unseen.
     Stopped(state);
     // Lines after the last volume's chain has ended belong to no tree: a damaged file (two
     // writers' lines mixed, a broken flag), never a tree read in part without a word.
     if (result.ioCode == 0 && !in.SeekEof()) result.ioCode = kBadNumericFormat;
-    if (result.ioCode == 0 && companionThere) {
+    if (result.ioCode == 0 && lines) {
       in.HashRest();
       Stopped(state);
     }
@@ -490,16 +485,33 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
   DiscardIoResult();
   file.Close();
   DiscardIoResult();
-  const bool whole = result.ioCode == 0 && !result.memoryLow;
-  result.hashed = whole && in.AllHashed();
+  result.hashed = result.ioCode == 0 && !result.memoryLow && in.AllHashed();
   result.fileBytes = in.Digest().Size();
   result.fileHash = in.Digest().Hash();
-  if (whole && companionThere) {
-    result.realNames = result.hashed && !state.linesCut
-                           ? UseCompanion(companion, result.fileBytes, result.fileHash, lines)
-                           : RealNamesRead::kDamaged;
-  }
   catalog.catalogIoError = result.ioCode != 0;
   catalog.memoryLow = result.memoryLow;
   return result;
+}
+
+}  // namespace
+
+CatalogReadResult ReadCatalogNodes(const std::string& dosName,
+                                   const std::function<void()>& onOpened,
+                                   const std::function<void(uint64_t)>& progress, NodeLineRoads roads) {
+  // The lines of the nodes are noted only for a companion to be read: most catalogues have none.
+  const std::string companion = CompanionName(dosName);
+  const bool companionThere = !companion.empty() && FileExists(companion);
+  std::vector<NodeAtLine> lines;
+  CatalogReadResult result = ReadCatalogFile(dosName, onOpened, progress, roads, companionThere ? &lines : nullptr);
+  if (companionThere && result.ioCode == 0 && !result.memoryLow) {
+    result.realNames = result.hashed ? UseCompanion(companion, result.fileBytes, result.fileHash, lines)
+                                     : RealNamesRead::kUnreadable;
+  }
+  return result;
+}
+
+CatalogReadResult ReadCatalogNodesNotingLines(const std::string& dosName, NodeLineRoads roads,
+                                              std::vector<NodeAtLine>& lines) {
+  lines.clear();
+  return ReadCatalogFile(dosName, {}, {}, roads, &lines);
 }
