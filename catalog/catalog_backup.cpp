@@ -26,11 +26,13 @@ bool MakeBackup(const std::string& dosName, std::string* replaced) {
   return false;
 }
 
+namespace {
+
+// The companion's part of MakeBackups.
 bool MakeCompanionBackup(const std::string& dosName) {
   const std::string backup = BackupCompanionName(dosName);
   if (backup.empty()) return true;
   const std::string companion = CompanionName(dosName);
-  // The same step as the catalogue's, so the two backups are of one Write.
   const BackupOutcome outcome = FileExists(companion) ? BackupFile(companion, backup) : BackupOutcome::kNotMade;
   DiscardIoResult();
   if (outcome == BackupOutcome::kFailed) {
@@ -43,4 +45,16 @@ bool MakeCompanionBackup(const std::string& dosName) {
     DiscardIoResult();
   }
   return true;
+}
+
+}  // namespace
+
+bool MakeBackups(const std::string& dosName, std::string* replaced) {
+  if (replaced) replaced->clear();
+  const std::string companion = CompanionName(dosName);
+  if (!companion.empty() && FileExists(companion)) {
+    if (!MakeCompanionBackup(dosName)) return false;
+    return MakeBackup(dosName, replaced);
+  }
+  return MakeBackup(dosName, replaced) && MakeCompanionBackup(dosName);
 }

@@ -1,19 +1,12 @@
 #include "catalog/catalog_companion.h"
 
+#include <algorithm>
+
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
 #include "catalog/companion_file.h"
 #include "catalog/file_digest.h"
 #include "catalog/real_names.h"
-
-namespace {
-
-// A listing (a child of a volume) has no name of its own: its path is its comment.
-bool IsListing(const CatalogNode& node) {
-  return node.parent && node.parent->parent && !node.parent->parent->parent;
-}
-
-}  // namespace
 
 std::string BackupCompanionName(const std::string& dosName) {
   const std::string companion = CompanionName(dosName);
@@ -52,19 +45,22 @@ RealNamesRead UseCompanion(const std::string& companionName, uint64_t bytes, uin
     }
   }
   if (reader.Head().catalogBytes != bytes || reader.Head().catalogHash != hash) return RealNamesRead::kChanged;
+  // The names take no more room than the file that holds them.
+  real_names::Reserve(std::min<uint64_t>(reader.Head().names, nodes.size()), reader.FileBytes());
   size_t at = 0;
   bool fits = true;
   uint32_t line = 0;
   std::string_view name;
   while (reader.Next(line, name)) {
     while (at < nodes.size() && nodes[at].line < line) ++at;
+    // A line of no node that may have a real name (a comment, a listing's) makes the whole
+    // companion one of another catalogue.
     CatalogNode* node = at < nodes.size() && nodes[at].line == line ? node_storage::At(nodes[at].node) : nullptr;
-    if (!node || IsListing(*node)) {
+    if (!node) {
       fits = false;
       break;
     }
-    // A name that is the 8.3 name itself is no real name.
-    if (name != node->name.View()) real_names::Set(node, name);
+    real_names::Set(node, name);
   }
   if (fits && reader.GetState() == CompanionReader::State::kWhole) return RealNamesRead::kUsed;
   // None of it is used: the names given so far are taken away again.

@@ -18,7 +18,8 @@ struct NodeAtLine {
 };
 
 // Reads the catalogue file dosName into the tree as ReadCatalogNodes does, without its
-// companion, noting the line each node begins on (ascending, in file order) in lines.
+// companion, noting the line each node begins on (ascending, in file order) in lines: each node
+// that may have a real name, which a listing (a child of a volume) has not.
 CatalogReadResult ReadCatalogNodesNotingLines(const std::string& dosName, NodeLineRoads roads,
                                               std::vector<NodeAtLine>& lines);
 
@@ -32,8 +33,8 @@ void WriteCompanionOf(DataFile& file, const std::string& catalogName, const File
                       const std::vector<NodeAtLine>& named);
 
 // Reads the companion companionName onto the tree just read from a file of the size and hash
-// given, whose nodes stand on the lines given (ascending): every name on its node when the
-// companion names exactly that file and is whole and well formed (each N the line of a node
-// that is not a listing), otherwise none of them.
+// given, whose nodes that may have real names stand on the lines given (ascending): every name
+// on its node when the companion names exactly that file and is whole and well formed (each N
+// one of those lines), otherwise none of them.
 RealNamesRead UseCompanion(const std::string& companionName, uint64_t bytes, uint64_t hash,
                            const std::vector<NodeAtLine>& nodes);

@@ -93,10 +93,13 @@ bool MakeBackup(const std::string& dosName, std::string* replaced = nullptr);
 // replaced by "BAK"; a file name without "." gets ".BAK" appended.
 std::string BackupName(const std::string& catalogName);
 
-// Makes the companion of BackupName(dosName) hold the companion of dosName as it is now, by
-// the same step as MakeBackup, or removes it when dosName has no companion (it belonged to the
-// backup being replaced). False only when the copy could not be written whole.
-bool MakeCompanionBackup(const std::string& dosName);
+// MakeBackup, with the backup of the catalogue's companion file beside it made by the same
+// step: the companion of BackupName(dosName) then holds the companion of dosName as it is now,
+// or is removed when dosName has none (it belonged to the backup replaced). The companion's is
+// made first and a stale one removed last, so a backup never stands beside a companion of
+// its own that is gone: between the two steps its companion names another catalogue, and is
+// not used. False when either copy could not be written whole (replaced is then empty).
+bool MakeBackups(const std::string& dosName, std::string* replaced);
 
 // What the Write command does with a name, under the lock of its directory: the backups
 // first when the file exists, the catalogue's and its companion's (a failed backup stops

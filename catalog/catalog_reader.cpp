@@ -1,5 +1,6 @@
 #include "catalog/catalog_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -362,8 +363,9 @@ struct ReadState {
   bool fastRoad;
   std::string token;
   unsigned sinceProgress = 0;
-  // The line each node begins on, in file order, when they are wanted (a companion file is
-  // there); past the 32-bit line numbers a companion can name there is nothing to note.
+  // The line each node but a listing begins on, in file order, when they are wanted (a
+  // companion file is there); past the 32-bit line numbers a companion can name there is
+  // nothing to note.
   std::vector<NodeAtLine>* lines = nullptr;
 };
 
@@ -400,7 +402,7 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
     }
     CatalogNode* node = AllocateNode();
     node->parent = parent;
-    if (state.lines) NoteLine(state, node);
+    if (state.lines && depth != kListingDepth) NoteLine(state, node);
     ++state.result.nodesRead;
     if (++state.sinceProgress >= kProgressEvery) {
       state.sinceProgress = 0;
@@ -469,6 +471,13 @@ CatalogReadResult ReadCatalogFile(const std::string& dosName, const std::functio
   result.opened = true;
   if (onOpened) onOpened();
 
+  if (lines) {
+    // Room for as many nodes as the file could hold (a node line takes 23 bytes at least),
+    // taken from the system only as it is filled.
+    const int64_t bytes = file.FileSize();
+    DiscardIoResult();
+    lines->reserve(static_cast<size_t>(std::max<int64_t>(bytes, 0) / 23 + 1));
+  }
   CatalogInput in(file);
   ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0, lines};
   if (ReadChildren(state, catalog.root, 1)) {

@@ -199,17 +199,13 @@ CatalogWriteResult FailWrite(DataFile& file, int code, DataFile* companion = nul
   return Failed(code);
 }
 
-// The companion's scratch file written whole from the names counted: false (the code pending)
-// when it could not be.
-bool WriteCompanionScratch(DataFile& companion, const std::string& companionName, const std::string& dosName,
+// The companion's lines handed to its scratch file from the names counted (written behind, as
+// the catalogue's blocks are); a failure is left pending.
+void WriteCompanionScratch(DataFile& companion, const std::string& companionName, const std::string& dosName,
                            const FileDigest& digest, const LineCount& count) {
   companion.RewriteScratch(companionName);
   if (!IoPending() && !companion.IsOpen()) SetIoResult(kDiskWriteError);
-  if (IoPending()) return false;
-  WriteCompanionOf(companion, dosName, digest, count.named);
-  companion.Flush();
-  companion.Close();
-  return !IoPending();
+  if (!IoPending()) WriteCompanionOf(companion, dosName, digest, count.named);
 }
 
 // WriteCatalogNodes, erasing the file eraseMeanwhile (when named) while the lines are made.
@@ -231,21 +227,28 @@ CatalogWriteResult WriteCatalogFile(const std::string& dosName, const std::strin
   count.keepNames = real_names::Count() != 0 && !companionName.empty();
   if (catalog.root) WriteChildren(out, catalog.root, 1, count);
   out.Flush();
-  if (!out.Failed()) {
-    file.Flush();
-    out.Check();
-  }
-  if (!out.Failed()) {
-    file.Close();
-    out.Check();
-  }
-  if (out.Failed()) return FailWrite(file, out.Code());
   // The companion is made whole before either file takes its place: a failure leaves both
   // old files as they were, and only the two renames lie between the old pair and the new.
+  // Its lines are made once the catalogue's bytes are known, while its last blocks go out.
   DataFile companion;
   const bool hasCompanion = !count.named.empty();
-  if (hasCompanion && !WriteCompanionScratch(companion, companionName, dosName, out.Digest(), count))
-    return FailWrite(file, IoResult(), &companion);
+  if (hasCompanion && !out.Check()) {
+    WriteCompanionScratch(companion, companionName, dosName, out.Digest(), count);
+    out.Check();
+  }
+  const auto flushAndClose = [&out](DataFile& written) {
+    if (!out.Failed()) {
+      written.Flush();
+      out.Check();
+    }
+    if (!out.Failed()) {
+      written.Close();
+      out.Check();
+    }
+  };
+  flushAndClose(file);
+  if (hasCompanion) flushAndClose(companion);
+  if (out.Failed()) return FailWrite(file, out.Code(), &companion);
   file.CommitScratch();
   if (IoPending()) return FailWrite(file, IoResult(), &companion);
   if (hasCompanion) {
@@ -287,8 +290,7 @@ CatalogWriteResult SaveCatalogFile(const std::string& dosName) {
     if (int code = WriteRefusal(backupCompanion, true)) return Failed(code);
   // The backup the new one replaces is freed while the catalogue is written, not before.
   std::string replaced;
-  if (exists && (!MakeBackup(dosName, &replaced) || !MakeCompanionBackup(dosName))) {
-    if (!replaced.empty()) DiscardScratchFile(replaced);
+  if (exists && !MakeBackups(dosName, &replaced)) {
     CatalogWriteResult result;
     result.backupFailed = true;
     return result;

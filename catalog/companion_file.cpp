@@ -5,6 +5,10 @@
 #include <charconv>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "catalog/catalog_file_names.h"
 #include "catalog/real_names.h"
 #include "platform/files/data_file.h"
@@ -36,14 +40,43 @@ constexpr size_t kLongestLine = 16 + 4 * real_names::kMaxNameBytes;
 
 bool Escaped(uint8_t c) { return c < 0x20 || c == 0x7F || c == '\\'; }
 
+// How many bytes from p on are not Escaped, up to n: a name's bytes and the line end after
+// them are found in one pass. Sixteen at a time where the processor compares them so, then
+// eight at a time: a byte below 0x20, or one equal to 0x7F or "\\" once each is made zero,
+// sets its top bit in the mask; a borrow can only reach the bytes after the first such byte,
+// which are not looked at.
+size_t PlainRun(const char* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL, kTops = 0x8080808080808080ULL;
+  size_t i = 0;
+#ifdef __SSE2__
+  const __m128i below = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F), backslash = _mm_set1_epi8('\\');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(x, below), x),
+                                     _mm_or_si128(_mm_cmpeq_epi8(x, del), _mm_cmpeq_epi8(x, backslash)));
+    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i + 8 <= n; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, sizeof x);
+    const uint64_t del = x ^ (kOnes * 0x7F), backslash = x ^ (kOnes * '\\');
+    const uint64_t mask = ((x - kOnes * 0x20) & ~x) | ((del - kOnes) & ~del) | ((backslash - kOnes) & ~backslash);
+    if (mask & kTops) return i + static_cast<size_t>(__builtin_ctzll(mask & kTops)) / 8;
+  }
+  while (i < n && !Escaped(static_cast<uint8_t>(p[i]))) ++i;
+  return i;
+}
+
 // The n bytes at in with their escapes, at p (4n bytes of room); the end.
 char* PutEscaped(char* p, const char* in, size_t n) {
   for (size_t i = 0; i < n; ++i) {
+    const size_t run = PlainRun(in + i, n - i);
+    std::memcpy(p, in + i, run);
+    p += run;
+    i += run;
+    if (i == n) break;
     const uint8_t c = static_cast<uint8_t>(in[i]);
-    if (!Escaped(c)) {
-      *p++ = static_cast<char>(c);
-      continue;
-    }
     *p++ = '\\';
     switch (c) {
       case '\\': *p++ = '\\'; break;
@@ -69,8 +102,7 @@ int HexValue(char c) {
 // The bytes of an escaped text, exactly as PutEscaped writes them (any other spelling, a raw
 // control byte among them, is damage): false then. A text without escapes is itself.
 bool Unescape(std::string_view text, std::string& scratch, std::string_view& bytes) {
-  size_t i = 0;
-  while (i < text.size() && !Escaped(static_cast<uint8_t>(text[i]))) ++i;
+  size_t i = PlainRun(text.data(), text.size());
   if (i == text.size()) {
     bytes = text;
     return true;
@@ -304,6 +336,7 @@ bool CompanionReader::Open(const std::string& dosName) {
   pos_ = end_ = 0;
   ended_ = false;
   head_ = CompanionHead();
+  fileBytes_ = 0;
   read_ = 0;
   lastLine_ = 0;
   if (!FileExists(dosName)) return false;
@@ -313,6 +346,7 @@ bool CompanionReader::Open(const std::string& dosName) {
   DiscardIoResult();
   file_->Assign(dosName);
   file_->ResetReadOnly();
+  if (!IoPending() && file_->IsOpen()) fileBytes_ = static_cast<uint64_t>(file_->FileSize());
   if (IoPending() || !file_->IsOpen()) {
     Finish(State::kUnreadable);
     return false;
@@ -324,8 +358,27 @@ bool CompanionReader::Open(const std::string& dosName) {
   return true;
 }
 
+bool CompanionReader::PlainNameLine(uint32_t& line, std::string_view& name) {
+  const char* p = buffer_.get() + pos_;
+  const char* stop = buffer_.get() + end_;
+  const char* digits = p;
+  uint64_t number = 0;
+  while (p < stop && p - digits < 10 && *p >= '0' && *p <= '9') number = number * 10 + static_cast<uint64_t>(*p++ - '0');
+  if (p == digits || *digits == '0' || p == stop || *p != '\t' || number > UINT32_MAX || number <= lastLine_)
+    return false;
+  const char* start = p + 1;
+  const size_t run = PlainRun(start, static_cast<size_t>(stop - start));
+  if (run == 0 || run > real_names::kMaxNameBytes || start + run == stop || start[run] != '\n') return false;
+  name = {start, run};
+  line = lastLine_ = static_cast<uint32_t>(number);
+  ++read_;
+  pos_ = static_cast<size_t>(start + run + 1 - buffer_.get());
+  return true;
+}
+
 bool CompanionReader::Next(uint32_t& line, std::string_view& name) {
   if (state_ != State::kReading) return false;
+  if (read_ < head_.names && PlainNameLine(line, name)) return true;
   std::string_view text;
   if (read_ == head_.names) {
     // "end", and nothing after it.
@@ -341,9 +394,12 @@ bool CompanionReader::Next(uint32_t& line, std::string_view& name) {
     Finish(State::kDamaged);
     return false;
   }
-  const size_t tab = text.find('\t');
+  // N: ten digits at most, no leading zero (N is 1 or more), then the TAB.
+  size_t tab = 0;
   uint64_t number = 0;
-  if (tab == std::string_view::npos || !ParseDecimal(text.substr(0, tab), UINT32_MAX, number) ||
+  while (tab < text.size() && tab <= 10 && text[tab] >= '0' && text[tab] <= '9')
+    number = number * 10 + static_cast<uint64_t>(text[tab++] - '0');
+  if (tab == 0 || tab > 10 || text[0] == '0' || tab == text.size() || text[tab] != '\t' || number > UINT32_MAX ||
       number <= lastLine_ || !Unescape(text.substr(tab + 1), name_, name) || name.empty() ||
       name.size() > real_names::kMaxNameBytes) {
     Finish(State::kDamaged);

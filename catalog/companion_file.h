@@ -68,6 +68,8 @@ class CompanionReader {
   // is none, it cannot be read or its head is damaged. Leaves no code pending.
   bool Open(const std::string& dosName);
   const CompanionHead& Head() const { return head_; }
+  // The size of the companion file: more than the bytes of all its names.
+  uint64_t FileBytes() const { return fileBytes_; }
   // The next name line: its N, above the one before, and its name's bytes (valid until the
   // next call). False after the last one and on damage: the state then says which.
   bool Next(uint32_t& line, std::string_view& name);
@@ -77,6 +79,9 @@ class CompanionReader {
   // The next line without its LF; false at the end of the file (a last line without its LF
   // is damage) or on a read error.
   bool ReadLine(std::string_view& line);
+  // Next for the common line the buffer holds whole, with a name of no escapes, read in place
+  // in one pass; false (nothing taken) for any other, which Next then reads line by line.
+  bool PlainNameLine(uint32_t& line, std::string_view& name);
   bool Refill();
   bool ReadHead();
   // Ends the reading in state (a state of damage stays what it was) and closes the file.
@@ -90,6 +95,7 @@ class CompanionReader {
   std::string carry_;  // a line the buffer's end cut, put together here
   std::string name_;   // a name that held escapes, as its bytes
   CompanionHead head_;
+  uint64_t fileBytes_ = 0;
   uint64_t read_ = 0;  // name lines read so far
   uint32_t lastLine_ = 0;
   State state_ = State::kMissing;

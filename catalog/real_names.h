@@ -26,6 +26,10 @@ bool Has(const CatalogNode* node);
 // Gives node a real name in place of the one it had; an empty name takes it away, and one
 // longer than kMaxNameBytes is not kept (the node keeps the name it had).
 void Set(const CatalogNode* node, std::string_view name);
+// Room for a batch of about this many names of at most this many bytes in all, set next: a
+// large batch then costs no more than its names (the room not filled is given back when the
+// store is filed).
+void Reserve(size_t names, size_t bytes);
 // Takes node's real name away (a node freed, its number given out again).
 void Forget(const CatalogNode* node);
 // Every real name gone (a new catalogue).

@@ -23,7 +23,7 @@ struct Outcome {
   bool memoryLow = false;
   uint64_t nodes = 0;
   std::string tree;
-  std::vector<uint32_t> lines;  // the line each node begins on, in file order
+  std::vector<uint32_t> lines;  // the line each node but a listing begins on, in file order
   uint64_t fileBytes = 0, fileHash = 0;
 };
 
@@ -39,7 +39,8 @@ class CatalogReadRoads : public CatalogFileFixture {
     return outcome;
   }
   // Reads text both ways; what catalogued the fast road and was told the careful one's way.
-  // expectedLines: the line each node begins on, when the maker of the text knows them.
+  // expectedLines: the line each node but a listing begins on, when the maker of the text
+  // knows them.
   void ExpectRoadsAgree(const std::string& text, const std::string& what,
                         const std::vector<uint32_t>* expectedLines = nullptr) {
     dir.Write("CAT.DAT", text);
@@ -153,7 +154,7 @@ class RandomCatalogue {
  public:
   explicit RandomCatalogue(uint32_t seed) : random_(seed) {}
 
-  // The line each node begins on in the text Make made last.
+  // The line each node but a listing begins on in the text Make made last.
   const std::vector<uint32_t>& NodeLines() const { return nodeLines_; }
 
   std::string Make(int volumes, int entriesPerListing) {
@@ -168,6 +169,7 @@ class RandomCatalogue {
       for (int l = 0; l < listings; ++l) {
         const int entries = Pick(entriesPerListing + 1);
         text += Line(0, l + 1 < listings ? 'T' : 'F', entries > 0 ? 'T' : 'F', 'T', "");
+        nodeLines_.pop_back();  // a listing has no real name: its line is not noted
         text += name + (l ? "\\DIR" + std::to_string(l) : "") + End();
         for (int e = 0; e < entries; ++e) {
           const bool comment = Pick(4) == 0;

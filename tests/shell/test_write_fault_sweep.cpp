@@ -236,7 +236,7 @@ TEST_F(WriteFaultSweep, EveryWriteOfAWholeRunFailsInTurnAndNoFileIsEverLeftHalfW
       EXPECT_TRUE(backup == kOlderBackup || backup == kOldCatalogue || Normalised(backup) == newCatalogue)
           << "backup: " << backup;
       // The catalogue on disk is the new one: its companion is the new one too. A Write whose
-      // companion's backup failed after the catalogue's was made leaves a backup whose
+      // catalogue's backup failed after its companion's was made leaves a backup whose
       // companion is of another: not used, and said so; never a name on a wrong entry.
       ExpectPaired("DVLOG.CAT");
       if (backup != kOlderBackup) ExpectPaired("DVLOG.BAK", true);
