@@ -7,6 +7,7 @@
 #include "catalog/companion_file.h"
 #include "catalog/file_digest.h"
 #include "catalog/real_names.h"
+#include "platform/text/dos_path.h"
 
 std::string BackupCompanionName(const std::string& dosName) {
   const std::string companion = CompanionName(dosName);
@@ -20,7 +21,7 @@ std::string BackupCompanionName(const std::string& dosName) {
 void WriteCompanionOf(DataFile& file, const std::string& catalogName, const FileDigest& digest,
                       const std::vector<NodeAtLine>& named) {
   CompanionHead head;
-  head.catalogName = catalogName.substr(FileNameStart(catalogName));
+  head.catalogName = std::string(SplitDosPath(catalogName).FileName());
   head.catalogBytes = digest.Size();
   head.catalogHash = digest.Hash();
   head.names = named.size();

@@ -14,7 +14,8 @@
 #include "platform/files/data_file.h"
 #include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
-#include "platform/text/text.h"
+#include "platform/text/cp437.h"
+#include "platform/text/dos_path.h"
 
 namespace {
 
@@ -205,14 +206,9 @@ class Output {
 }  // namespace
 
 std::string CompanionName(const std::string& catalogName) {
-  const size_t start = FileNameStart(catalogName);
-  const size_t dot = catalogName.rfind('.');
-  std::string name;
-  if (dot == std::string::npos || dot < start || dot + 1 == catalogName.size()) {
-    name = catalogName.substr(0, dot == std::string::npos || dot < start ? catalogName.size() : dot) + ".LFN";
-  } else {
-    name = catalogName.substr(0, dot + 1) + "LF" + static_cast<char>(UpCaseChar(static_cast<uint8_t>(catalogName[dot + 1])));
-  }
+  const DosPathParts parts = SplitDosPath(catalogName);
+  const char letter = parts.extension.size() > 1 ? static_cast<char>(UpCaseChar(static_cast<uint8_t>(parts.extension[1]))) : 'N';
+  const std::string name = std::string(parts.Folder()).append(parts.name) + ".LF" + letter;
   return SameFile(name, catalogName) ? std::string() : name;
 }
 
