@@ -72,6 +72,11 @@ pair_state() {  # catalogue companion
   local cat=$1 lfc=$2 n name want entry count=0
   pair=none
   [ -f "$lfc" ] || return 0
+  # The old pair, checked once below: the same bytes need no second look.
+  if [ -n "${old_paired:-}" ] && cmp -s "$cat" "$WORK/old.cat" && cmp -s "$lfc" "$WORK/old.lfc"; then
+    pair=paired
+    return 0
+  fi
   pair=other
   if ! [ -f "$cat" ] || [ "$(sed -n 3p "$lfc")" != "size $(stat -c %s "$cat")" ] ||
       [ "$(sed -n 4p "$lfc")" != "hash $("$WORK/xxh3" "$cat")" ]; then
@@ -118,6 +123,10 @@ reset_run() {
 # comparison, nothing else is.
 norm() { sed -E 's/^0 24 [0-9]+ -?[0-9]+ (.*OTHERDISK:\r?)$/0 24 - - \1/' "$1"; }
 is_new() { [ -f "$1" ] && cmp -s <(norm "$1") "$WORK/new.norm"; }
+where="the old catalogue"
+pair_state "$WORK/old.cat" "$WORK/old.lfc"
+[ "$pair" = paired ] || fail "the old companion does not name the old catalogue"
+old_paired=1
 reset_run
 (cd "$WORK/run" && "$DORVANE_BIN" --drive A="$disk" --keys "$WORK/keys") || fail "the whole run failed"
 norm "$WORK/run/DVLOG.CAT" >"$WORK/new.norm"
