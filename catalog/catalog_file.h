@@ -73,9 +73,10 @@ struct CatalogWriteResult {
 // only when both were written whole are they renamed over dosName and the companion, in that
 // order (the directory then flushed too); removed entries are left out. A tree without real
 // names removes a companion left from before, once the catalogue is in place. When written,
-// `catalog.changed` is cleared. On any failure no scratch file is left, the old files are
-// intact, `catalog.catalogIoError` is set and `changed` keeps its value. No backup is made here
-// (see SaveCatalogFile).
+// `catalog.changed` is cleared. On any failure no scratch file is left, `catalog.catalogIoError`
+// is set and `changed` keeps its value, and the old files are intact (but where the companion
+// alone could not be renamed after the catalogue was: its old one then names another catalogue
+// and is not used). No backup is made here (see SaveCatalogFile).
 CatalogWriteResult WriteCatalogNodes(const std::string& dosName);
 
 // Makes BackupName(dosName) hold the existing file dosName byte for byte: the file itself under

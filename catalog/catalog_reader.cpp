@@ -472,11 +472,11 @@ CatalogReadResult ReadCatalogFile(const std::string& dosName, const std::functio
   if (onOpened) onOpened();
 
   if (lines) {
-    // Room for as many nodes as the file could hold (a node line takes 23 bytes at least),
-    // taken from the system only as it is filled.
+    // Room for about as many nodes as the file holds (a node line of a catalogue takes some
+    // forty bytes), so millions of them are noted without the list being copied as it grows.
     const int64_t bytes = file.FileSize();
     DiscardIoResult();
-    lines->reserve(static_cast<size_t>(std::max<int64_t>(bytes, 0) / 23 + 1));
+    lines->reserve(static_cast<size_t>(std::clamp<int64_t>(bytes / 40, 0, int64_t{1} << 24)));
   }
   CatalogInput in(file);
   ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0, lines};
