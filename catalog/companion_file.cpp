@@ -187,7 +187,10 @@ class Output {
     for (int i = 15; i >= 0; --i, value >>= 4) p[i] = kLowerHexDigits[value & 15];
     block_.used += 16;
   }
-  void Char(char c) { *Room(1) = c, ++block_.used; }
+  void Char(char c) {
+    *Room(1) = c;
+    ++block_.used;
+  }
   void Flush() {
     if (block_.used > 0) file_.BlockWriteBehind(block_);
   }
@@ -210,13 +213,6 @@ std::string CompanionName(const std::string& catalogName) {
   const char letter = parts.extension.size() > 1 ? static_cast<char>(UpCaseChar(static_cast<uint8_t>(parts.extension[1]))) : 'N';
   const std::string name = std::string(parts.Folder()).append(parts.name) + ".LF" + letter;
   return SameFile(name, catalogName) ? std::string() : name;
-}
-
-void AppendEscapedName(std::string& out, std::string_view name) {
-  const size_t at = out.size();
-  out.resize(at + 4 * name.size());
-  char* end = PutEscaped(out.data() + at, name.data(), name.size());
-  out.resize(static_cast<size_t>(end - out.data()));
 }
 
 void WriteCompanionText(DataFile& file, const CompanionHead& head,

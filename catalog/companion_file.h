@@ -39,9 +39,6 @@ struct CompanionHead {
   uint64_t names = 0;
 };
 
-// NAME as a companion line holds it, appended to out.
-void AppendEscapedName(std::string& out, std::string_view name);
-
 // Writes a companion to file (open for writing, a scratch file as a rule) in large blocks
 // behind the caller: the head, then the name lines next gives in turn (false after the last;
 // head.names of them, in ascending order of N), then "end". The first failure is left pending.
