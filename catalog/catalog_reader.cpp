@@ -1,12 +1,17 @@
 #include "catalog/catalog_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_companion.h"
+#include "catalog/companion_file.h"
+#include "catalog/file_digest.h"
 #include "catalog/node_line.h"
 #include "catalog/node_line_numbers.h"
 #include "platform/files/data_file.h"
+#include "platform/files/file_services.h"
 #include "platform/files/io_result.h"
 #include "platform/run/heap.h"
 
@@ -23,10 +28,29 @@ constexpr int kListingDepth = 2;
 constexpr unsigned kProgressEvery = 1024;
 
 // The catalogue file as a byte stream read in large blocks, with the rules of a DOS text file:
-// lines end in CR LF, LF or CR, and the end-of-file mark 0x1A ends the text.
+// lines end in CR LF, LF or CR, and the end-of-file mark 0x1A ends the text. Every block is
+// hashed as it is read, and the line ends passed are counted (the line being read is the
+// next one).
 class CatalogInput {
  public:
   explicit CatalogInput(DataFile& file) : file_(file), buffer_(kReadBlock) {}
+
+  uint64_t LineEnds() const { return lineEnds_; }
+  const FileDigest& Digest() const { return digest_; }
+  // Whether every byte of the file was hashed: the text ended at the end of the file, or
+  // the rest after its end-of-file mark was read by HashRest.
+  bool AllHashed() const { return ended_ && !pastMark_; }
+  // Reads and hashes what follows the end-of-file mark, which is no part of the text.
+  void HashRest() {
+    while (pastMark_) {
+      const size_t n = file_.BlockRead(buffer_.data(), buffer_.size());
+      digest_.Add(buffer_.data(), n);
+      if (n == 0 || IoPending()) {
+        if (!IoPending()) pastMark_ = false;
+        return;
+      }
+    }
+  }
 
   int Peek() {
     if (pos_ == end_ && !Refill()) return -1;
@@ -43,8 +67,10 @@ class CatalogInput {
     if (c == '\r') {
       Advance();
       if (Peek() == '\n') Advance();
+      ++lineEnds_;
     } else if (c == '\n') {
       Advance();
+      ++lineEnds_;
     }
   }
   // Moves past the rest of the line and its end.
@@ -65,7 +91,11 @@ class CatalogInput {
     for (;;) {
       int c = Peek();
       if (c < 0) return true;
-      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+      if (c == '\r' || c == '\n') {
+        SkipLineEnd();
+        continue;
+      }
+      if (c != ' ' && c != '\t') return false;
       Advance();
     }
   }
@@ -103,8 +133,11 @@ class CatalogInput {
     end = p;
     return true;
   }
-  // Moves past count characters of the buffer (after WholeLine).
-  void Consume(size_t count) { pos_ += count; }
+  // Moves past a line that WholeLine gave, count characters with its end.
+  void ConsumeLine(size_t count) {
+    pos_ += count;
+    ++lineEnds_;
+  }
   // How far the buffer may be read (bytes past the data read are there, if stale).
   const char* Limit() const { return buffer_.data() + buffer_.size(); }
 
@@ -126,6 +159,7 @@ class CatalogInput {
   bool Refill() {
     if (ended_) return false;
     size_t n = file_.BlockRead(buffer_.data(), buffer_.size());
+    digest_.Add(buffer_.data(), n);
     pos_ = 0;
     end_ = n;
     if (n == 0) {  // the end, or a read error left pending for the caller
@@ -135,6 +169,7 @@ class CatalogInput {
     if (const void* mark = std::memchr(buffer_.data(), 0x1A, n)) {
       end_ = static_cast<size_t>(static_cast<const char*>(mark) - buffer_.data());
       ended_ = true;
+      pastMark_ = true;
       return end_ > 0;
     }
     return true;
@@ -145,6 +180,9 @@ class CatalogInput {
   size_t pos_ = 0;
   size_t end_ = 0;
   bool ended_ = false;
+  bool pastMark_ = false;  // the text ended at a mark, and bytes of the file may follow it
+  uint64_t lineEnds_ = 0;
+  FileDigest digest_;
 };
 
 // A token as a signed decimal integer in [lo, hi]; anything else leaves the format error
@@ -201,7 +239,7 @@ class FastLine {
     return true;
   }
   bool End() {
-    in_.Consume(static_cast<size_t>(end_ - begin_) + endLength_);
+    in_.ConsumeLine(static_cast<size_t>(end_ - begin_) + endLength_);
     return true;
   }
 
@@ -223,7 +261,7 @@ Comment* ReadCommentLine(CatalogInput& in, size_t limit, bool fastRoad) {
   size_t endLength;
   if (fastRoad && in.WholeLine(begin, end, endLength)) {
     Comment* comment = Comment::MakePath({begin, std::min(static_cast<size_t>(end - begin), limit)});
-    in.Consume(static_cast<size_t>(end - begin) + endLength);
+    in.ConsumeLine(static_cast<size_t>(end - begin) + endLength);
     return comment;
   }
   std::string text(limit, '\0');
@@ -325,7 +363,16 @@ struct ReadState {
   bool fastRoad;
   std::string token;
   unsigned sinceProgress = 0;
+  // The line each node but a listing begins on, in file order, when they are wanted (a
+  // companion file is there); past the 32-bit line numbers a companion can name there is
+  // nothing to note.
+  std::vector<NodeAtLine>* lines = nullptr;
 };
+
+void NoteLine(ReadState& state, const CatalogNode* node) {
+  const uint64_t line = state.in.LineEnds() + 1;
+  if (line <= UINT32_MAX) state.lines->push_back({static_cast<uint32_t>(line), node_storage::NumberOf(node)});
+}
 
 // Takes a pending code as the one that stopped the reading; true when there was one.
 bool Stopped(ReadState& state) {
@@ -355,6 +402,7 @@ bool ReadChildren(ReadState& state, CatalogNode* parent, int depth) {
     }
     CatalogNode* node = AllocateNode();
     node->parent = parent;
+    if (state.lines && depth != kListingDepth) NoteLine(state, node);
     ++state.result.nodesRead;
     if (++state.sinceProgress >= kProgressEvery) {
       state.sinceProgress = 0;
@@ -399,9 +447,14 @@ int32_t NormaliseStamp(int64_t value) {
   return static_cast<int32_t>(static_cast<uint32_t>(packed));
 }
 
-CatalogReadResult ReadCatalogNodes(const std::string& dosName,
-                                   const std::function<void()>& onOpened,
-                                   const std::function<void(uint64_t)>& progress, NodeLineRoads roads) {
+namespace {
+
+// ReadCatalogNodes without the companion: with lines, the line each node begins on is noted
+// there, and the rest of the file after an end-of-file mark is read too, so the hash is of
+// every byte.
+CatalogReadResult ReadCatalogFile(const std::string& dosName, const std::function<void()>& onOpened,
+                                  const std::function<void(uint64_t)>& progress, NodeLineRoads roads,
+                                  std::vector<NodeAtLine>* lines) {
   catalog.catalogIoError = false;
   catalog.memoryLow = false;
   if (!catalog.root) NewCatalog();
@@ -418,19 +471,56 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
   result.opened = true;
   if (onOpened) onOpened();
 
+  if (lines) {
+    // Room for about as many nodes as the file holds (a node line of a catalogue takes some
+    // forty bytes), so millions of them are noted without the list being copied as it grows.
+    const int64_t bytes = file.FileSize();
+    DiscardIoResult();
+    lines->reserve(static_cast<size_t>(std::clamp<int64_t>(bytes / 40, 0, int64_t{1} << 24)));
+  }
   CatalogInput in(file);
-  ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0};
+  ReadState state{in, progress, result, roads == NodeLineRoads::kFastFirst, {}, 0, lines};
   if (ReadChildren(state, catalog.root, 1)) {
     // A read failure after the last node would otherwise go unseen.
     Stopped(state);
     // Lines after the last volume's chain has ended belong to no tree: a damaged file (two
     // writers' lines mixed, a broken flag), never a tree read in part without a word.
     if (result.ioCode == 0 && !in.SeekEof()) result.ioCode = kBadNumericFormat;
+    if (result.ioCode == 0 && lines) {
+      in.HashRest();
+      Stopped(state);
+    }
   }
   DiscardIoResult();
   file.Close();
   DiscardIoResult();
+  result.hashed = result.ioCode == 0 && !result.memoryLow && in.AllHashed();
+  result.fileBytes = in.Digest().Size();
+  result.fileHash = in.Digest().Hash();
   catalog.catalogIoError = result.ioCode != 0;
   catalog.memoryLow = result.memoryLow;
   return result;
+}
+
+}  // namespace
+
+CatalogReadResult ReadCatalogNodes(const std::string& dosName,
+                                   const std::function<void()>& onOpened,
+                                   const std::function<void(uint64_t)>& progress, NodeLineRoads roads) {
+  // The lines of the nodes are noted only for a companion to be read: most catalogues have none.
+  const std::string companion = CompanionName(dosName);
+  const bool companionThere = !companion.empty() && FileExists(companion);
+  std::vector<NodeAtLine> lines;
+  CatalogReadResult result = ReadCatalogFile(dosName, onOpened, progress, roads, companionThere ? &lines : nullptr);
+  if (companionThere && result.ioCode == 0 && !result.memoryLow) {
+    result.realNames = result.hashed ? UseCompanion(companion, result.fileBytes, result.fileHash, lines)
+                                     : RealNamesRead::kUnreadable;
+  }
+  return result;
+}
+
+CatalogReadResult ReadCatalogNodesNotingLines(const std::string& dosName, NodeLineRoads roads,
+                                              std::vector<NodeAtLine>& lines) {
+  lines.clear();
+  return ReadCatalogFile(dosName, {}, {}, roads, &lines);
 }

@@ -6,8 +6,12 @@
 #include <cstring>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_companion.h"
 #include "catalog/catalog_file_names.h"
+#include "catalog/companion_file.h"
+#include "catalog/file_digest.h"
 #include "catalog/node_line.h"
+#include "catalog/real_names.h"
 #include "platform/files/data_file.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/file_services.h"
@@ -78,12 +82,13 @@ class LineWriter {
   char* end_;
 };
 
-// Lines put straight into a block and written in blocks behind the making of the next; the
-// first failure ends the writing.
+// Lines put straight into a block and written in blocks behind the making of the next, each
+// block hashed as it goes; the first failure ends the writing.
 class CatalogOutput {
  public:
   explicit CatalogOutput(DataFile& file) : file_(file), block_(kWriteBlock + kLongestLine) {}
   bool Failed() const { return failed_; }
+  const FileDigest& Digest() const { return digest_; }
 
   void NodeLine(const CatalogNode& node, bool next, bool children) {
     NodeLineFields fields = NodeLineOf(node, next, children);
@@ -103,6 +108,7 @@ class CatalogOutput {
   }
   void Flush() {
     if (failed_ || block_.used == 0) return;
+    digest_.Add(block_.data.get(), block_.used);
     // Written (and its flush to the medium started) while the next block is made.
     file_.BlockWriteBehind(block_);
     Check();
@@ -120,24 +126,57 @@ class CatalogOutput {
  private:
   DataFile& file_;
   WriteBlock block_;
+  FileDigest digest_;
   bool failed_ = false;
   int code_ = 0;
 };
+
+// The lines of the file counted as they are written, and the line of each node that has a
+// real name (when the names are kept): what the companion file names the nodes by.
+struct LineCount {
+  bool keepNames = false;
+  uint64_t lines = 0;
+  std::vector<NodeAtLine> named;
+};
+
+// The line ends a reader finds in text (CR LF, LF or CR each one): none in any comment this
+// program makes, but a line miscounted would give a real name to another node.
+uint64_t LineEndsIn(std::string_view text) {
+  uint64_t ends = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++ends;
+    } else if (text[i] == '\r') {
+      ++ends;
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return ends;
+}
 
 CatalogNode* FirstKept(CatalogNode* p) {
   while (p && IsRemoved(*p)) p = p->next;
   return p;
 }
 
-void WriteChildren(CatalogOutput& out, const CatalogNode* parent) {
+// Volumes, listings, entries: a listing has no name of its own, so no real name either.
+constexpr int kListingDepth = 2;
+
+void WriteChildren(CatalogOutput& out, const CatalogNode* parent, int depth, LineCount& count) {
   CatalogNode* p = FirstKept(parent->child);
   while (p && !out.Failed()) {
     CatalogNode* following = FirstKept(p->next);
     CatalogNode* firstChild = FirstKept(p->child);
     out.NodeLine(*p, following != nullptr, firstChild != nullptr);
-    if (p->comment) out.Line(p->comment->View());
+    ++count.lines;
+    if (count.keepNames && depth != kListingDepth && count.lines <= UINT32_MAX && real_names::Has(p))
+      count.named.push_back({static_cast<uint32_t>(count.lines), node_storage::NumberOf(p)});
+    if (p->comment) {
+      out.Line(p->comment->View());
+      count.lines += 1 + (count.keepNames ? LineEndsIn(p->comment->View()) : 0);
+    }
     out.FlushIfFull();
-    if (firstChild) WriteChildren(out, p);
+    if (firstChild) WriteChildren(out, p, depth + 1, count);
     p = following;
   }
 }
@@ -150,22 +189,29 @@ CatalogWriteResult Failed(int code) {
   return result;
 }
 
-// Ends a failed write: the scratch file is closed and erased, so none is left behind however
+// Ends a failed write: the scratch files are closed and erased, so none is left behind however
 // the failure is reported and whatever happens while the report waits.
-CatalogWriteResult FailWrite(DataFile& file, int code) {
+CatalogWriteResult FailWrite(DataFile& file, int code, DataFile* companion = nullptr) {
   DiscardIoResult();
   file.DiscardScratch();
+  if (companion) companion->DiscardScratch();
   DiscardIoResult();
   return Failed(code);
 }
 
-}  // namespace
-
-namespace {
+// The companion's lines handed to its scratch file from the names counted (written behind, as
+// the catalogue's blocks are); a failure is left pending.
+void WriteCompanionScratch(DataFile& companion, const std::string& companionName, const std::string& dosName,
+                           const FileDigest& digest, const LineCount& count) {
+  companion.RewriteScratch(companionName);
+  if (!IoPending() && !companion.IsOpen()) SetIoResult(kDiskWriteError);
+  if (!IoPending()) WriteCompanionOf(companion, dosName, digest, count.named);
+}
 
 // WriteCatalogNodes, erasing the file eraseMeanwhile (when named) while the lines are made.
 CatalogWriteResult WriteCatalogFile(const std::string& dosName, const std::string& eraseMeanwhile) {
   catalog.catalogIoError = false;
+  const std::string companionName = CompanionName(dosName);
   // A scratch file no other file has the name of, beside the catalogue: a rename then replaces
   // the catalogue whole, and two runs writing in one directory never share a scratch file. A
   // read-only catalogue, which DOS refuses to overwrite, is refused here too.
@@ -177,22 +223,48 @@ CatalogWriteResult WriteCatalogFile(const std::string& dosName, const std::strin
     return FailWrite(file, IoResult());
   }
   CatalogOutput out(file);
-  if (catalog.root) WriteChildren(out, catalog.root);
+  LineCount count;
+  count.keepNames = real_names::Count() != 0 && !companionName.empty();
+  if (catalog.root) WriteChildren(out, catalog.root, 1, count);
   out.Flush();
-  if (!out.Failed()) {
-    file.Flush();
+  // The companion is made whole before either file takes its place: a failure leaves both
+  // old files as they were, and only the two renames lie between the old pair and the new.
+  // Its lines are made once the catalogue's bytes are known, while its last blocks go out.
+  DataFile companion;
+  const bool hasCompanion = !count.named.empty();
+  if (hasCompanion && !out.Check()) {
+    WriteCompanionScratch(companion, companionName, dosName, out.Digest(), count);
     out.Check();
   }
-  if (!out.Failed()) {
-    file.Close();
-    out.Check();
-  }
-  if (out.Failed()) return FailWrite(file, out.Code());
+  const auto flushAndClose = [&out](DataFile& written) {
+    if (!out.Failed()) {
+      written.Flush();
+      out.Check();
+    }
+    if (!out.Failed()) {
+      written.Close();
+      out.Check();
+    }
+  };
+  flushAndClose(file);
+  if (hasCompanion) flushAndClose(companion);
+  if (out.Failed()) return FailWrite(file, out.Code(), &companion);
   file.CommitScratch();
-  if (IoPending()) return FailWrite(file, IoResult());
+  if (IoPending()) return FailWrite(file, IoResult(), &companion);
+  if (hasCompanion) {
+    companion.CommitScratch();
+    if (IoPending()) return FailWrite(file, IoResult(), &companion);
+  } else if (!companionName.empty() && FileExists(companionName)) {
+    // Left from before, it would name a catalogue that is no longer there.
+    EraseFile(companionName);
+    DiscardIoResult();
+  }
   catalog.changed = false;
   CatalogWriteResult result;
   result.written = true;
+  result.realNamesNotKept = companionName.empty() && real_names::Count() != 0;
+  result.fileBytes = out.Digest().Size();
+  result.fileHash = out.Digest().Hash();
   return result;
 }
 
@@ -205,13 +277,20 @@ CatalogWriteResult SaveCatalogFile(const std::string& dosName) {
   // with this one's.
   WriteLock lock(dosName);
   if (lock.Code() != 0) return Failed(lock.Code());
-  // Nothing is touched, the backup least of all, before both names are known to be writable.
+  // Nothing is touched, the backups least of all, before every name is known to be writable.
   if (int code = WriteRefusal(dosName)) return Failed(code);
-  if (FileExists(dosName))
+  const bool exists = FileExists(dosName);
+  if (exists)
     if (int code = WriteRefusal(BackupName(dosName), true)) return Failed(code);
+  const std::string companion = CompanionName(dosName);
+  if (!companion.empty() && real_names::Count() != 0)
+    if (int code = WriteRefusal(companion)) return Failed(code);
+  const std::string backupCompanion = BackupCompanionName(dosName);
+  if (exists && !backupCompanion.empty() && FileExists(companion))
+    if (int code = WriteRefusal(backupCompanion, true)) return Failed(code);
   // The backup the new one replaces is freed while the catalogue is written, not before.
   std::string replaced;
-  if (FileExists(dosName) && !MakeBackup(dosName, &replaced)) {
+  if (exists && !MakeBackups(dosName, &replaced)) {
     CatalogWriteResult result;
     result.backupFailed = true;
     return result;

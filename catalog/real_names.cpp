@@ -2,8 +2,9 @@
 #include "catalog/real_names.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <numeric>
-#include <string>
 #include <vector>
 
 #include "catalog/catalog_node.h"
@@ -18,19 +19,82 @@ struct Entry {
   uint32_t end;
 };
 
+// A growable array of plain items on malloc and realloc: a large one grows and shrinks by
+// moving its pages (the system remaps them), never by copying its bytes, so a store of tens
+// of megabytes filled one name at a time costs about what it holds, and no more afterwards.
+template <typename T>
+class Buffer {
+ public:
+  Buffer() = default;
+  Buffer(const Buffer&) = delete;
+  Buffer& operator=(const Buffer&) = delete;
+  ~Buffer() { std::free(data_); }
+  void Swap(Buffer& other) {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+  size_t Size() const { return size_; }
+  bool Empty() const { return size_ == 0; }
+  T* begin() { return data_; }
+  T* end() { return data_ + size_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + size_; }
+  T& operator[](size_t i) { return data_[i]; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  size_t MemoryBytes() const { return capacity_ * sizeof(T); }
+
+  void Reserve(size_t n) {
+    if (n > capacity_) Reallocate(n);
+  }
+  void Append(const T* items, size_t n) {
+    if (size_ + n > capacity_) Reallocate(std::max({size_ + n, capacity_ * 2, 4096 / sizeof(T)}));
+    if (n) std::memcpy(data_ + size_, items, n * sizeof(T));
+    size_ += n;
+  }
+  void Push(const T& item) { Append(&item, 1); }
+  void ShrinkToFit() {
+    if (size_ < capacity_) Reallocate(size_);
+  }
+
+ private:
+  void Reallocate(size_t n) {
+    if (n == 0) {
+      std::free(data_);
+      data_ = nullptr;
+    } else {
+      void* moved = std::realloc(data_, n * sizeof(T));
+      if (!moved) std::abort();  // the host is out of memory: nothing sensible is left to do
+      data_ = static_cast<T*>(moved);
+    }
+    capacity_ = n;
+  }
+
+  T* data_ = nullptr;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 struct Store {
   // Filed names, by node number, their bytes in the same order in `bytes`.
-  std::vector<Entry> filed;
-  std::string bytes;
+  Buffer<Entry> filed;
+  Buffer<char> bytes;
   // Names set since the store was last filed, in the order they came.
-  std::vector<Entry> added;
-  std::string addedBytes;
+  Buffer<Entry> added;
+  Buffer<char> addedBytes;
   // One bit a node number: the node has a real name now. A filed entry whose bit is clear is
   // stale (forgotten), and an added one is newer than a filed one of the same node.
   std::vector<uint64_t> named;
   size_t count = 0;
   size_t stale = 0;
+  // Where the last lookup found its name: lookups in the order of the tree (a write, a list
+  // drawn) find the next one beside it.
+  size_t hint = 0;
 };
+
+std::string_view NameIn(const Buffer<char>& bytes, uint32_t begin, uint32_t end) {
+  return {bytes.begin() + begin, end - begin};
+}
 
 Store& TheStore() {
   // Never destroyed: nodes may still be freed while other globals are torn down at exit.
@@ -56,63 +120,85 @@ void SetBit(Store& s, uint32_t n, bool on) {
   }
 }
 
-uint32_t Begin(const std::vector<Entry>& entries, size_t i) { return i == 0 ? 0 : entries[i - 1].end; }
+uint32_t Begin(const Buffer<Entry>& entries, size_t i) { return i == 0 ? 0 : entries[i - 1].end; }
 
-// Files the added names in and drops the stale ones: one pass over the store.
+// Files the added names in and drops the stale ones: one pass over the store. Names added in
+// the order of their nodes to an empty store (a read of the catalogue gives them so) become the
+// filed ones as they are.
 void File(Store& s) {
-  if (s.added.empty() && s.stale == 0) return;
-  std::vector<uint32_t> order(s.added.size());
+  if (s.added.Empty() && s.stale == 0) return;
+  const bool ascending = std::adjacent_find(s.added.begin(), s.added.end(), [](const Entry& a, const Entry& b) {
+                           return a.node >= b.node;
+                         }) == s.added.end();
+  if (ascending && s.filed.Empty() && s.stale == 0) {
+    s.filed.Swap(s.added);
+    s.bytes.Swap(s.addedBytes);
+    s.filed.ShrinkToFit();
+    s.bytes.ShrinkToFit();
+    return;
+  }
+  const bool inOrder = std::is_sorted(s.added.begin(), s.added.end(),
+                                      [](const Entry& a, const Entry& b) { return a.node < b.node; });
+  std::vector<uint32_t> order(inOrder ? 0 : s.added.Size());
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(),
                    [&](uint32_t a, uint32_t b) { return s.added[a].node < s.added[b].node; });
-  std::vector<Entry> filed;
-  filed.reserve(s.count);
-  std::string bytes;
+  const auto at = [&](size_t i) { return inOrder ? static_cast<uint32_t>(i) : order[i]; };
+  Buffer<Entry> filed;
+  filed.Reserve(s.count);
+  Buffer<char> bytes;
   size_t size = 0;
-  for (size_t i = 0; i < s.filed.size(); ++i) size += s.filed[i].end - Begin(s.filed, i);
-  bytes.reserve(size + s.addedBytes.size());
+  for (size_t i = 0; i < s.filed.Size(); ++i) size += s.filed[i].end - Begin(s.filed, i);
+  bytes.Reserve(size + s.addedBytes.Size());
   auto put = [&](uint32_t node, std::string_view name) {
-    bytes.append(name);
-    filed.push_back({node, static_cast<uint32_t>(bytes.size())});
+    bytes.Append(name.data(), name.size());
+    filed.Push({node, static_cast<uint32_t>(bytes.Size())});
   };
   size_t f = 0;
   size_t a = 0;
-  while (f < s.filed.size() || a < order.size()) {
+  while (f < s.filed.Size() || a < s.added.Size()) {
     // The newest added name of the next node among the added ones.
     uint32_t addedNode = UINT32_MAX;
     size_t last = a;
-    if (a < order.size()) {
-      addedNode = s.added[order[a]].node;
-      while (last + 1 < order.size() && s.added[order[last + 1]].node == addedNode) ++last;
+    if (a < s.added.Size()) {
+      addedNode = s.added[at(a)].node;
+      while (last + 1 < s.added.Size() && s.added[at(last + 1)].node == addedNode) ++last;
     }
-    const uint32_t filedNode = f < s.filed.size() ? s.filed[f].node : UINT32_MAX;
+    const uint32_t filedNode = f < s.filed.Size() ? s.filed[f].node : UINT32_MAX;
     if (filedNode < addedNode) {
-      if (Bit(s, filedNode)) {
-        put(filedNode, std::string_view(s.bytes).substr(Begin(s.filed, f), s.filed[f].end - Begin(s.filed, f)));
-      }
+      if (Bit(s, filedNode)) put(filedNode, NameIn(s.bytes, Begin(s.filed, f), s.filed[f].end));
       ++f;
       continue;
     }
     if (filedNode == addedNode) ++f;  // the added name is newer
     if (Bit(s, addedNode)) {
-      const uint32_t k = order[last];
-      const uint32_t begin = k == 0 ? 0 : s.added[k - 1].end;
-      put(addedNode, std::string_view(s.addedBytes).substr(begin, s.added[k].end - begin));
+      const uint32_t k = at(last);
+      put(addedNode, NameIn(s.addedBytes, Begin(s.added, k), s.added[k].end));
     }
     a = last + 1;
   }
-  s.filed.swap(filed);
-  s.bytes.swap(bytes);
-  std::vector<Entry>().swap(s.added);
-  std::string().swap(s.addedBytes);
+  filed.ShrinkToFit();
+  bytes.ShrinkToFit();
+  s.filed.Swap(filed);
+  s.bytes.Swap(bytes);
+  Buffer<Entry>().Swap(s.added);
+  Buffer<char>().Swap(s.addedBytes);
   s.stale = 0;
+  s.hint = 0;
 }
 
 // The filed entry of node number n, or -1.
-long FindFiled(const Store& s, uint32_t n) {
-  auto it = std::lower_bound(s.filed.begin(), s.filed.end(), n,
-                             [](const Entry& e, uint32_t node) { return e.node < node; });
-  return it != s.filed.end() && it->node == n ? static_cast<long>(it - s.filed.begin()) : -1;
+long FindFiled(Store& s, uint32_t n) {
+  const size_t h = s.hint;
+  if (h < s.filed.Size() && s.filed[h].node <= n) {
+    if (s.filed[h].node == n) return static_cast<long>(h);
+    if (h + 1 < s.filed.Size() && s.filed[h + 1].node == n) return static_cast<long>(s.hint = h + 1);
+  }
+  const Entry* it = std::lower_bound(s.filed.begin(), s.filed.end(), n,
+                                     [](const Entry& e, uint32_t node) { return e.node < node; });
+  if (it == s.filed.end() || it->node != n) return -1;
+  s.hint = static_cast<size_t>(it - s.filed.begin());
+  return static_cast<long>(s.hint);
 }
 
 }  // namespace
@@ -128,8 +214,7 @@ std::string_view Of(const CatalogNode* node) {
   File(s);
   const long i = FindFiled(s, node_storage::NumberOf(node));
   if (i < 0) return {};
-  const uint32_t begin = Begin(s.filed, static_cast<size_t>(i));
-  return std::string_view(s.bytes).substr(begin, s.filed[static_cast<size_t>(i)].end - begin);
+  return NameIn(s.bytes, Begin(s.filed, static_cast<size_t>(i)), s.filed[static_cast<size_t>(i)].end);
 }
 
 void Set(const CatalogNode* node, std::string_view name) {
@@ -138,18 +223,25 @@ void Set(const CatalogNode* node, std::string_view name) {
     Forget(node);
     return;
   }
+  if (name.size() > kMaxNameBytes) return;
   Store& s = TheStore();
   const uint32_t n = node_storage::NumberOf(node);
   // The names' bytes are counted in 32 bits; a store of 4 GiB of names takes no more.
-  if (s.bytes.size() + s.addedBytes.size() + name.size() > UINT32_MAX) return;
+  if (s.bytes.Size() + s.addedBytes.Size() + name.size() > UINT32_MAX) return;
   if (Bit(s, n)) {
     ++s.stale;  // the older name is dropped when the store is filed
   } else {
     SetBit(s, n, true);
     ++s.count;
   }
-  s.addedBytes.append(name);
-  s.added.push_back({n, static_cast<uint32_t>(s.addedBytes.size())});
+  s.addedBytes.Append(name.data(), name.size());
+  s.added.Push({n, static_cast<uint32_t>(s.addedBytes.Size())});
+}
+
+void Reserve(size_t names, size_t bytes) {
+  Store& s = TheStore();
+  s.added.Reserve(s.added.Size() + names);
+  s.addedBytes.Reserve(s.addedBytes.Size() + bytes);
 }
 
 void Forget(const CatalogNode* node) {
@@ -160,35 +252,35 @@ void Forget(const CatalogNode* node) {
   ++s.stale;
   if (s.count == 0) {
     ForgetAll();
-  } else if (s.stale > s.filed.size() / 2 + 1024) {
+  } else if (s.stale > s.filed.Size() / 2 + 1024) {
     File(s);
   }
 }
 
 void ForgetAll() {
-  // Swapped out, not assigned: a string assigned an empty one keeps its room.
-  Store empty;
-  std::swap(TheStore(), empty);
+  // Given back whole: an emptied buffer would keep its room.
+  Store& s = TheStore();
+  Buffer<Entry>().Swap(s.filed);
+  Buffer<char>().Swap(s.bytes);
+  Buffer<Entry>().Swap(s.added);
+  Buffer<char>().Swap(s.addedBytes);
+  std::vector<uint64_t>().swap(s.named);
+  s.count = s.stale = s.hint = 0;
 }
 
 size_t Count() { return TheStore().count; }
 
 size_t MemoryBytes() {
   const Store& s = TheStore();
-  // A string's own room for a short text is no allocation.
-  auto heap = [](const std::string& text) { return text.capacity() > std::string().capacity() ? text.capacity() : 0; };
-  return s.filed.capacity() * sizeof(Entry) + heap(s.bytes) + s.added.capacity() * sizeof(Entry) +
-         heap(s.addedBytes) + s.named.capacity() * sizeof(uint64_t);
+  return s.filed.MemoryBytes() + s.bytes.MemoryBytes() + s.added.MemoryBytes() + s.addedBytes.MemoryBytes() +
+         s.named.capacity() * sizeof(uint64_t);
 }
 
 void ForEach(const std::function<void(uint32_t nodeNumber, std::string_view name)>& visit) {
   Store& s = TheStore();
   if (s.count == 0) return;
   File(s);
-  for (size_t i = 0; i < s.filed.size(); ++i) {
-    const uint32_t begin = Begin(s.filed, i);
-    visit(s.filed[i].node, std::string_view(s.bytes).substr(begin, s.filed[i].end - begin));
-  }
+  for (size_t i = 0; i < s.filed.Size(); ++i) visit(s.filed[i].node, NameIn(s.bytes, Begin(s.filed, i), s.filed[i].end));
 }
 
 }  // namespace real_names

@@ -16,11 +16,20 @@ struct CatalogNode;
 
 namespace real_names {
 
+// The longest real name kept: a ZIP member's stored path of 65535 CP437 bytes as UTF-8 (three
+// bytes a character at most). A longer one is no name any source stores, and is not kept.
+constexpr size_t kMaxNameBytes = 3 * 65535;
+
 // The real name of node, empty when it has none.
 std::string_view Of(const CatalogNode* node);
 bool Has(const CatalogNode* node);
-// Gives node a real name in place of the one it had; an empty name takes it away.
+// Gives node a real name in place of the one it had; an empty name takes it away, and one
+// longer than kMaxNameBytes is not kept (the node keeps the name it had).
 void Set(const CatalogNode* node, std::string_view name);
+// Room for a batch of about this many names of at most this many bytes in all, set next: a
+// large batch then costs no more than its names (the room not filled is given back when the
+// store is filed).
+void Reserve(size_t names, size_t bytes);
 // Takes node's real name away (a node freed, its number given out again).
 void Forget(const CatalogNode* node);
 // Every real name gone (a new catalogue).

@@ -156,6 +156,24 @@ bool SaveWatchingTheFile() {
   return true;
 }
 
+// Says once what became of the real names beside the catalogue, over the menu rows as the
+// error boxes do, and waits for a key: the catalogue itself is there all the same.
+void RealNamesNotice(const std::string& message) {
+  ClearMenuRows();
+  WriteHighlighted(2, 22, CentreMessage(message));
+  WriteHighlighted(27, 23, "Press Any Key To Continue");
+  WaitKey();
+}
+
+const char* RealNamesReadText(RealNamesRead outcome) {
+  switch (outcome) {
+    case RealNamesRead::kChanged: return "Real names not used: the catalog was changed since they were written";
+    case RealNamesRead::kDamaged: return "Real names not used: their file is damaged";
+    case RealNamesRead::kUnreadable: return "Real names not used: their file cannot be read";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void RenewCatalog() {
@@ -170,12 +188,15 @@ bool ReportCatalogRead(const CatalogReadResult& result) {
   IoErrorBox(result.ioCode);
   MemoryFreeDisplay();
   if (result.memoryLow) AbortBox(" NOT ENOUGH MEMORY TO READ THIS CATALOG ");
+  if (const char* text = RealNamesReadText(result.realNames)) RealNamesNotice(text);
   return true;
 }
 
 bool ReportCatalogWrite(const CatalogWriteResult& result) {
   if (result.backupFailed) AbortBox("Disk Write Error");
   IoErrorBox(result.ioCode);
+  if (result.written && result.realNamesNotKept)
+    RealNamesNotice("Real names not kept: a catalog named *.LFL has no file for them");
   return result.written;
 }
 

@@ -1,15 +1,14 @@
 #include "shell/verbs/companion_names.h"
 
-#include <cctype>
 #include <cstdio>
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
+#include "catalog/companion_file.h"
 #include "platform/drives/drives.h"
 #include "platform/files/mapped_file.h"
 #include "platform/text/dos_path.h"
-#include "platform/text/text.h"
 
 namespace {
 
@@ -64,13 +63,8 @@ std::string CatalogHashText(std::string_view bytes) {
   return text;
 }
 
-std::string CompanionNameOf(const std::string& catalogDosName) {
-  const DosPathParts parts = SplitDosPath(catalogDosName);
-  std::string name = std::string(parts.Folder()) + std::string(parts.name);
-  if (parts.extension.size() < 2) name += ".LFN";
-  else name += std::string(".LF") + static_cast<char>(std::toupper(static_cast<unsigned char>(parts.extension[1])));
-  return UpperCase(name) == UpperCase(catalogDosName) ? std::string() : name;
-}
+// The name rule is the catalogue writer's own, so the verbs read the companion it writes.
+std::string CompanionNameOf(const std::string& catalogDosName) { return CompanionName(catalogDosName); }
 
 bool CompanionNames::Refuse(uint64_t line, const std::string& why) {
   names_.clear();

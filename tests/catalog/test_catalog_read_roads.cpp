@@ -1,7 +1,8 @@
 // The two roads of the catalogue reader against each other: the fast road (a whole line in the
 // buffer, parsed in place) and the careful road (character by character) must read every file,
-// whole or damaged, into the same tree and stop on the same error, whichever lines the fast
-// road takes and whichever it leaves to the careful one.
+// whole or damaged, into the same tree, with each node on the same line of the file (what the
+// companion file of real names names nodes by), and stop on the same error, whichever lines
+// the fast road takes and whichever it leaves to the careful one.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_companion.h"
 #include "catalog/catalog_file.h"
 #include "platform/run/heap.h"
 #include "support/catalog_file_fixture.h"
@@ -21,17 +23,26 @@ struct Outcome {
   bool memoryLow = false;
   uint64_t nodes = 0;
   std::string tree;
+  std::vector<uint32_t> lines;  // the line each node but a listing begins on, in file order
+  uint64_t fileBytes = 0, fileHash = 0;
 };
 
 class CatalogReadRoads : public CatalogFileFixture {
  protected:
   Outcome ReadBy(NodeLineRoads roads) {
     NewCatalog();
-    const CatalogReadResult result = ReadCatalogNodes("D:\\CAT.DAT", {}, {}, roads);
-    return {result.opened, result.ioCode, result.memoryLow, result.nodesRead, Describe(catalog.root)};
+    std::vector<NodeAtLine> noted;
+    const CatalogReadResult result = ReadCatalogNodesNotingLines("D:\\CAT.DAT", roads, noted);
+    Outcome outcome{result.opened, result.ioCode, result.memoryLow, result.nodesRead, Describe(catalog.root), {},
+                    result.fileBytes, result.fileHash};
+    for (const NodeAtLine& at : noted) outcome.lines.push_back(at.line);
+    return outcome;
   }
   // Reads text both ways; what catalogued the fast road and was told the careful one's way.
-  void ExpectRoadsAgree(const std::string& text, const std::string& what) {
+  // expectedLines: the line each node but a listing begins on, when the maker of the text
+  // knows them.
+  void ExpectRoadsAgree(const std::string& text, const std::string& what,
+                        const std::vector<uint32_t>* expectedLines = nullptr) {
     dir.Write("CAT.DAT", text);
     const Outcome fast = ReadBy(NodeLineRoads::kFastFirst);
     const Outcome careful = ReadBy(NodeLineRoads::kCarefulOnly);
@@ -40,6 +51,12 @@ class CatalogReadRoads : public CatalogFileFixture {
     EXPECT_EQ(fast.memoryLow, careful.memoryLow) << what;
     EXPECT_EQ(fast.nodes, careful.nodes) << what;
     EXPECT_EQ(fast.tree, careful.tree) << what;
+    EXPECT_EQ(fast.lines, careful.lines) << what;
+    EXPECT_EQ(fast.fileBytes, careful.fileBytes) << what;
+    EXPECT_EQ(fast.fileHash, careful.fileHash) << what;
+    if (expectedLines) {
+      EXPECT_EQ(fast.lines, *expectedLines) << what;
+    }
     ++compared_;
     if (fast.ioCode == 0 && !fast.memoryLow) ++whole_;
   }
@@ -137,7 +154,12 @@ class RandomCatalogue {
  public:
   explicit RandomCatalogue(uint32_t seed) : random_(seed) {}
 
+  // The line each node but a listing begins on in the text Make made last.
+  const std::vector<uint32_t>& NodeLines() const { return nodeLines_; }
+
   std::string Make(int volumes, int entriesPerListing) {
+    nodeLines_.clear();
+    lineEnds_ = 0;
     std::string text;
     for (int v = 0; v < volumes; ++v) {
       const bool lastVolume = v + 1 == volumes;
@@ -147,6 +169,7 @@ class RandomCatalogue {
       for (int l = 0; l < listings; ++l) {
         const int entries = Pick(entriesPerListing + 1);
         text += Line(0, l + 1 < listings ? 'T' : 'F', entries > 0 ? 'T' : 'F', 'T', "");
+        nodeLines_.pop_back();  // a listing has no real name: its line is not noted
         text += name + (l ? "\\DIR" + std::to_string(l) : "") + End();
         for (int e = 0; e < entries; ++e) {
           const bool comment = Pick(4) == 0;
@@ -179,6 +202,7 @@ class RandomCatalogue {
 
   std::string End() {
     static const char* kEnds[] = {"\r\n", "\r\n", "\r\n", "\n", "\r"};
+    ++lineEnds_;
     return kEnds[Pick(5)];
   }
   std::string Gap() {
@@ -207,6 +231,7 @@ class RandomCatalogue {
   }
   std::string Name() { return Pick(6) == 0 ? Text(Pick(16)) : Text(1 + Pick(8)) + "." + Text(Pick(4)); }
   std::string Line(int attr, char next, char children, char comment, const std::string& name) {
+    nodeLines_.push_back(lineEnds_ + 1);
     std::string line = Number() + Gap() + std::to_string(attr) + Gap() + Number(false) + Gap() + Number() + " ";
     line += (Text(Pick(11)) + std::string(10, ' ')).substr(0, 10);
     line += comment;
@@ -216,13 +241,15 @@ class RandomCatalogue {
   }
 
   std::mt19937 random_;
+  std::vector<uint32_t> nodeLines_;
+  uint32_t lineEnds_ = 0;
 };
 
 TEST_F(CatalogReadRoads, GeneratedFilesWholeAndDamaged) {
   for (uint32_t seed = 1; seed <= 150; ++seed) {
     RandomCatalogue random(seed);
     const std::string text = random.Make(1 + static_cast<int>(seed % 3), 12);
-    ExpectRoadsAgree(text, "seed " + std::to_string(seed));
+    ExpectRoadsAgree(text, "seed " + std::to_string(seed), &random.NodeLines());
     for (int damage = 0; damage < 6; ++damage)
       ExpectRoadsAgree(random.Damage(text), "seed " + std::to_string(seed) + " damaged " + std::to_string(damage));
   }
@@ -230,7 +257,7 @@ TEST_F(CatalogReadRoads, GeneratedFilesWholeAndDamaged) {
   RandomCatalogue random(7);
   const std::string large = random.Make(10, 800);
   ASSERT_GT(large.size(), 2u * 256 * 1024);
-  ExpectRoadsAgree(large, "large");
+  ExpectRoadsAgree(large, "large", &random.NodeLines());
   ExpectRoadsAgree(random.Damage(large), "large, damaged");
   EXPECT_GT(whole_, compared_ / 10);
 }

@@ -18,6 +18,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
+#include "catalog/real_names.h"
 #include "platform/files/io_result.h"
 #include "platform/files/write_lock.h"
 #include "platform/run/signals.h"
@@ -284,6 +285,49 @@ TEST_F(CatalogWriteSafetyTest, AWriteEndedByASignalLeavesNoScratchFileAndTheFile
     EXPECT_EQ(Files(), (std::vector<std::string>{"CAT.BAK", "CAT.DAT"})) << "no scratch file left";
     EXPECT_TRUE(dir.Read("CAT.DAT") == whole);
     EXPECT_TRUE(dir.Read("CAT.BAK") == whole);
+  }
+}
+
+TEST_F(CatalogWriteSafetyTest, AWriteWithRealNamesEndedByASignalLeavesBothPairsWhole) {
+  // The same with a companion of real names: whatever scratch file the signal finds (the
+  // backups' links, the catalogue's, the companion's), none is left, and the catalogue and its
+  // companion, and the two backups, read as pairs.
+  NewCatalog();
+  BigCatalogue(200000);
+  for (CatalogNode* p = catalog.root->child->child->child; p; p = p->next)
+    real_names::Set(p, "real name of " + p->Name() + " (long)");
+  ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
+  ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
+  const std::string whole = dir.Read("CAT.DAT"), names = dir.Read("CAT.LFD");
+  const std::vector<std::string> files = {"CAT.BAK", "CAT.DAT", "CAT.LFB", "CAT.LFD"};
+  ASSERT_EQ(Files(), files);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1}) {
+    SCOPED_TRACE(sig);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      InstallSignalHandlers();
+      for (;;) SaveCatalogFile("D:\\CAT.DAT");
+    }
+    bool seen = false;
+    for (int i = 0; i < 20000 && !seen; ++i) {
+      for (const auto& name : Files()) seen = seen || name.rfind("DV", 0) == 0;
+      if (!seen) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(seen) << "no scratch file was seen";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "ended by the signal itself";
+    EXPECT_EQ(Files(), files) << "no scratch file left";
+    EXPECT_TRUE(dir.Read("CAT.DAT") == whole);
+    EXPECT_TRUE(dir.Read("CAT.LFD") == names);
+    EXPECT_TRUE(dir.Read("CAT.BAK") == whole);
+    EXPECT_TRUE(dir.Read("CAT.LFB") == names);
+    for (const char* name : {"D:\\CAT.DAT", "D:\\CAT.BAK"}) {
+      NewCatalog();
+      EXPECT_EQ(ReadCatalogNodes(name).realNames, RealNamesRead::kUsed) << name;
+      EXPECT_EQ(real_names::Count(), 200000u) << name;
+    }
   }
 }
 

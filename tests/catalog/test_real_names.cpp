@@ -2,6 +2,7 @@
 // up between them, replaced, forgotten, nodes freed and their numbers given out again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <string>
@@ -98,6 +99,44 @@ TEST_F(RealNamesTest, ANamedNodeCostsItsNameAndEightBytes) {
   nodes[42] = AllocateNode();
   EXPECT_FALSE(real_names::Has(nodes[42]));
   EXPECT_EQ(real_names::Count(), n - 1);
+}
+
+TEST_F(RealNamesTest, ABatchInNodeOrderGivesBackTheRoomReservedForIt) {
+  // As a read of the catalogue sets them: room taken for more than the names need (the size of
+  // the file they come from), then the names in the order of their nodes.
+  const size_t n = 50000;
+  for (size_t i = 0; i < n; ++i) nodes.push_back(AllocateNode());
+  std::sort(nodes.begin(), nodes.end(), [](const CatalogNode* a, const CatalogNode* b) {
+    return node_storage::NumberOf(a) < node_storage::NumberOf(b);
+  });
+  real_names::Reserve(n, 4 * n * 40);
+  size_t nameBytes = 0;
+  for (size_t i = 0; i < n; i += 2) {
+    const std::string name = "real name " + std::to_string(i);
+    real_names::Set(nodes[i], name);
+    nameBytes += name.size();
+  }
+  EXPECT_EQ(real_names::Of(nodes[0]), "real name 0");
+  EXPECT_EQ(real_names::Of(nodes[n - 2]), "real name " + std::to_string(n - 2));
+  EXPECT_FALSE(real_names::Has(nodes[1]));
+  EXPECT_LE(real_names::MemoryBytes(), nameBytes + 8 * (n / 2) + n / 8 + 4096);
+  // Looked up in the order of the tree, and out of it, after names replaced and forgotten.
+  real_names::Set(nodes[10], "replaced");
+  real_names::Forget(nodes[12]);
+  real_names::Set(nodes[11], "added later");
+  for (size_t i = n; i-- > 0;) {
+    const std::string expected = i == 10 ? "replaced" : i == 11 ? "added later" : i == 12 || i % 2 ? "" : "real name " + std::to_string(i);
+    ASSERT_EQ(std::string(real_names::Of(nodes[i])), expected) << i;
+  }
+}
+
+TEST_F(RealNamesTest, ANameLongerThanAnySourceStoresIsNotKept) {
+  nodes.push_back(AllocateNode());
+  real_names::Set(nodes[0], "kept");
+  real_names::Set(nodes[0], std::string(real_names::kMaxNameBytes + 1, 'x'));
+  EXPECT_EQ(real_names::Of(nodes[0]), "kept");
+  real_names::Set(nodes[0], std::string(real_names::kMaxNameBytes, 'x'));
+  EXPECT_EQ(real_names::Of(nodes[0]).size(), real_names::kMaxNameBytes);
 }
 
 TEST_F(RealNamesTest, ANewCatalogueForgetsEveryName) {

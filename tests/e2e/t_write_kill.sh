@@ -5,11 +5,33 @@
 # run the catalogue on disk is the old one or the new one, whole; the backup is the one there
 # before or the old catalogue, whole; a new catalogue always has the old one as its backup; the
 # definitions file is the old one or the new one, whole. A KILL may leave scratch files (nothing
-# can remove them); a TERM leaves nothing beside the files.
+# can remove them); a TERM leaves nothing beside the files. The catalogue has real names in its
+# companion file: a companion that names the catalogue beside it (its size and hash) names each
+# entry by its own line, and one that does not is not used, and the program says so when it
+# reads them.
 command -v strace >/dev/null || fail "strace is needed (scripts/deps.sh installs it)"
+command -v cc >/dev/null || fail "a C compiler is needed (scripts/deps.sh installs build-essential)"
+# The hash the companion names its catalogue by, taken here without the program.
+cat >"$WORK/xxh3.c" <<'C'
+#define XXH_INLINE_ALL
+#include <stdio.h>
+#include <xxhash.h>
+int main(int argc, char** argv) {
+  FILE* f = argc == 2 ? fopen(argv[1], "rb") : NULL;
+  if (!f) return 2;
+  XXH3_state_t* state = XXH3_createState();
+  XXH3_64bits_reset(state);
+  char block[65536];
+  size_t n;
+  while ((n = fread(block, 1, sizeof block, f)) > 0) XXH3_64bits_update(state, block, n);
+  printf("%016llx\n", (unsigned long long)XXH3_64bits_digest(state));
+  return 0;
+}
+C
+cc -O2 -o "$WORK/xxh3" "$WORK/xxh3.c" || fail "the hash helper did not build"
 disk="$WORK/disk"
 mkdir -p "$disk"
-echo NEWDISK >"$disk/.DVLABEL"
+echo ZNEWDISK >"$disk/.DVLABEL"
 (cd "$disk" && seq -f 'FILE%04g.TXT' 2000 | xargs touch)  # a catalogue of several blocks
 cat >"$WORK/first.keys" <<'KEYS'
 # title, Read Catalog: Esc; Update, Enter on drive A:, Esc; Write, Enter
@@ -24,7 +46,76 @@ KEYS
 mkdir -p "$WORK/run"
 (cd "$WORK/run" && "$DORVANE_BIN" --drive A="$disk" --keys "$WORK/first.keys") || fail "the first run failed"
 cp "$WORK/run/DVLOG.CAT" "$WORK/old.cat"
-printf 'an older backup\r\n' >"$WORK/older.bak"
+# (The older backup is a catalogue of its own, so the program can read it and say what it
+# finds beside it.)
+printf '0 24 0 0 NONE      FFTOLDER:\r\n0 0 0 0 NONE      TFF\r\nOLDER:\r\n' >"$WORK/older.bak"
+# The old catalogue's companion, written as the format says: real names for the volume (its
+# first line) and for two of its files.
+line_of() { grep -an "$1"$'\r'"\$" "$2" | head -n 1 | cut -d: -f1; }
+real_name() {  # the 8.3 name of an entry that has a real name: its real name
+  case $1 in
+    ZNEWDISK:) echo "New disk, 2024" ;;
+    FILE0001.TXT) echo "File one – the first.txt" ;;
+    FILE1999.TXT) echo "file 1999 with	a tab.txt" ;;
+  esac
+}
+{
+  printf 'DORVANE REAL NAMES 1\ncatalog DVLOG.CAT\nsize %s\nhash %s\nnames 3\n' \
+    "$(stat -c %s "$WORK/old.cat")" "$("$WORK/xxh3" "$WORK/old.cat")"
+  for name in ZNEWDISK: FILE0001.TXT FILE1999.TXT; do
+    n=$(line_of "$name" "$WORK/old.cat")
+    [ -n "$n" ] || fail "no line of $name in the old catalogue"
+    printf '%s\t%s\n' "$n" "$(real_name "$name" | sed 's/\t/\\t/')"
+  done
+  printf 'end\n'
+} >"$WORK/old.lfc"
+# How a catalogue and its companion stand, in $pair: "paired" when the companion names the
+# catalogue, is whole and has each of its names on the line of its own entry; "none" without a
+# companion; "other" when it names another catalogue. A name on a wrong line fails the test.
+pair_state() {  # catalogue companion
+  local cat=$1 lfc=$2 n name want entry count=0
+  pair=none
+  [ -f "$lfc" ] || return 0
+  # The old pair, checked once below: the same bytes need no second look.
+  if [ -n "${old_paired:-}" ] && cmp -s "$cat" "$WORK/old.cat" && cmp -s "$lfc" "$WORK/old.lfc"; then
+    pair=paired
+    return 0
+  fi
+  pair=other
+  if ! [ -f "$cat" ] || [ "$(sed -n 3p "$lfc")" != "size $(stat -c %s "$cat")" ] ||
+      [ "$(sed -n 4p "$lfc")" != "hash $("$WORK/xxh3" "$cat")" ]; then
+    return 0
+  fi
+  if ! [ "$(sed -n 5p "$lfc")" = "names 3" ] || ! [ "$(tail -n 1 "$lfc")" = end ]; then
+    echo "$where: $lfc is not whole"
+    pair=bad
+    return 0
+  fi
+  while IFS=$'\t' read -r n name; do
+    entry=$(sed -n "${n}p" "$cat" | tr -d '\r')
+    entry=${entry##* }
+    entry=${entry:3}
+    want=$(real_name "$entry" | sed 's/\t/\\t/')
+    if [ -z "$want" ] || [ "$want" != "$name" ]; then
+      echo "$where: line $n of $cat ($entry) has the real name $name"
+      pair=bad
+      return 0
+    fi
+    count=$((count + 1))
+  done < <(sed -n '6,$p' "$lfc" | sed '$d')
+  if [ "$count" != 3 ]; then
+    echo "$where: $lfc holds $count names"
+    pair=bad
+    return 0
+  fi
+  pair=paired
+}
+# The program reading a catalogue whose companion names another says so.
+told() {  # directory catalogue-name
+  printf '0x3920\ntext:%s\n0x1C0D\n' "$2" >"$1.read.keys"
+  (cd "$1" && "$DORVANE_BIN" --keys "$1.read.keys" --dump-screen "$1.read.screen") >/dev/null 2>&1
+  grep -q 'Real names not used' "$1.read.screen"
+}
 # The run that is ended: the old catalogue read at start, the disk read again under another
 # label (a second volume), the catalogue written over the old one.
 echo OTHERDISK >"$disk/.DVLABEL"
@@ -56,6 +147,7 @@ reset_run() {
   rm -rf "$1"
   mkdir -p "$1"
   cp "$WORK/old.cat" "$1/DVLOG.CAT"
+  cp "$WORK/old.lfc" "$1/DVLOG.LFC"
   cp "$WORK/older.bak" "$1/DVLOG.BAK"
   cp "$WORK/old.def" "$1/DVXLOG.DEF"
 }
@@ -66,12 +158,22 @@ reset_run() {
 # comparison, nothing else is.
 norm() { sed -E 's/^0 24 [0-9]+ -?[0-9]+ (.*OTHERDISK:\r?)$/0 24 - - \1/' "$1"; }
 is_new() { [ -f "$1" ] && cmp -s <(norm "$1") "$WORK/new.norm"; }
+where="the old catalogue"
+pair_state "$WORK/old.cat" "$WORK/old.lfc"
+[ "$pair" = paired ] || fail "the old companion does not name the old catalogue"
+old_paired=1
 reset_run "$WORK/run"
 (cd "$WORK/run" && "$DORVANE_BIN" --drive A="$disk" --keys "$WORK/write.keys") || fail "the whole Write run failed"
 norm "$WORK/run/DVLOG.CAT" >"$WORK/new.norm"
 grep -q ' - - ' "$WORK/new.norm" || fail "the new volume's line was not found"
 cmp -s "$WORK/run/DVLOG.CAT" "$WORK/old.cat" && fail "the run did not change the catalogue"
 cmp -s "$WORK/run/DVLOG.BAK" "$WORK/old.cat" || fail "the backup of a whole run is not the old catalogue"
+where="the whole run"
+pair_state "$WORK/run/DVLOG.CAT" "$WORK/run/DVLOG.LFC"
+[ "$pair" = paired ] || fail "the new catalogue has no companion of its own"
+cmp -s "$WORK/run/DVLOG.LFB" "$WORK/old.lfc" || fail "the backup's companion is not the old companion"
+[ "$(sed -n 7p "$WORK/run/DVLOG.LFC" | cut -f1)" -gt "$(sed -n 7p "$WORK/old.lfc" | cut -f1)" ] ||
+  fail "the new volume before the old one did not move the old entries' lines"
 reset_run "$WORK/run"
 (cd "$WORK/run" && "$DORVANE_BIN" --drive A="$disk" --keys "$WORK/defaults.keys") || fail "the whole Write-defaults run failed"
 cp "$WORK/run/DVXLOG.DEF" "$WORK/new.def"
@@ -89,6 +191,7 @@ check_write() {
     echo "$where: the catalogue is neither the old one nor the new one, whole"
   fi
   cmp -s "$dir/DVXLOG.DEF" "$WORK/old.def" || echo "$where: the definitions file changed"
+  check_companions "$dir" "$where"
   check_left "$@"
 }
 check_defaults() {
@@ -96,13 +199,31 @@ check_defaults() {
   cmp -s "$dir/DVXLOG.DEF" "$WORK/old.def" || cmp -s "$dir/DVXLOG.DEF" "$WORK/new.def" \
     || echo "$where: the definitions file is neither the old one nor the new one, whole"
   cmp -s "$dir/DVLOG.CAT" "$WORK/old.cat" || echo "$where: the catalogue changed"
+  cmp -s "$dir/DVLOG.LFC" "$WORK/old.lfc" || echo "$where: the companion changed"
   check_left "$@"
+}
+# Each companion is its catalogue's, whole (the old one with the old catalogue, the new one with
+# the new), or it is not used and the program says so; the catalogue's is never gone, nor the
+# backup's while the backup is the old catalogue and its companion was made.
+check_companions() {
+  local dir=$1 where=$2 cat="$1/DVLOG.CAT" bak="$1/DVLOG.BAK" pair
+  pair_state "$cat" "$dir/DVLOG.LFC"
+  case $pair in
+    other) told "$dir" DVLOG.CAT || echo "$where: a companion of another catalogue was not told" ;;
+    none) echo "$where: the catalogue's companion is gone" ;;
+  esac
+  pair_state "$bak" "$dir/DVLOG.LFB"
+  case $pair in
+    paired) cmp -s "$dir/DVLOG.LFB" "$WORK/old.lfc" || echo "$where: the backup's companion is not the old one" ;;
+    other) told "$dir" DVLOG.BAK || echo "$where: a backup's companion of another catalogue was not told" ;;
+    none) cmp -s "$bak" "$WORK/older.bak" || echo "$where: the backup has lost its companion" ;;
+  esac
 }
 check_left() {
   local dir=$1 where=$2 sig=$3 status=$4 thread=$5 scratch='DV[0-9A-Z]{6}\.\$\$\$' others
   # Nothing but scratch files may be left beside them, and after a TERM not even those.
   [ "$sig" = TERM ] && scratch='(none)'
-  others=$(ls -A "$dir" | grep -vxE "DVLOG\.(CAT|BAK)|DVXLOG\.DEF|$scratch" || true)
+  others=$(ls -A "$dir" | grep -vxE "DVLOG\.(CAT|BAK|LFC|LFB)|DVXLOG\.DEF|$scratch" || true)
   [ -z "$others" ] || echo "$where: left" $others
   # strace gives the signal to the thread that made the call; the write-behind thread holds
   # every signal off, so one given at its calls stays pending and the run ends as a whole one.

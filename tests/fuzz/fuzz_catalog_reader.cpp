@@ -2,15 +2,18 @@
 // reader may stop with an error or on memory but never crash or read out of bounds, and it
 // needs no keyboard (it shows nothing); what it builds keeps the tree's shape; a tree read
 // cleanly writes, reads and writes again to the same bytes; the careful road alone reads the
-// same tree as the fast one; and discarding it gives every charged byte back.
+// same tree as the fast one, each node on the same line of the file (the lines ascending); and
+// discarding it gives every charged byte back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "catalog/catalog.h"
+#include "catalog/catalog_companion.h"
 #include "catalog/catalog_file.h"
 #include "platform/drives/drives.h"
 #include "platform/files/io_result.h"
@@ -62,18 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int64_t empty = HeapFree();
 
   fuzz::WriteHostFile(hostDir, "FUZZ.CAT", data, size);
-  const CatalogReadResult fast = ReadCatalogNodes("D:\\FUZZ.CAT");
+  std::vector<NodeAtLine> fastLines, carefulLines;
+  const CatalogReadResult fast = ReadCatalogNodesNotingLines("D:\\FUZZ.CAT", NodeLineRoads::kFastFirst, fastLines);
   if (!fast) std::abort();
+  for (size_t i = 1; i < fastLines.size(); ++i)
+    if (fastLines[i].line <= fastLines[i - 1].line) std::abort();
   if (fuzz::ReadHostFile(hostDir, "FUZZ.CAT").size() != size) std::abort();
   size_t nodes = CheckShape(catalog.root, 1);
   if (nodes > size / 2 + 1) std::abort();  // every node takes at least a line of its own
   // The careful road alone reads the same tree and stops on the same error.
   const std::string tree = Describe(catalog.root);
   NewCatalog();
-  const CatalogReadResult careful = ReadCatalogNodes("D:\\FUZZ.CAT", {}, {}, NodeLineRoads::kCarefulOnly);
+  const CatalogReadResult careful = ReadCatalogNodesNotingLines("D:\\FUZZ.CAT", NodeLineRoads::kCarefulOnly, carefulLines);
   if (careful.ioCode != fast.ioCode || careful.memoryLow != fast.memoryLow || careful.nodesRead != fast.nodesRead ||
-      Describe(catalog.root) != tree)
+      Describe(catalog.root) != tree || carefulLines.size() != fastLines.size())
     std::abort();
+  for (size_t i = 0; i < fastLines.size(); ++i)
+    if (carefulLines[i].line != fastLines[i].line) std::abort();
 
   const bool clean = !catalog.catalogIoError && !catalog.memoryLow;
   std::string once;

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -301,6 +302,42 @@ TEST_F(DosDrive, AFileOverTheSizeLimitIsAFullDiskNotTheEndOfTheRun) {
   close(ready);
   const int status = WaitFor(pid, 10000);
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == kDiskWriteError) << Describe(status);
+}
+
+TEST_F(SignalPath, ASignalWhileTwoFilesAreReplacedTogetherTakesBothScratchFiles) {
+  // A catalogue and its companion are each made whole in a scratch file before either is put
+  // in place: a signal then finds two, and both old files must stay as they were.
+  std::ofstream(dir / "CAT.DAT") << "old catalogue";
+  std::ofstream(dir / "CAT.LFC") << "old companion";
+  int ready = -1;
+  pid_t pid = Spawn([&](int fd) {
+    InstallSignalHandlers();
+    DataFile catalogue, companion;
+    catalogue.RewriteScratch("D:\\CAT.DAT");
+    catalogue.BlockWrite("new catalogue", 13);
+    companion.RewriteScratch("D:\\CAT.LFC");
+    companion.BlockWrite("new companion", 13);
+    if (IoResult() != 0) _exit(93);
+    Ready(fd);
+    for (;;) pause();
+  }, ready);
+  ASSERT_TRUE(WaitReady(ready, -1, nullptr));
+  close(ready);
+  int scratch = 0;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) scratch += entry.path().extension() == ".$$$";
+  EXPECT_EQ(scratch, 2);
+  kill(pid, SIGTERM);
+  const int status = WaitFor(pid, 10000);
+  EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << Describe(status);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CAT.DAT", "CAT.LFC"}));
+  std::string text;
+  std::getline(std::ifstream(dir / "CAT.DAT"), text);
+  EXPECT_EQ(text, "old catalogue");
+  std::getline(std::ifstream(dir / "CAT.LFC"), text);
+  EXPECT_EQ(text, "old companion");
 }
 
 TEST_F(DosDrive, ScratchRegistryHoldsWhatItCanAndRemovesOnlyItsOwn) {

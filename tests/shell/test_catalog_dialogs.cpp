@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalog/catalog.h"
+#include "catalog/real_names.h"
 #include "platform/drives/drives.h"
 #include "platform/files/file_services.h"
 #include "platform/run/settings.h"
@@ -32,6 +33,12 @@ bool RunsOutOfKeys(const std::function<void()>& screen) {
     return true;
   }
   return false;
+}
+
+// A screen text without the blanks around it.
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 int VolumeCount() {
@@ -478,6 +485,65 @@ TEST_F(CatalogDialogs, AFailedReadLeavesAnEmptyCatalogueUnderTheDefaultName) {
   EXPECT_TRUE(catalog.catalogIoError);
   EXPECT_EQ(VolumeCount(), 0);
   EXPECT_EQ(catalog.fileName, "MYCAT.CAT");
+}
+
+TEST_F(CatalogDialogs, RealNamesThatCannotBeUsedAreToldOnceAndTheCatalogueLoadsAllTheSame) {
+  AddVolume("WORK:");
+  real_names::Set(catalog.root->child, "Work disk");
+  Keys().Add(keys::kEnter);
+  ASSERT_TRUE(WriteCatalog(kCol, kRow));
+  const std::string catalogue = HostFile("MYCAT.CAT");
+  const std::string companion = HostFile("MYCAT.LFC");
+  ASSERT_NE(companion, "<missing>");
+  const struct {
+    const char* what;
+    std::string catalogue;
+    std::string companion;
+    const char* told;  // nullptr: nothing is said, and the names are used
+  } cases[] = {
+      {"the pair as written", catalogue, companion, nullptr},
+      {"the catalogue changed since", "0 24 0 0 NONE      FTFNEW:\r\n" + catalogue, companion,
+       "Real names not used: the catalog was changed since they were written"},
+      {"the companion cut short", catalogue, companion.substr(0, companion.size() - 2),
+       "Real names not used: their file is damaged"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("MYCAT.CAT", c.catalogue);
+    dir.Write("MYCAT.LFC", c.companion);
+    ClearMenuRows();
+    Keys().Add(keys::kEnter);
+    if (c.told) Keys().Add(keys::kEsc);  // the key the notice waits for, and only once
+    EXPECT_TRUE(ReadCatalog(kCol, kRow));
+    EXPECT_EQ(Keys().Remaining(), 0u);
+    EXPECT_FALSE(catalog.catalogIoError);
+    EXPECT_EQ(VolumeCount(), c.told && std::string(c.what).find("changed") != std::string::npos ? 2 : 1);
+    EXPECT_EQ(real_names::Count(), c.told ? 0u : 1u);
+    if (c.told) {
+      EXPECT_EQ(Trim(ScreenText(2, 22, 78)), c.told);
+      EXPECT_EQ(ScreenText(27, 23, 25), "Press Any Key To Continue");
+    } else {
+      EXPECT_EQ(real_names::Of(catalog.root->child), "Work disk");
+    }
+  }
+}
+
+TEST_F(CatalogDialogs, AWriteThatCannotKeepTheRealNamesSaysSoOnce) {
+  AddVolume("WORK:");
+  real_names::Set(catalog.root->child, "Work disk");
+  Keys().AddText("NAMES.LFL");
+  Keys().Add(keys::kEnter);
+  Keys().Add(keys::kEsc);  // the notice
+  EXPECT_TRUE(WriteCatalog(kCol, kRow));
+  EXPECT_EQ(Keys().Remaining(), 0u);
+  EXPECT_EQ(Trim(ScreenText(2, 22, 78)), "Real names not kept: a catalog named *.LFL has no file for them");
+  EXPECT_NE(HostFile("NAMES.LFL"), "<missing>");
+  // Without real names there is nothing to say.
+  real_names::ForgetAll();
+  catalog.changed = true;
+  Keys().Add(keys::kEnter);
+  EXPECT_TRUE(WriteCatalog(kCol, kRow));
+  EXPECT_EQ(Keys().Remaining(), 0u);
 }
 
 }  // namespace

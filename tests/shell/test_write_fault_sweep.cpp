@@ -1,8 +1,10 @@
 // Whole runs of the program, each with one write failing (the disk full), at every write the
-// run makes in turn: the label, the backup, the catalogue, the list file, the definitions file
-// by Write-defaults and at the exit, the catalogue again. After every run each of the user's
-// files is the old one or the new one, whole, nothing else is left beside them, and the
-// catalogue in memory outlives a failed Write: the run's later Write puts the new one on disk.
+// run makes in turn: the label, the backups, the catalogue and its companion of real names,
+// the list file, the definitions file by Write-defaults and at the exit, the catalogue again.
+// After every run each of the user's files is the old one or the new one, whole, nothing else
+// is left beside them, a catalogue and its companion (and the two backups) read as a pair with
+// every real name on its entry, and the catalogue in memory outlives a failed Write: the run's
+// later Write puts the new one on disk.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +20,7 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
+#include "catalog/real_names.h"
 #include "platform/drives/drives.h"
 #include "platform/files/io_result.h"
 #include "platform/run/settings.h"
@@ -96,6 +99,17 @@ class WriteFaultSweep : public ::testing::Test {
     MapDrive('C', work.Path().string());
     ASSERT_TRUE(WriteDefinitions("C:\\DVXLOG.DEF"));
     oldDefinitions = work.Read("DVXLOG.DEF");
+    // The old catalogue's companion: the real names of its volume and its file, as the run
+    // that catalogued them wrote it.
+    work.Write("old/DVLOG.CAT", kOldCatalogue);
+    MapDrive('O', (work / "old").string());
+    NewCatalog();
+    ASSERT_TRUE(ReadCatalogNodes("O:\\DVLOG.CAT"));
+    real_names::Set(catalog.root->child, kVolumeName);
+    real_names::Set(catalog.root->child->child->child, kFileName);
+    ASSERT_TRUE(WriteCatalogNodes("O:\\DVLOG.CAT"));
+    ASSERT_EQ(work.Read("old/DVLOG.CAT"), kOldCatalogue);
+    oldCompanion = work.Read("old/DVLOG.LFC");
     FreshPlatform();
   }
   fs::path Run() const { return work / "run"; }
@@ -104,6 +118,7 @@ class WriteFaultSweep : public ::testing::Test {
     fs::remove_all(Run());
     fs::remove(disk / ".DVLABEL");
     work.Write("run/DVLOG.CAT", kOldCatalogue);
+    work.Write("run/DVLOG.LFC", oldCompanion);
     work.Write("run/DVLOG.BAK", kOlderBackup);
     work.Write("run/MYLIST.LST", kOldList);
     work.Write("run/DVXLOG.DEF", oldDefinitions);
@@ -141,6 +156,39 @@ class WriteFaultSweep : public ::testing::Test {
     return result;
   }
 
+  // Reads a catalogue of the run with its companion: what became of the real names, and which
+  // entry (by its 8.3 name) has which.
+  RealNamesRead ReadPair(const std::string& name, std::map<std::string, std::string>& names) {
+    MapDrive('Z', Run().string());
+    NewCatalog();
+    const RealNamesRead read = ReadCatalogNodes("Z:\\" + name).realNames;
+    names.clear();
+    std::vector<const CatalogNode*> pending = {catalog.root};
+    while (!pending.empty()) {
+      const CatalogNode* parent = pending.back();
+      pending.pop_back();
+      for (const CatalogNode* p = parent->child; p; p = p->next) {
+        if (real_names::Has(p)) names[p->Name()] = real_names::Of(p);
+        pending.push_back(p);
+      }
+    }
+    NewCatalog();
+    return read;
+  }
+  // A catalogue and its companion as a pair: the names used, each on its own entry; or, where
+  // told is allowed, the companion not used at all, and the reading saying so.
+  void ExpectPaired(const std::string& catalogue, bool told = false) {
+    std::map<std::string, std::string> names;
+    const RealNamesRead read = ReadPair(catalogue, names);
+    if (told && (read == RealNamesRead::kChanged || read == RealNamesRead::kDamaged)) {
+      EXPECT_TRUE(names.empty()) << catalogue;
+      return;
+    }
+    EXPECT_EQ(read, RealNamesRead::kUsed) << catalogue;
+    EXPECT_EQ(names, (std::map<std::string, std::string>{{"OLDVOL:", kVolumeName}, {"OLD.TXT", kFileName}}))
+        << catalogue;
+  }
+
   std::vector<std::string> Names(const fs::path& dir) const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -148,9 +196,12 @@ class WriteFaultSweep : public ::testing::Test {
     return names;
   }
 
+  static constexpr const char* kVolumeName = "Old volume, 1995";
+  static constexpr const char* kFileName = "old text file.txt";
   TempDir disk;
   TempDir work;
   std::string oldDefinitions;
+  std::string oldCompanion;
 };
 
 TEST_F(WriteFaultSweep, EveryWriteOfAWholeRunFailsInTurnAndNoFileIsEverLeftHalfWritten) {
@@ -167,8 +218,11 @@ TEST_F(WriteFaultSweep, EveryWriteOfAWholeRunFailsInTurnAndNoFileIsEverLeftHalfW
     ASSERT_NE(newList.find("CATALOG LIST of DVLOG.CAT"), std::string::npos);
     ASSERT_NE(newDefinitions.find("\r\nMYCAT     \r\n"), std::string::npos);
     ASSERT_EQ(disk.Read(".DVLABEL"), "NEWLABEL\r\n");
-    const std::vector<std::string> files = {"DVLOG.BAK", "DVLOG.CAT", "DVXLOG.DEF", "MYLIST.LST"};
+    const std::vector<std::string> files = {"DVLOG.BAK", "DVLOG.CAT", "DVLOG.LFB", "DVLOG.LFC", "DVXLOG.DEF",
+                                            "MYLIST.LST"};
     ASSERT_EQ(Names(Run()), files);
+    ExpectPaired("DVLOG.CAT");
+    ExpectPaired("DVLOG.BAK");
 
     for (int n = 1;; ++n) {
       SCOPED_TRACE("write " + std::to_string(n) + " fails");
@@ -186,6 +240,11 @@ TEST_F(WriteFaultSweep, EveryWriteOfAWholeRunFailsInTurnAndNoFileIsEverLeftHalfW
       EXPECT_EQ(catalogue, newCatalogue) << "the catalogue in memory was kept and written";
       EXPECT_TRUE(backup == kOlderBackup || backup == kOldCatalogue || Normalised(backup) == newCatalogue)
           << "backup: " << backup;
+      // The catalogue on disk is the new one: its companion is the new one too. A Write whose
+      // catalogue's backup failed after its companion's was made leaves a backup whose
+      // companion is of another: not used, and said so; never a name on a wrong entry.
+      ExpectPaired("DVLOG.CAT");
+      if (backup != kOlderBackup) ExpectPaired("DVLOG.BAK", true);
       EXPECT_TRUE(list == kOldList || list == newList) << "list file: " << list;
       EXPECT_TRUE(definitions == oldDefinitions || definitions == newDefinitions) << "definitions: " << definitions;
       const std::string label = fs::exists(disk / ".DVLABEL") ? disk.Read(".DVLABEL") : "(none)";
