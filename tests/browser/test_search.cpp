@@ -106,7 +106,7 @@ TEST_F(SearchTest, AFileNameSearchFindsTheRealNameToo) {
   real_names::Set(&smythe, "smythe and sons.txt");
   const struct {
     KeyWord kind;
-    const char* pattern;
+    std::string pattern;
     uint32_t found;
   } cases[] = {
       {kFilenames, "PROJECTS*", 3},            // the real name, whatever its case
@@ -115,7 +115,7 @@ TEST_F(SearchTest, AFileNameSearchFindsTheRealNameToo) {
       {kFilenames, "*SONS.TXT", 5},
       {kFilenames, "SMYTHE AND SONS.TXT", 5},
       {kFilenames, "SMYTHE", 0},               // a plain pattern is the whole name
-      {kSoundex, SoundexCode("Projects").c_str(), 0},  // the sound code looks at the 8.3 name alone
+      {kSoundex, SoundexCode("Projects"), 0},  // the sound code looks at the 8.3 name alone
       {kComments, "PROJECTS*", 0},
   };
   for (const auto& c : cases)
