@@ -8,7 +8,8 @@ PACKAGES=(build-essential cmake ccache libncurses-dev libgtest-dev tmux zip unzi
   libarchive-dev nettle-dev libacl1-dev liblzma-dev libzstd-dev liblz4-dev libbz2-dev libxml2-dev
   p7zip-full gcab zstd xz-utils bzip2
   mtools dosfstools xorriso fdisk libarchive-tools qemu-utils python3 procps libutf8proc-dev
-  cups cups-client printer-driver-cups-pdf poppler-utils libxxhash-dev man-db)
+  cups cups-client printer-driver-cups-pdf poppler-utils libxxhash-dev man-db
+  libiso9660-dev libcdio-dev genisoimage)
 
 missing=()
 for pkg in "${PACKAGES[@]}"; do
