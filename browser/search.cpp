@@ -73,7 +73,7 @@ bool SearchMatcher::Hit(const SearchFields& entry, std::string_view realName) co
   switch (query_.kind) {
     case search_kinds::kFilenames:
       // The 8.3 name as DOS matched it, or the real name kept beside it without regard to case.
-      return pattern_.Matches(entry.name) || (!realName.empty() && realPattern_.Matches(realName));
+      return pattern_.Matches(entry.name) || RealNameHit(realName);
     case search_kinds::kSoundex: {
       if (query_.pattern.size() != 4) return false;
       const std::string_view coded = UpToDot(entry.name);

@@ -58,6 +58,11 @@ class SearchMatcher {
     return Hit(SearchFieldsOf(entry), byRealName_ ? real_names::Of(&entry) : std::string_view());
   }
   bool Hit(const SearchFields& entry, std::string_view realName = {}) const;
+  // Whether a file-name search finds an entry by its real name alone ("" for none): a reader
+  // of real names apart from their entries (a companion file) tells their entries so.
+  bool RealNameHit(std::string_view realName) const {
+    return query_.kind == search_kinds::kFilenames && !realName.empty() && realPattern_.Matches(realName);
+  }
 
  private:
   SearchQuery query_;

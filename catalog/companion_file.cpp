@@ -39,6 +39,10 @@ constexpr size_t kReadBlock = 256 * 1024;
 // longest kind, each byte escaped.
 constexpr size_t kLongestLine = 16 + 4 * real_names::kMaxNameBytes;
 
+// Why a companion is damaged, where two places find it.
+constexpr const char* kTooLong = "a line longer than any the writer writes";
+constexpr const char* kEndsEarly = "the file ends before its end line";
+
 bool Escaped(uint8_t c) { return c < 0x20 || c == 0x7F || c == '\\'; }
 
 // How many bytes from p on are not Escaped, up to n: a name's bytes and the line end after
@@ -250,6 +254,15 @@ void WriteCompanionText(DataFile& file, const CompanionHead& head,
 CompanionReader::CompanionReader() = default;
 CompanionReader::~CompanionReader() = default;
 
+bool CompanionReader::Damaged(const char* why, uint64_t line) {
+  if (state_ == State::kReading) {
+    damage_ = why;
+    damageLine_ = line != 0 ? line : linesRead_;
+  }
+  Finish(State::kDamaged);
+  return false;
+}
+
 void CompanionReader::Finish(State state) {
   if (state_ == State::kReading) state_ = state;
   if (file_) {
@@ -277,7 +290,7 @@ bool CompanionReader::ReadLine(std::string_view& line) {
   for (;;) {
     if (pos_ == end_ && !Refill()) {
       // A last line without its LF is a file cut short.
-      if (!carry_.empty()) Finish(State::kDamaged);
+      if (!carry_.empty()) Damaged("its last line has no line end", linesRead_ + 1);
       return false;
     }
     const char* start = buffer_.get() + pos_;
@@ -291,35 +304,39 @@ bool CompanionReader::ReadLine(std::string_view& line) {
         carry_.append(start, n);
         line = carry_;
       }
-      if (line.size() <= kLongestLine) return true;
-      Finish(State::kDamaged);
-      return false;
+      if (line.size() > kLongestLine) return Damaged(kTooLong, linesRead_ + 1);
+      ++linesRead_;
+      return true;
     }
     carry_.append(start, left);
     pos_ = end_;
-    if (carry_.size() > kLongestLine) {
-      Finish(State::kDamaged);
-      return false;
-    }
+    if (carry_.size() > kLongestLine) return Damaged(kTooLong, linesRead_ + 1);
   }
 }
 
 bool CompanionReader::ReadHead() {
   std::string_view line;
-  if (!ReadLine(line) || line != kFirstLine) return false;
+  const auto next = [&] { return ReadLine(line) || Damaged("the file ends inside its head", linesRead_ + 1); };
+  if (!next()) return false;
+  if (line != kFirstLine) return Damaged("its first line is not \"DORVANE REAL NAMES 1\"");
   std::string_view name;
-  if (!ReadLine(line) || line.substr(0, kCatalogKey.size()) != kCatalogKey ||
-      !Unescape(line.substr(kCatalogKey.size()), name_, name) || name.empty())
-    return false;
+  if (!next()) return false;
+  if (line.substr(0, kCatalogKey.size()) != kCatalogKey || !Unescape(line.substr(kCatalogKey.size()), name_, name) ||
+      name.empty())
+    return Damaged("its catalog line is not a catalogue's name");
   head_.catalogName = std::string(name);
-  if (!ReadLine(line) || line.substr(0, kSizeKey.size()) != kSizeKey ||
+  if (!next()) return false;
+  if (line.substr(0, kSizeKey.size()) != kSizeKey ||
       !ParseDecimal(line.substr(kSizeKey.size()), UINT64_MAX, head_.catalogBytes))
-    return false;
-  if (!ReadLine(line) || line.substr(0, kHashKey.size()) != kHashKey ||
-      !ParseHash(line.substr(kHashKey.size()), head_.catalogHash))
-    return false;
-  return ReadLine(line) && line.substr(0, kNamesKey.size()) == kNamesKey &&
-         ParseDecimal(line.substr(kNamesKey.size()), UINT32_MAX, head_.names);
+    return Damaged("its size line is not a size");
+  if (!next()) return false;
+  if (line.substr(0, kHashKey.size()) != kHashKey || !ParseHash(line.substr(kHashKey.size()), head_.catalogHash))
+    return Damaged("its hash line is not a hash");
+  if (!next()) return false;
+  if (line.substr(0, kNamesKey.size()) != kNamesKey ||
+      !ParseDecimal(line.substr(kNamesKey.size()), UINT32_MAX, head_.names))
+    return Damaged("its names line is not a count");
+  return true;
 }
 
 bool CompanionReader::Open(const std::string& dosName) {
@@ -331,6 +348,9 @@ bool CompanionReader::Open(const std::string& dosName) {
   fileBytes_ = 0;
   read_ = 0;
   lastLine_ = 0;
+  linesRead_ = 0;
+  damage_ = "";
+  damageLine_ = 0;
   if (!FileExists(dosName)) return false;
   file_ = std::make_unique<DataFile>();
   buffer_.reset(new char[kReadBlock]);
@@ -364,6 +384,7 @@ bool CompanionReader::PlainNameLine(uint32_t& line, std::string_view& name) {
   name = {start, run};
   line = lastLine_ = static_cast<uint32_t>(number);
   ++read_;
+  ++linesRead_;
   pos_ = static_cast<size_t>(start + run + 1 - buffer_.get());
   return true;
 }
@@ -375,28 +396,29 @@ bool CompanionReader::Next(uint32_t& line, std::string_view& name) {
   if (read_ == head_.names) {
     // "end", and nothing after it.
     std::string_view more;
-    if (!ReadLine(text) || text != kLastLine || ReadLine(more) || state_ != State::kReading) {
-      Finish(State::kDamaged);
-      return false;
+    if (!ReadLine(text)) return Damaged(kEndsEarly, linesRead_ + 1);
+    if (text != kLastLine) {
+      return Damaged(!text.empty() && text[0] >= '0' && text[0] <= '9' ? "more name lines than its names line counts"
+                                                                        : "its last line is not \"end\"");
     }
+    if (ReadLine(more)) return Damaged("a line after its end line");
+    if (state_ != State::kReading) return false;
     Finish(State::kWhole);
     return false;
   }
-  if (!ReadLine(text)) {
-    Finish(State::kDamaged);
-    return false;
-  }
+  if (!ReadLine(text)) return Damaged(kEndsEarly, linesRead_ + 1);
+  if (text == kLastLine) return Damaged("fewer name lines than its names line counts");
   // N: ten digits at most, no leading zero (N is 1 or more), then the TAB.
   size_t tab = 0;
   uint64_t number = 0;
   while (tab < text.size() && tab <= 10 && text[tab] >= '0' && text[tab] <= '9')
     number = number * 10 + static_cast<uint64_t>(text[tab++] - '0');
-  if (tab == 0 || tab > 10 || text[0] == '0' || tab == text.size() || text[tab] != '\t' || number > UINT32_MAX ||
-      number <= lastLine_ || !Unescape(text.substr(tab + 1), name_, name) || name.empty() ||
-      name.size() > real_names::kMaxNameBytes) {
-    Finish(State::kDamaged);
-    return false;
-  }
+  if (tab == 0 || tab > 10 || text[0] == '0' || tab == text.size() || text[tab] != '\t' || number > UINT32_MAX)
+    return Damaged("a name line that does not begin with a node line's number and a TAB");
+  if (number <= lastLine_) return Damaged("the node lines' numbers do not ascend");
+  if (!Unescape(text.substr(tab + 1), name_, name)) return Damaged("a name not written as names are written");
+  if (name.empty()) return Damaged("an empty name");
+  if (name.size() > real_names::kMaxNameBytes) return Damaged("a name longer than any real name");
   line = lastLine_ = static_cast<uint32_t>(number);
   ++read_;
   return true;

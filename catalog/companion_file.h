@@ -71,6 +71,10 @@ class CompanionReader {
   // next call). False after the last one and on damage: the state then says which.
   bool Next(uint32_t& line, std::string_view& name);
   State GetState() const { return state_; }
+  // Damaged: what is wrong, and the number (from 1) of the companion's line where it lies (the
+  // line that is missing or cut, when the file ends too soon).
+  const char* Damage() const { return damage_; }
+  uint64_t DamageLine() const { return damageLine_; }
 
  private:
   // The next line without its LF; false at the end of the file (a last line without its LF
@@ -83,6 +87,8 @@ class CompanionReader {
   bool ReadHead();
   // Ends the reading in state (a state of damage stays what it was) and closes the file.
   void Finish(State state);
+  // Finish as damaged, at line (0: the line just read) for the reason why; false.
+  bool Damaged(const char* why, uint64_t line = 0);
 
   std::unique_ptr<DataFile> file_;
   std::unique_ptr<char[]> buffer_;
@@ -95,5 +101,8 @@ class CompanionReader {
   uint64_t fileBytes_ = 0;
   uint64_t read_ = 0;  // name lines read so far
   uint32_t lastLine_ = 0;
+  uint64_t linesRead_ = 0;
+  const char* damage_ = "";
+  uint64_t damageLine_ = 0;
   State state_ = State::kMissing;
 };

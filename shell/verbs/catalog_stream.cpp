@@ -203,6 +203,19 @@ void LineHints::Build(std::string_view bytes, const Wanted& wanted, unsigned thr
   }
 }
 
+void LineHints::Want(const std::vector<uint64_t>& lines) {
+  // Each line seen has its hint, in file order: line N is the N-th hint of all the chunks.
+  uint64_t first = 1;  // the number of the chunk's first line
+  size_t k = 0;
+  for (const uint64_t line : lines) {
+    while (k < chunks_.size() && line >= first + chunks_[k].bits.size()) first += chunks_[k++].bits.size();
+    if (k == chunks_.size()) return;
+    if (line < first) continue;
+    uint8_t& bits = chunks_[k].bits[line - first];
+    if (bits & kNodeForm) bits |= kWanted;
+  }
+}
+
 void LineHints::PassEntries(size_t& pos, uint64_t& lines) {
   uint8_t bits = 0;
   uint32_t length = 0;

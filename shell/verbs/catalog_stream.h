@@ -38,6 +38,9 @@ class LineHints {
  public:
   using Wanted = std::function<bool(const StreamedNode& node)>;
   void Build(std::string_view bytes, const Wanted& wanted, unsigned threads);
+  // Marks the lines numbered (from 1, ascending) wanted whatever the test said of them: the
+  // entries found by what their lines do not hold (a real name kept beside the catalogue).
+  void Want(const std::vector<uint64_t>& lines);
   // The text of the file, up to its end-of-file mark.
   std::string_view Text() const { return text_; }
 

@@ -1,10 +1,11 @@
 // dorvane check: reads a catalogue and its companion file of real names and says what is wrong
 // with them, line by line, as a compiler names the line of an error.
+#include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/files/mapped_file.h"
-#include "platform/text/dos_path.h"
 #include "shell/verbs/catalog_stream.h"
 #include "shell/verbs/companion_names.h"
 #include "shell/verbs/verb_run.h"
@@ -42,11 +43,12 @@ int RunCheck(VerbRun& run) {
   const std::string shown = operands.empty() ? run.CatalogShownName() : operands[0];
   Problems problems(shown);
 
+  // The node lines the companion names, in its order: the first stands on its line 6.
+  std::vector<uint32_t> names;
   CompanionNames realNames;
-  realNames.Open(run.CatalogDosName(), file.Bytes());
-  const std::string companion = CompanionNameOf(run.CatalogDosName());
-  const std::string companionShown(SplitDosPath(companion).FileName());
-  const auto& names = realNames.Names();
+  realNames.Open(run.CatalogDosName(), file.Bytes(), [&](uint32_t line, std::string_view) { names.push_back(line); });
+  if (!realNames.Used()) names.clear();
+  const std::string& companionShown = realNames.FileName();
   size_t nextName = 0;  // the companion's next name to meet its node line
 
   CatalogStream stream(file.Bytes());
@@ -62,8 +64,8 @@ int RunCheck(VerbRun& run) {
       problems.Say(node.line, "a listing whose path does not begin with its volume's name " + volume);
     }
     // The companion's names ascend with the node lines they name.
-    for (; nextName < names.size() && names[nextName].first <= node.line; ++nextName) {
-      const uint64_t named = names[nextName].first;
+    for (; nextName < names.size() && names[nextName] <= node.line; ++nextName) {
+      const uint64_t named = names[nextName];
       if (named < node.line) {
         problems.Say(companionShown, nextName + 6, "names line " + std::to_string(named) + ", which is no node line");
       } else if (node.depth == 2) {
@@ -76,14 +78,15 @@ int RunCheck(VerbRun& run) {
   } else {
     for (; nextName < names.size(); ++nextName) {
       problems.Say(companionShown, nextName + 6,
-                   "names line " + std::to_string(names[nextName].first) + ", past the catalogue's last node line");
+                   "names line " + std::to_string(names[nextName]) + ", past the catalogue's last node line");
     }
   }
-  if (!realNames.Problem().empty()) {
+  if (realNames.Changed()) {
     // A size and hash not the catalogue's are told on the size line.
-    problems.Say(companionShown, realNames.ProblemLine() > 0 ? realNames.ProblemLine() : 3,
-                 realNames.ProblemLine() > 0 ? realNames.Problem()
-                                             : "its size and hash are not the catalogue's: " + realNames.Problem());
+    problems.Say(companionShown, 3, "its size and hash are not the catalogue's: " + realNames.Problem());
+  } else if (!realNames.Problem().empty()) {
+    // A file that cannot be read is told as a whole, on its first line.
+    problems.Say(companionShown, std::max<uint64_t>(realNames.ProblemLine(), 1), realNames.Problem());
   }
   if (!FinishOutput(run)) return kExitUsage;
   return problems.Count() > 0 ? kExitSome : kExitOk;

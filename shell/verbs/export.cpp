@@ -122,8 +122,7 @@ int RunExport(VerbRun& run) {
     if (node.depth == 1) volumeName = node.name;
     if (node.depth == 2) listingPath = node.comment;
     if (node.depth != 3) continue;
-    writer.Write(volumeName, PathBelowVolume(listingPath, volumeName.size()), node,
-                 realNames.Used() ? realNames.NameOf(node.line) : std::string_view());
+    writer.Write(volumeName, PathBelowVolume(listingPath, volumeName.size()), node, realNames.NameOf(node.line));
   }
   if (!FinishOutput(run)) return kExitUsage;
   if (stream.Failed()) {

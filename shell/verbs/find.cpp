@@ -154,26 +154,39 @@ int RunFind(VerbRun& run) {
     run.Say(run.CatalogShownName() + ": " + error);
     return kExitUsage;
   }
-  CompanionNames realNames;
-  realNames.Open(run.CatalogDosName(), file.Bytes());
-  if (!realNames.Notice().empty()) run.Say(realNames.Notice());
-
   std::vector<SearchMatcher> matchers;
   if (query.kind == search_kinds::kFreeSpace) matchers.emplace_back(SearchQuery{query.kind, {}, query.freeSpaceLimit});
   for (const std::string& pattern : query.patterns) matchers.emplace_back(SearchQuery{query.kind, pattern, 0});
 
-  auto isHit = [&](const StreamedNode& node) {
+  // The lines of the entries whose real names a file-name search finds, as the companion
+  // gives them (in ascending order).
+  std::vector<uint64_t> foundByRealName;
+  CompanionNames realNames;
+  realNames.Open(run.CatalogDosName(), file.Bytes(), [&](uint32_t line, std::string_view name) {
+    for (const SearchMatcher& matcher : matchers) {
+      if (matcher.RealNameHit(name)) {
+        foundByRealName.push_back(line);
+        return;
+      }
+    }
+  });
+  if (!realNames.Notice().empty()) run.Say(realNames.Notice());
+  if (!realNames.Used()) foundByRealName.clear();
+
+  auto isHit = [&](const StreamedNode& node, std::string_view realName) {
     SearchFields fields{node.name, node.category, node.hasComment, node.comment, node.bytes, node.attr};
     if (query.kind == search_kinds::kCategory) fields.category = TrimmedCategory(node.category);
     for (const SearchMatcher& matcher : matchers) {
-      if (matcher.Hit(fields)) return true;
+      if (matcher.Hit(fields, realName)) return true;
     }
     return false;
   };
-  // The lines are tested on several threads first; the stream then passes over the entries
-  // that are no hits.
+  // The lines are tested on several threads first, by what they hold, and the entries found
+  // by their real names added; the stream then passes over the entries that are no hits.
   LineHints hints;
-  hints.Build(file.Bytes(), isHit, SearchThreads(file.Bytes().size()));
+  hints.Build(file.Bytes(), [&](const StreamedNode& node) { return isHit(node, std::string_view()); },
+              SearchThreads(file.Bytes().size()));
+  hints.Want(foundByRealName);
 
   HitWriter writer(query.json);
   CatalogStream stream(file.Bytes(), &hints);
@@ -184,10 +197,12 @@ int RunFind(VerbRun& run) {
     if (node.skimmed) continue;
     if (node.depth == 1) volumeName = node.name;
     if (node.depth == 2) listingPath = node.comment;
-    if (!Searched(query.kind, node.depth) || !isHit(node)) continue;
+    if (!Searched(query.kind, node.depth)) continue;
+    const std::string_view realName = realNames.NameOf(node.line);
+    if (!isHit(node, realName)) continue;
     ++hits;
     const std::string_view path = node.depth == 1 ? std::string_view() : PathBelowVolume(listingPath, volumeName.size());
-    writer.Write(volumeName, path, node, realNames.Used() ? realNames.NameOf(node.line) : std::string_view());
+    writer.Write(volumeName, path, node, realName);
   }
   if (!FinishOutput(run)) return kExitUsage;
   if (stream.Failed()) {

@@ -1,9 +1,10 @@
 // The verbs that read a catalogue: find as the browser's Find finds, ls and du, export, report
 // and check, over one small catalogue with a companion file of real names.
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "shell/verbs/companion_names.h"
+#include "catalog/file_digest.h"
 #include "verb_fixture.h"
 
 namespace {
@@ -23,11 +24,20 @@ const std::string kCatalogue =
     "0 32 1234 392398245 GAMES     FTFREADME.TXT\r\n"        // 10
     "0 32 99 392398245 NONE      FFFSMYTHE.TXT\r\n";         // 11
 
+// The hash of the catalogue's bytes as the companion's head gives it.
+std::string HashText(const std::string& bytes) {
+  FileDigest digest;
+  digest.Add(bytes.data(), bytes.size());
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest.Hash()));
+  return text;
+}
+
 // Real names of lines 5 and 11, the second with a tab and a byte that is no UTF-8.
-std::string Companion(const std::string& catalogue, const std::string& names = "5\tLetter to Ann.doc\n11\tsmythe\\t\\xFF.txt\n",
+std::string Companion(const std::string& catalogue, const std::string& names = "5\tLetter to Ann.doc\n11\tsmythe\\t\xFF.txt\n",
                       int count = 2) {
   return "DORVANE REAL NAMES 1\ncatalog DVLOG.CAT\nsize " + std::to_string(catalogue.size()) + "\nhash " +
-         CatalogHashText(catalogue) + "\nnames " + std::to_string(count) + "\n" + names + "end\n";
+         HashText(catalogue) + "\nnames " + std::to_string(count) + "\n" + names + "end\n";
 }
 
 class ReadVerbsTest : public VerbFixture {
@@ -117,8 +127,8 @@ TEST_F(ReadVerbsTest, ListsAndSizes) {
   EXPECT_EQ(Run({"ls"}).out, "WORK\t0\t362496\t1992-05-02 14:30:00\tGAMES\n");
   EXPECT_EQ(Run({"ls", "work"}).out,
             "DOCS\t\t1992-01-20 08:00:00\t\nREADME.TXT\t1234\t1991-11-03 16:45:10\t\n"
-            "SMYTHE.TXT\t99\t1991-11-03 16:45:10\t\n");
-  EXPECT_EQ(Run({"ls", "work:\\docs\\"}).out, "LETTER.DOC\t2048\t1992-04-28 09:15:22\t\n");
+            "SMYTHE.TXT\t99\t1991-11-03 16:45:10\tsmythe?\xEF\xBF\xBD.txt\n");
+  EXPECT_EQ(Run({"ls", "work:\\docs\\"}).out, "LETTER.DOC\t2048\t1992-04-28 09:15:22\tLetter to Ann.doc\n");
   EXPECT_EQ(Run({"ls", "WORK:\\NOTHING"}).code, 1);
   EXPECT_EQ(Run({"du"}).out, "3381\t3\tWORK:\n");
   EXPECT_EQ(Run({"du", "WORK"}).out, "3381\t3\tWORK:\\\n2048\t1\tWORK:\\DOCS\n");
