@@ -1,6 +1,7 @@
 #include "shell/catalog_file_watch.h"
 
 #include "catalog/catalog_file_names.h"
+#include "catalog/companion_file.h"
 #include "platform/drives/drives.h"
 #include "platform/files/file_services.h"
 #include "platform/text/dos_path.h"
@@ -44,7 +45,10 @@ std::string NameBeside(const std::string& dosName) {
     std::string base = stem;
     if (stem.size() <= 8 && stem.size() + number.size() > 8) base = stem.substr(0, 8 - number.size());
     const std::string name = directory + base + number + extension;
-    if (!FileExists(name)) return name;
+    // A companion there already is another catalogue's real names (or one left behind, which
+    // only the catalogue of that name could have used): never written over or removed.
+    const std::string companion = CompanionName(name);
+    if (!FileExists(name) && (companion.empty() || !FileExists(companion))) return name;
   }
   return std::string();
 }

@@ -25,5 +25,6 @@ FileIdentity IdentityAcross(const FileIdentity& before, const FileIdentity& afte
 
 // A name beside dosName that no file has: the stem with a number after it (DVLOG.CAT gives
 // DVLOG1.CAT, DVLOG2.CAT, ...; a stem of eight characters gives up its last ones), the
-// directory and extension kept. Empty when a thousand are taken.
+// directory and extension kept; a name whose companion file is there is taken too. Empty when
+// a thousand are taken.
 std::string NameBeside(const std::string& dosName);

@@ -6,11 +6,13 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
+#include "catalog/companion_file.h"
 #include "platform/drives/drives.h"
 #include "platform/files/host_paths.h"
 #include "platform/run/options.h"
 #include "platform/run/session.h"
 #include "platform/run/settings.h"
+#include "platform/text/dos_path.h"
 #include "platform/text/text.h"
 #include "shell/definitions_file.h"
 #include "shell/main_screen.h"
@@ -151,6 +153,19 @@ bool VerbRun::LoadCatalog(bool missingIsEmpty) {
     Say(catalogShownName_ + ": " + IoErrorText(result.ioCode) + " (dorvane check names the line)");
     NewCatalog();
     return false;
+  }
+  // The catalogue is there all the same; only its real names are not (and a catalogue
+  // written from it has none of them).
+  const std::string companion(SplitDosPath(CompanionName(catalogDosName_)).FileName());
+  switch (result.realNames) {
+    case RealNamesRead::kChanged:
+      Say("Real names not used: " + companion + ": the catalogue was changed since they were written");
+      break;
+    case RealNamesRead::kDamaged:
+      Say("Real names not used: " + companion + " is damaged (dorvane check names the line)");
+      break;
+    case RealNamesRead::kUnreadable: Say("Real names not used: " + companion + " cannot be read"); break;
+    default: break;
   }
   return true;
 }

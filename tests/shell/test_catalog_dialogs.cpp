@@ -224,6 +224,7 @@ TEST_F(CatalogDialogs, AWriteNeverReplacesAFileAnotherProgramChangedSinceItWasRe
       ASSERT_TRUE(ReadCatalog(kCol, kRow));
     }
     AddVolume("MINE:");
+    real_names::Set(FindChild("MINE:", catalog.root), "Mine, by its real name");
     c.meanwhile(dir);
     const std::string before = HostFile("MYCAT.CAT");
     Keys().Add(keys::kEnter);
@@ -233,12 +234,17 @@ TEST_F(CatalogDialogs, AWriteNeverReplacesAFileAnotherProgramChangedSinceItWasRe
       EXPECT_EQ(HostFile("MYCAT.CAT"), before) << "the other program's file stays as it is";
       EXPECT_EQ(catalog.fileName, "MYCAT1.CAT");
       EXPECT_NE(HostFile("MYCAT1.CAT").find("MINE:"), std::string::npos);
+      // The real names go beside the catalogue where it went, and nowhere else.
+      EXPECT_NE(HostFile("MYCAT1.LFC").find("catalog MYCAT1.CAT\n"), std::string::npos) << HostFile("MYCAT1.LFC");
+      EXPECT_NE(HostFile("MYCAT1.LFC").find("\tMine, by its real name\n"), std::string::npos) << HostFile("MYCAT1.LFC");
+      EXPECT_EQ(HostFile("MYCAT.LFC"), "<missing>");
       EXPECT_NE(ScreenText(1, 22, 80).find("MYCAT.CAT was changed by another program"), std::string::npos)
           << ScreenText(1, 22, 80);
       EXPECT_NE(ScreenText(1, 23, 80).find("written to MYCAT1.CAT"), std::string::npos) << ScreenText(1, 23, 80);
     } else {
       EXPECT_EQ(catalog.fileName, "MYCAT.CAT");
       EXPECT_NE(HostFile("MYCAT.CAT").find("MINE:"), std::string::npos);
+      EXPECT_NE(HostFile("MYCAT.LFC").find("\tMine, by its real name\n"), std::string::npos) << HostFile("MYCAT.LFC");
       EXPECT_EQ(HostFile("MYCAT1.CAT"), "<missing>");
     }
     // The file written is the one remembered: the next Write replaces it without a word.

@@ -5,7 +5,11 @@
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
+#include "browser/search.h"
+#include "catalog/real_names.h"
 #include "platform/drives/drives.h"
+#include "platform/text/cp437.h"
+#include "platform/text/text.h"
 #include "verb_fixture.h"
 
 namespace {
@@ -102,6 +106,88 @@ TEST_F(AddTest, ACatalogueAnotherProgramWroteMeanwhileIsReadAgainAndNothingIsLos
   EXPECT_EQ(home.Read("DVLOG.CAT"), theirs) << "the other program's file stays as it is";
   EXPECT_NE(add.err.find("written to "), std::string::npos) << add.err;
   EXPECT_NE(home.Read("DVLOG1.CAT").find("MINE:"), std::string::npos);
+}
+
+// The real-name field (the fifth) of each line find printed.
+std::vector<std::string> RealNamesOf(const std::string& out) {
+  std::vector<std::string> names;
+  for (size_t at = 0; at < out.size();) {
+    const size_t end = out.find('\n', at);
+    std::string line = out.substr(at, end - at), field;
+    for (int i = 0; i < 5; ++i) {
+      const size_t tab = line.find('\t');
+      field = line.substr(0, tab);
+      line.erase(0, tab == std::string::npos ? line.size() : tab + 1);
+    }
+    names.push_back(field);
+    at = end + 1;
+  }
+  return names;
+}
+
+TEST_F(AddTest, RealNamesOfTheSourcesAreFoundExportedCheckedAndKeptByTheNextAdd) {
+  for (const char* name : {"Letter to Ann.doc", "Gr\xC3\xBC\xC3\x9F" "e an Anna.txt", "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt", "SHORT.TXT"})
+    home.Write(std::string("long/") + name, "bytes");
+  home.Write("long/.DVLABEL", "LONG\n");
+  ASSERT_EQ(Run({"add", "long"}).code, 0);
+  ASSERT_TRUE(std::filesystem::exists(home / "DVLOG.LFC"));
+
+  // A pattern matches the DOS name or the real name, the real name whatever its case and "?"
+  // one character of it, as the browser's Find over the tree read with its real names.
+  const std::string grusse = "Gr\xC3\xBC\xC3\x9F" "e an Anna.txt", report = "\xD0\x9E\xD1\x82\xD1\x87\xD1\x91\xD1\x82.txt";
+  struct Case {
+    std::string pattern;
+    std::vector<std::string> realNames;  // of the hits, in the catalogue's order
+  };
+  const Case cases[] = {
+      {"*ann*", {grusse, "Letter to Ann.doc"}},
+      {"gr\xC3\xBC\xC3\x9F" "e*", {grusse}},
+      {"?????.txt", {"", report}},
+      {"LETTER TO*", {"Letter to Ann.doc"}},
+      {"*.md", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const VerbOutcome find = Run({"find", c.pattern});
+    EXPECT_EQ(find.code, c.realNames.empty() ? 1 : 0) << find.err;
+    EXPECT_EQ(RealNamesOf(find.out), c.realNames) << find.out;
+    MapDrive('H', home.Path().string());
+    NewCatalog();
+    ASSERT_EQ(ReadCatalogNodes("H:\\DVLOG.CAT").realNames, RealNamesRead::kUsed);
+    const std::string typed = UpperCase(Utf8ToCp437(c.pattern));
+    const SearchMatcher matcher(SearchQuery{search_kinds::kFilenames, typed, 0});
+    std::vector<std::string> browser;
+    for (const CatalogNode* entry = catalog.root->child->child->child; entry; entry = entry->next)
+      if (matcher.Hit(*entry)) browser.emplace_back(real_names::Of(entry));
+    EXPECT_EQ(browser, c.realNames) << "the browser's Find";
+  }
+  const VerbOutcome csv = Run({"export", "--format", "csv"});
+  EXPECT_NE(csv.out.find(",Letter to Ann.doc,5,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find("," + report + ",5,"), std::string::npos) << csv.out;
+  EXPECT_NE(csv.out.find(",SHORT.TXT,,5,"), std::string::npos) << csv.out;
+  EXPECT_EQ(Run({"check"}).out, "");
+
+  // Another source added: the names read with the catalogue are written with it again, beside
+  // the new source's.
+  home.Write("more/Second long name.txt", "more bytes");
+  home.Write("more/.DVLABEL", "MORE\n");
+  const VerbOutcome add = Run({"add", "more"});
+  ASSERT_EQ(add.code, 0) << add.err;
+  EXPECT_EQ(add.err, "");
+  const VerbOutcome again = Run({"export", "--format", "csv"});
+  for (const std::string& name : {std::string("Letter to Ann.doc"), grusse, report, std::string("Second long name.txt")})
+    EXPECT_NE(again.out.find("," + name + ","), std::string::npos) << name << "\n" << again.out;
+  EXPECT_EQ(Run({"check"}).out, "");
+  EXPECT_EQ(RealNamesOf(Run({"find", "*ANN*"}).out), (std::vector<std::string>{grusse, "Letter to Ann.doc"}));
+
+  // A companion of another catalogue: add says its names are not used (and writes none of them).
+  std::string companion = home.Read("DVLOG.LFC");
+  char& digit = companion[companion.find("hash ") + 5];
+  digit = digit == '0' ? '1' : '0';
+  home.Write("DVLOG.LFC", companion);
+  const VerbOutcome stale = Run({"add", "more"});
+  EXPECT_NE(stale.err.find("Real names not used: DVLOG.LFC: the catalogue was changed since they were written"),
+            std::string::npos) << stale.err;
 }
 
 TEST_F(AddTest, UsageErrors) {

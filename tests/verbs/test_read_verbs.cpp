@@ -176,6 +176,21 @@ TEST_F(ReadVerbsTest, CheckSaysWhatIsWrongAndWhere) {
       {kCatalogue + "0 24 0 0 NONE      FFFMORE:\r\n", "", "C.CAT:12: lines after the end of the tree (the last volume's chain has ended)\n"},
       {kCatalogue, Companion(kCatalogue, "3\tnot a listing\n6\tnot a comment\n", 2),
        "C.LFC:6: names line 3, a listing\nC.LFC:7: names line 6, which is no node line\n"},
+      // A damaged companion: the reason, on the line where it lies.
+      {kCatalogue, Companion(kCatalogue + "\r\n"),
+       "C.LFC:3: its size and hash are not the catalogue's: the catalogue was changed since they were written\n"},
+      {kCatalogue, "DORVANE REAL NAMES 2\n" + Companion(kCatalogue).substr(21),
+       "C.LFC:1: its first line is not \"DORVANE REAL NAMES 1\"\n"},
+      {kCatalogue, Companion(kCatalogue).replace(Companion(kCatalogue).find("size ") + 5, 0, "0"), "C.LFC:3: its size line is not a size\n"},
+      {kCatalogue, Companion(kCatalogue, "5\tA\n5\tB\n"), "C.LFC:7: the node lines' numbers do not ascend\n"},
+      {kCatalogue, Companion(kCatalogue, "5\tA\n11\tB\\q\n"), "C.LFC:7: a name not written as names are written\n"},
+      {kCatalogue, Companion(kCatalogue, "5\tA\nB\n"),
+       "C.LFC:7: a name line that does not begin with a node line's number and a TAB\n"},
+      {kCatalogue, Companion(kCatalogue, "5\tA\n", 2), "C.LFC:7: fewer name lines than its names line counts\n"},
+      {kCatalogue, Companion(kCatalogue, "5\tA\n11\tB\n", 1), "C.LFC:7: more name lines than its names line counts\n"},
+      {kCatalogue, Companion(kCatalogue) + "more\n", "C.LFC:9: a line after its end line\n"},
+      {kCatalogue, Companion(kCatalogue).substr(0, Companion(kCatalogue).size() - 4), "C.LFC:8: the file ends before its end line\n"},
+      {kCatalogue, Companion(kCatalogue).substr(0, Companion(kCatalogue).size() - 1), "C.LFC:8: its last line has no line end\n"},
   };
   for (const Case& c : cases) {
     home.Write("C.CAT", c.catalogue);
