@@ -106,6 +106,11 @@ TEST_F(AddTest, ACatalogueAnotherProgramWroteMeanwhileIsReadAgainAndNothingIsLos
   EXPECT_EQ(home.Read("DVLOG.CAT"), theirs) << "the other program's file stays as it is";
   EXPECT_NE(add.err.find("written to "), std::string::npos) << add.err;
   EXPECT_NE(home.Read("DVLOG1.CAT").find("MINE:"), std::string::npos);
+  // A name whose companion is there (another catalogue's real names) is not taken either.
+  home.Write("DVLOG2.LFC", "someone's real names");
+  add = Run({"add", one});
+  EXPECT_NE(add.err.find("\\DVLOG3.CAT\n"), std::string::npos) << add.err;
+  EXPECT_EQ(home.Read("DVLOG2.LFC"), "someone's real names");
 }
 
 // The real-name field (the fifth) of each line find printed.
