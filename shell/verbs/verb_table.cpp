@@ -30,7 +30,8 @@ const std::vector<Verb> kVerbs = {
      "of a folder (.IMG .IMA .IMZ .VFD .FLP .DSK .ISO .RAW .DD .BIN .VHD .VMDK) in name order.\n"
      "A volume without a label gets one generated from the definitions file's stem (DISK001).\n"
      "The catalogue is written once, at the end, under the lock every writer takes; it need\n"
-     "not exist yet.\n"
+     "not exist yet. The real names of its companion file are read with it and written again\n"
+     "with those of the volumes added.\n"
      "\n"
      "  --images DIR        every image file of DIR, in name order, a volume each\n"
      "  --archives          catalogue the members of the archives found\n"
@@ -60,7 +61,8 @@ const std::vector<Verb> kVerbs = {
     {"find", "[OPTION]... PATTERN...", "find entries by name, comment, sound or category",
      "Prints every entry of the catalogue that a PATTERN finds, as the browser's Find finds it:\n"
      "the name (an 8.3 name; * and ? are wildcards, and the pattern is upper-cased, so *.zip\n"
-     "finds PACK.ZIP) or, with an option, the comment, the sound of the name or the category.\n"
+     "finds PACK.ZIP), or the real name without regard to case (*to ann* finds Letter to\n"
+     "Ann.doc), or, with an option, the comment, the sound of the name or the category.\n"
      "An entry is printed once, whichever PATTERN found it. The catalogue file is read as it\n"
      "streams by, with the real names of its companion file.\n"
      "\n"
@@ -126,8 +128,9 @@ const std::vector<Verb> kVerbs = {
      "the program reads it, and its companion file of real names, and prints what is wrong\n"
      "with them, a line each, as FILE:LINE: what (a number that is none, a file cut short or\n"
      "going on after its tree, an entry given children, a listing whose path is not its\n"
-     "volume's, two volumes of one name; a companion that is not the catalogue's any more, or\n"
-     "whose lines are not as they are written). Nothing is printed for a sound catalogue.\n"
+     "volume's, two volumes of one name; a companion that is not the catalogue's any more, a\n"
+     "line of it not as it is written and why, a name of a line that is no entry's). Nothing\n"
+     "is printed for a sound catalogue.\n"
      "\n"
      "Exit 0 when it is sound, 1 when something is wrong, 2 when it cannot be read.\n",
      {},
