@@ -1,13 +1,16 @@
 // Fuzz target: any bytes as a catalogue file, read as the shell's verbs stream it, against the
 // tree reader on the same bytes: the same verdict (damaged or not) and, for a file read whole,
 // the same nodes in the same order, with the first pass on one to three threads passing over
-// what it may; and the bytes after the first one as the companion file of real names of the
-// catalogue before it, whose names, when used, ascend and are never empty.
+// what it may; and the bytes after the first zero byte as the companion file of real names
+// beside the catalogue of the bytes before it, whose names, when used, ascend, are never
+// empty and are given again, line by line, by the streaming reading alongside.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file.h"
@@ -74,14 +77,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The companion: what follows the first zero byte, of the catalogue before it.
   const size_t zero = bytes.find('\0');
   if (zero != std::string_view::npos) {
+    fuzz::WriteHostFile(hostDir, "FUZZ.LFC", data + zero + 1, size - zero - 1);
+    std::vector<std::pair<uint32_t, std::string>> seen;
     CompanionNames names;
-    names.Parse(bytes.substr(zero + 1), bytes.substr(0, zero), "FUZZ.LFC");
-    if (names.Used() && !names.Notice().empty()) std::abort();
-    uint64_t previous = 0;
-    for (const auto& [line, name] : names.Names()) {
-      if (line <= previous || name.empty()) std::abort();
-      previous = line;
+    names.Open("D:\\FUZZ.CAT", bytes.substr(0, zero),
+               [&](uint32_t line, std::string_view name) { seen.emplace_back(line, std::string(name)); });
+    if (names.Used() == names.Notice().empty()) {
+      // Not used and nothing said is a companion that is not there: never here.
+      std::abort();
     }
+    if (names.Used()) {
+      uint64_t previous = 0;
+      for (const auto& [line, name] : seen) {
+        if (line <= previous || name.empty()) std::abort();
+        // Every line asked, up to the next name's: nothing before it, then the name itself.
+        for (uint64_t asked = previous + 1; asked < line; asked += 1 + (line - asked) / 3)
+          if (!names.NameOf(asked).empty()) std::abort();
+        if (names.NameOf(line) != name) std::abort();
+        previous = line;
+      }
+      if (!names.NameOf(previous + 1).empty()) std::abort();
+    }
+    std::remove((hostDir + "/FUZZ.LFC").c_str());
   }
   return 0;
 }
