@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CompanionNames names;
     names.Open("D:\\FUZZ.CAT", bytes.substr(0, zero),
                [&](uint32_t line, std::string_view name) { seen.emplace_back(line, std::string(name)); });
-    if (names.Used() == names.Notice().empty()) {
-      // Not used and nothing said is a companion that is not there: never here.
+    if (names.Used() != names.Notice().empty()) {
+      // Used with a word, or not used without one (no companion there): never here.
       std::abort();
     }
     if (names.Used()) {
