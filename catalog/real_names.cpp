@@ -9,6 +9,11 @@
 
 #include "catalog/catalog_node.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace real_names {
 namespace {
 
@@ -22,6 +27,9 @@ struct Entry {
 // A growable array of plain items on malloc and realloc: a large one grows and shrinks by
 // moving its pages (the system remaps them), never by copying its bytes, so a store of tens
 // of megabytes filled one name at a time costs about what it holds, and no more afterwards.
+// From this size on a buffer is worth large pages.
+constexpr size_t kLargeBytes = size_t{4} << 20;
+
 template <typename T>
 class Buffer {
  public:
@@ -59,6 +67,7 @@ class Buffer {
 
  private:
   void Reallocate(size_t n) {
+    const bool grows = n > capacity_;
     if (n == 0) {
       std::free(data_);
       data_ = nullptr;
@@ -68,6 +77,18 @@ class Buffer {
       data_ = static_cast<T*>(moved);
     }
     capacity_ = n;
+    if (grows && n * sizeof(T) >= kLargeBytes) AskLargePages();
+  }
+
+  // A buffer of megabytes (a read's batch of a million names) on large pages: filling it costs a
+  // few dozen page faults instead of thousands. Only its whole pages inside it are asked for.
+  void AskLargePages() const {
+#ifdef MADV_HUGEPAGE
+    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data_) + page - 1) & ~(page - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(data_ + capacity_) & ~(page - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
   }
 
   T* data_ = nullptr;
