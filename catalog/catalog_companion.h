@@ -2,11 +2,17 @@
 // The catalogue reader's and writer's side of the companion file: which node stands on which
 // line of the catalogue file, the companion written from the real names of the tree, and read
 // back onto it. Not part of the public catalogue-file interface.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_file.h"
+#include "catalog/companion_file.h"
+#include "catalog/real_names.h"
+
+class Worker;
 
 class DataFile;
 class FileDigest;
@@ -38,3 +44,33 @@ void WriteCompanionOf(DataFile& file, const std::string& catalogName, const File
 // one of those lines), otherwise none of them.
 RealNamesRead UseCompanion(const std::string& companionName, uint64_t bytes, uint64_t hash,
                            const std::vector<NodeAtLine>& nodes);
+
+// The companion companionName read on a second thread while the catalogue is read on this one:
+// its head here at once, its names on the other thread into a batch apart from the store, each
+// line checked as it comes. Use then files them in on the tree just read as UseCompanion does,
+// with the same outcome for every file, and only when all of it fits; a companion that is not
+// a host file is read by UseCompanion itself, after the catalogue, as are the rare ones the
+// batch cannot take. Whichever road leads out, the thread is stopped and joined when this goes.
+class CompanionParse {
+ public:
+  explicit CompanionParse(const std::string& companionName);
+  ~CompanionParse();
+  CompanionParse(const CompanionParse&) = delete;
+  CompanionParse& operator=(const CompanionParse&) = delete;
+
+  RealNamesRead Use(uint64_t bytes, uint64_t hash, const std::vector<NodeAtLine>& nodes);
+
+ private:
+  // The other thread's work: every name line into the batch, until the end, damage or stop.
+  void Gather();
+  // The batch's lines made the numbers of their nodes; false when one is no such node's.
+  bool Renumber(const std::vector<NodeAtLine>& nodes);
+
+  std::string name_;
+  CompanionReader reader_;
+  bool opened_ = false;
+  real_names::Batch batch_;
+  bool overflow_ = false;  // a name the batch could not take: the names are read the old way
+  std::atomic<bool> stop_{false};
+  std::unique_ptr<Worker> worker_;
+};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -511,10 +512,15 @@ CatalogReadResult ReadCatalogNodes(const std::string& dosName,
   const std::string companion = CompanionName(dosName);
   const bool companionThere = !companion.empty() && FileExists(companion);
   std::vector<NodeAtLine> lines;
+  // Its names are read on a second thread meanwhile, and used once the catalogue is known. A
+  // code pending already fails the catalogue's open, as ever, before the companion is looked at.
+  std::optional<CompanionParse> parse;
+  if (companionThere && !IoPending()) parse.emplace(companion);
   CatalogReadResult result = ReadCatalogFile(dosName, onOpened, progress, roads, companionThere ? &lines : nullptr);
   if (companionThere && result.ioCode == 0 && !result.memoryLow) {
-    result.realNames = result.hashed ? UseCompanion(companion, result.fileBytes, result.fileHash, lines)
-                                     : RealNamesRead::kUnreadable;
+    result.realNames = !result.hashed ? RealNamesRead::kUnreadable
+                       : parse        ? parse->Use(result.fileBytes, result.fileHash, lines)
+                                      : UseCompanion(companion, result.fileBytes, result.fileHash, lines);
   }
   return result;
 }

@@ -370,6 +370,8 @@ bool CompanionReader::Open(const std::string& dosName) {
   return true;
 }
 
+bool CompanionReader::ReadsAlone() const { return file_ && file_->ReadsAlone(); }
+
 bool CompanionReader::PlainNameLine(uint32_t& line, std::string_view& name) {
   const char* p = buffer_.get() + pos_;
   const char* stop = buffer_.get() + end_;

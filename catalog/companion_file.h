@@ -75,6 +75,9 @@ class CompanionReader {
   // line that is missing or cut, when the file ends too soon).
   const char* Damage() const { return damage_; }
   uint64_t DamageLine() const { return damageLine_; }
+  // Whether the rest may be read on another thread (see DataFile::ReadsAlone); from then on
+  // only that thread calls Next until it is joined.
+  bool ReadsAlone() const;
 
  private:
   // The next line without its LF; false at the end of the file (a last line without its LF

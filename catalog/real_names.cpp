@@ -265,6 +265,59 @@ void Reserve(size_t names, size_t bytes) {
   s.addedBytes.Reserve(s.addedBytes.Size() + bytes);
 }
 
+struct Batch::Parts {
+  Buffer<Entry> entries;  // the numbers are the gatherer's until they are made the nodes'
+  Buffer<char> bytes;
+};
+
+Batch::Batch() : parts_(std::make_unique<Parts>()) {}
+Batch::~Batch() = default;
+
+void Batch::Reserve(size_t names, size_t bytes) {
+  parts_->entries.Reserve(parts_->entries.Size() + names);
+  parts_->bytes.Reserve(parts_->bytes.Size() + bytes);
+}
+
+bool Batch::Add(uint32_t number, std::string_view name) {
+  if (name.empty() || name.size() > kMaxNameBytes || parts_->bytes.Size() + name.size() > UINT32_MAX) return false;
+  parts_->bytes.Append(name.data(), name.size());
+  parts_->entries.Push({number, static_cast<uint32_t>(parts_->bytes.Size())});
+  return true;
+}
+
+size_t Batch::Size() const { return parts_->entries.Size(); }
+uint32_t Batch::Number(size_t i) const { return parts_->entries[i].node; }
+void Batch::Renumber(size_t i, uint32_t number) { parts_->entries[i].node = number; }
+
+void Batch::Clear() {
+  Buffer<Entry>().Swap(parts_->entries);
+  Buffer<char>().Swap(parts_->bytes);
+}
+
+void Take(Batch& batch) {
+  Store& s = TheStore();
+  Buffer<Entry>& entries = batch.parts_->entries;
+  Buffer<char>& bytes = batch.parts_->bytes;
+  if (!s.added.Empty() || !s.addedBytes.Empty() || s.bytes.Size() + bytes.Size() > UINT32_MAX) {
+    // Names waiting already: added after them, one by one.
+    for (size_t i = 0; i < entries.Size(); ++i)
+      Set(node_storage::At(entries[i].node), NameIn(bytes, Begin(entries, i), entries[i].end));
+  } else {
+    // What Set would note of each name; the batch's buffers become the waiting ones as they are.
+    for (const Entry& e : entries) {
+      if (Bit(s, e.node)) {
+        ++s.stale;
+      } else {
+        SetBit(s, e.node, true);
+        ++s.count;
+      }
+    }
+    s.added.Swap(entries);
+    s.addedBytes.Swap(bytes);
+  }
+  batch.Clear();
+}
+
 void Forget(const CatalogNode* node) {
   if (!Has(node)) return;
   Store& s = TheStore();

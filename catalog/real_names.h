@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 struct CatalogNode;
@@ -34,6 +35,36 @@ void Reserve(size_t names, size_t bytes);
 void Forget(const CatalogNode* node);
 // Every real name gone (a new catalogue).
 void ForgetAll();
+
+// Names gathered apart from the store, each under a number of the gatherer's own (the line of
+// a companion file it stands on), on a thread that must not touch the store; each number is
+// made its node's before Take gives the names to the store. Room as Reserve gives it: the store
+// then holds what the same Sets in a row would have left in it.
+class Batch {
+ public:
+  Batch();
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  void Reserve(size_t names, size_t bytes);
+  // False, and nothing kept, for a name Set would not keep as it is: empty, longer than
+  // kMaxNameBytes, or past the 4 GiB of names the store counts.
+  bool Add(uint32_t number, std::string_view name);
+  size_t Size() const;
+  uint32_t Number(size_t i) const;
+  void Renumber(size_t i, uint32_t number);
+  // Every name gone, and the room given back.
+  void Clear();
+
+ private:
+  friend void Take(Batch& batch);
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+// Gives the store each name of batch, on the node of the number it has now, as Set would one
+// after the other (without copying the names when the store has no Sets waiting); the batch is
+// left empty.
+void Take(Batch& batch);
 
 // How many nodes have a real name, and the bytes the store holds for them.
 size_t Count();

@@ -47,6 +47,7 @@ class HostFile : public VolumeFile {
  public:
   explicit HostFile(int fd) : fd_(fd) {}
   ~HostFile() override { close(fd_); }
+  bool ReadsAlone() const override { return true; }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 

@@ -36,6 +36,9 @@ class VolumeFile {
   virtual int Read(void* buffer, size_t count, size_t& got) = 0;  // got < count at the end
   virtual int Seek(int64_t position) = 0;
   virtual int Size(int64_t& bytes) = 0;
+  // Whether reading touches nothing but this file's own descriptor (a host file): another
+  // thread may then read it while this one goes on with others of the same drive.
+  virtual bool ReadsAlone() const { return false; }
 };
 
 class VolumeReader {

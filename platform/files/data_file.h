@@ -50,6 +50,9 @@ class DataFile {
   void DiscardScratch();
   void Close();
   bool IsOpen() const { return fd_ >= 0 || source_ != nullptr; }
+  // Whether the file, open for reading, may be read on another thread (a host file, whose reads
+  // touch no state of its drive): that thread's own pending code then tells its failures.
+  bool ReadsAlone() const { return source_ ? source_->ReadsAlone() : fd_ >= 0; }
   // Reads up to count bytes; the number read is returned (less at the end, no error then).
   size_t BlockRead(void* buffer, size_t count);
   size_t BlockWrite(const void* buffer, size_t count);

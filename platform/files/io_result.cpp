@@ -2,7 +2,9 @@
 #include "platform/files/io_result.h"
 
 namespace {
-int pending = 0;
+// Each thread its own: a reader on a second thread neither sees nor leaves the main thread's
+// code, which every file operation there tests.
+thread_local int pending = 0;
 int writesUntilFault = 0;
 int faultCode = 0;
 bool linksRefused = false;

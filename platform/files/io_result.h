@@ -1,6 +1,7 @@
 #pragma once
 // The pending I/O result of the DOS file services. Every file operation leaves a result code;
-// while one is pending, further file operations do nothing, until a caller takes it.
+// while one is pending, further file operations do nothing, until a caller takes it. Each
+// thread has a code of its own.
 #include <cerrno>
 
 // The codes the file services leave pending (and the directory search reports).

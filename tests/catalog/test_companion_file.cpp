@@ -17,6 +17,7 @@
 #include "catalog/companion_file.h"
 #include "catalog/real_names.h"
 #include "platform/files/io_result.h"
+#include "platform/run/heap.h"
 #include "support/catalog_file_fixture.h"
 
 namespace {
@@ -458,6 +459,65 @@ TEST_F(CompanionFileTest, ADiskFullAtAnyWriteLeavesBothOldFilesOrBothNewOnesAndN
       if (HasFailure()) return;
     }
   }
+}
+
+// A companion of many blocks is read beside the catalogue, not after it: whatever stops either
+// file part way (the companion's end damaged, the catalogue cut short, memory running out while
+// it is read, a catalogue of other bytes), none of the names is used, and the next read of the
+// pair uses them all again.
+TEST_F(CompanionFileTest, ALargeCompanionIsUsedWholeOrNotAtAllWhereverTheReadingStops) {
+  constexpr int kEntries = 20000;
+  NewCatalog();
+  BigCatalogue(kEntries);
+  for (CatalogNode* p = catalog.root->child->child->child; p; p = p->next)
+    real_names::Set(p, "the real name of " + p->Name() + ", long enough for many blocks");
+  ASSERT_TRUE(SaveCatalogFile("D:\\CAT.DAT"));
+  catalogue = dir.Read("CAT.DAT");
+  companion = dir.Read("CAT.LFD");
+  ASSERT_GT(companion.size(), size_t{1} << 20) << "many of the blocks it is read in";
+  nodes = CountNodes(catalog.root);
+  const auto read = [&] {
+    NewCatalog();
+    return ReadCatalogNodes("D:\\CAT.DAT");
+  };
+  ASSERT_EQ(read().realNames, RealNamesRead::kUsed);
+  ASSERT_EQ(real_names::Count(), static_cast<size_t>(kEntries));
+
+  const struct {
+    std::string what;
+    std::string text;
+  } damaged[] = {
+      {"no end", companion.substr(0, companion.size() - 4)},
+      {"the last name with a raw control byte",
+       companion.substr(0, companion.size() - 5) + "\x01\nend\n"},
+      {"a count one too many", std::string(companion).replace(companion.find("names 20000"), 11, "names 20001")},
+  };
+  for (const auto& c : damaged) ExpectUnused(c.text, RealNamesRead::kDamaged, c.what);
+
+  dir.Write("CAT.LFD", companion);
+  dir.Write("CAT.DAT", catalogue.substr(0, catalogue.size() / 2));
+  CatalogReadResult result = read();
+  EXPECT_NE(result.ioCode, 0) << "cut short";
+  EXPECT_EQ(result.realNames, RealNamesRead::kNone);
+  EXPECT_EQ(real_names::Count(), 0u);
+
+  dir.Write("CAT.DAT", catalogue);
+  HeapSetBudget(322 + 1000 * kNodeHeapBytes);
+  result = read();
+  HeapSetBudget(kDefaultHeapBytes);
+  EXPECT_TRUE(result.memoryLow);
+  EXPECT_EQ(result.realNames, RealNamesRead::kNone);
+  EXPECT_EQ(real_names::Count(), 0u);
+
+  std::string edited = catalogue;
+  edited[edited.rfind("some comment")] = 'S';
+  dir.Write("CAT.DAT", edited);
+  EXPECT_EQ(read().realNames, RealNamesRead::kChanged);
+  EXPECT_EQ(real_names::Count(), 0u);
+
+  dir.Write("CAT.DAT", catalogue);
+  EXPECT_EQ(ReadBack(), RealNamesRead::kUsed);
+  EXPECT_EQ(real_names::Count(), static_cast<size_t>(kEntries));
 }
 
 }  // namespace
