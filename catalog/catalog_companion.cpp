@@ -1,6 +1,7 @@
 #include "catalog/catalog_companion.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "catalog/catalog.h"
 #include "catalog/catalog_file_names.h"
@@ -90,7 +91,12 @@ RealNamesRead UseCompanion(const std::string& companionName, uint64_t bytes, uin
 
 CompanionParse::CompanionParse(const std::string& companionName) : name_(companionName) {
   opened_ = reader_.Open(companionName);
-  if (opened_ && reader_.ReadsAlone()) worker_ = std::make_unique<Worker>([this] { Gather(); });
+  if (!opened_ || !reader_.ReadsAlone()) return;
+  try {
+    worker_ = std::make_unique<Worker>([this] { Gather(); });
+  } catch (const std::system_error&) {
+    worker_.reset();  // no thread to be had: Use reads the names itself
+  }
 }
 
 CompanionParse::~CompanionParse() {
