@@ -11,7 +11,6 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace real_names {
@@ -84,7 +83,9 @@ class Buffer {
   // few dozen page faults instead of thousands. Only its whole pages inside it are asked for.
   void AskLargePages() const {
 #ifdef MADV_HUGEPAGE
-    static const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    // Pages of 4 KiB, as where large pages are to be had; where pages are larger the advice is
+    // refused, and the buffer stays as it is.
+    constexpr uintptr_t page = 4096;
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(data_) + page - 1) & ~(page - 1);
     const uintptr_t end = reinterpret_cast<uintptr_t>(data_ + capacity_) & ~(page - 1);
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
