@@ -92,6 +92,7 @@ RealNamesRead UseCompanion(const std::string& companionName, uint64_t bytes, uin
 CompanionParse::CompanionParse(const std::string& companionName) : name_(companionName) {
   opened_ = reader_.Open(companionName);
   if (!opened_ || !reader_.ReadsAlone()) return;
+  reader_.CloseWhenGone();
   try {
     worker_ = std::make_unique<Worker>([this] { Gather(); });
   } catch (const std::system_error&) {

@@ -265,7 +265,7 @@ bool CompanionReader::Damaged(const char* why, uint64_t line) {
 
 void CompanionReader::Finish(State state) {
   if (state_ == State::kReading) state_ = state;
-  if (file_) {
+  if (file_ && !closeWhenGone_) {
     DiscardIoResult();
     file_->Close();
     DiscardIoResult();

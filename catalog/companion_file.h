@@ -78,6 +78,9 @@ class CompanionReader {
   // Whether the rest may be read on another thread (see DataFile::ReadsAlone); from then on
   // only that thread calls Next until it is joined.
   bool ReadsAlone() const;
+  // Keeps the file open until the reader goes, though its reading ends before: another thread
+  // reads it, and the thread that opened it closes it, in the order of its own calls.
+  void CloseWhenGone() { closeWhenGone_ = true; }
 
  private:
   // The next line without its LF; false at the end of the file (a last line without its LF
@@ -108,4 +111,5 @@ class CompanionReader {
   const char* damage_ = "";
   uint64_t damageLine_ = 0;
   State state_ = State::kMissing;
+  bool closeWhenGone_ = false;
 };
