@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "browser/disk_path.h"
 #include "browser/library_members.h"
@@ -122,28 +123,33 @@ bool PromptDrive(KeyWord& key) {
   return key == keys::kEnter;
 }
 
-// <SPACE> on the file name in the directory: a member when the name holds an archive's
-// extension (the spec of the DOS program's test), else the file itself.
-void View(const std::string& directory, const std::string& name, const CatalogNode* entry) {
+// What <SPACE> shows, with the screen saved and cleared around it and the scratch directory
+// of the visit: show runs the tools and gives the status of the last one, or a pending file
+// error; the failure is then reported and the screen put back as it was.
+void ShowFromScratch(const std::function<int(ScratchVisit& scratch, int& fileError)>& show) {
   if (!ScreenSaveFits()) return;
   SavedArea screen(1, 1, kScreenCols, kScreenRows);
   const uint8_t textAttr = TextAttr;
   ScratchVisit scratch;
   ClearOnBlack(1, 20);
-  int status = 0;
   int fileError = 0;
-  const std::string whole = Joined(directory, name);
-  if (HoldsArchiveExtension(WithoutRealNames(whole))) {
-    if (scratch.Enter()) status = ViewMember(scratch, directory, name, entry, fileError);
-  } else {
-    status = RunTool(ViewerCommand(whole, true));
-  }
+  const int status = show(scratch, fileError);
   ReportViewFailure(status, fileError);
   scratch.Leave();
   screen.Restore();
   TextAttr = textAttr;
   HideCursor();
   BlankPromptLine(34);
+}
+
+// <SPACE> on the file name in the directory: a member when the name holds an archive's
+// extension, else the file itself.
+void View(const std::string& directory, const std::string& name, const CatalogNode* entry) {
+  ShowFromScratch([&](ScratchVisit& scratch, int& fileError) {
+    const std::string whole = Joined(directory, name);
+    if (!HoldsArchiveExtension(WithoutRealNames(whole))) return RunTool(ViewerCommand(whole, true));
+    return scratch.Enter() ? ViewMember(scratch, directory, name, entry, fileError) : 0;
+  });
 }
 
 }  // namespace
@@ -244,27 +250,15 @@ void DosShell() {
 }
 
 void ViewLibraryMember(const LibraryMemberPlace& place) {
-  if (!ScreenSaveFits()) return;
-  SavedArea screen(1, 1, kScreenCols, kScreenRows);
-  const uint8_t textAttr = TextAttr;
-  ScratchVisit scratch;
-  ClearOnBlack(1, 20);
-  int status = 0;
-  int fileError = 0;
-  const std::string& member = place.inside.back();
-  if (scratch.Enter()) {
+  ShowFromScratch([&](ScratchVisit& scratch, int& fileError) {
+    const std::string& member = place.inside.back();
+    if (!scratch.Enter()) return 0;
     fileError = ExtractLibraryMember(place, member);
-    if (fileError == 0) {
-      status = RunTool(ViewerCommand(scratch.PathOf(member), true));
-      EraseFile(member);
-    }
-  }
-  ReportViewFailure(status, fileError);
-  scratch.Leave();
-  screen.Restore();
-  TextAttr = textAttr;
-  HideCursor();
-  BlankPromptLine(34);
+    if (fileError != 0) return 0;
+    const int status = RunTool(ViewerCommand(scratch.PathOf(member), true));
+    EraseFile(member);
+    return status;
+  });
 }
 
 void ViewCommand(BrowserLevel& level, KeyWord& key) {

@@ -205,53 +205,33 @@ double ParseReal(const std::string& token) {
 
 // The fast road: a line all in the buffer and well formed, parsed in place. It refuses (and
 // has consumed nothing) any other line, which the careful road then reads.
-class FastLine {
+class FastLine : public node_line::FastFields {
  public:
-  explicit FastLine(CatalogInput& in) : in_(in) {
-    opened_ = in.WholeLine(begin_, end_, endLength_);
-    p_ = begin_;
-    limit_ = in.Limit();
-  }
+  explicit FastLine(CatalogInput& in) : FastLine(in, Open(in)) {}
   // Whether the buffer holds the whole line and its end.
-  bool Opened() const { return opened_; }
-
-  bool Integer(int64_t& value) {
-    return node_line::FastInteger(p_, end_, limit_, value) && value >= INT32_MIN && value <= INT32_MAX;
-  }
-  bool Real(double& value) {
-    int64_t whole;
-    if (!node_line::FastInteger(p_, end_, limit_, whole)) return false;
-    value = static_cast<double>(whole);
-    return true;
-  }
-  bool Blank() { return true; }
-  bool Separator() {
-    if (p_ < end_) ++p_;
-    return true;
-  }
-  bool Text(std::string_view& text, size_t width) {
-    const size_t n = std::min(static_cast<size_t>(end_ - p_), width);
-    text = {p_, n};
-    p_ += n;
-    return true;
-  }
-  bool Flag(bool& flag) {
-    flag = p_ < end_ && *p_++ == node_line::kSet;
-    return true;
-  }
+  bool Opened() const { return line_.opened; }
   bool End() {
-    in_.ConsumeLine(static_cast<size_t>(end_ - begin_) + endLength_);
+    in_.ConsumeLine(static_cast<size_t>(line_.end - line_.begin) + line_.endLength);
     return true;
   }
 
  private:
+  struct WholeLine {
+    bool opened = false;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    size_t endLength = 0;
+  };
+  static WholeLine Open(CatalogInput& in) {
+    WholeLine line;
+    line.opened = in.WholeLine(line.begin, line.end, line.endLength);
+    return line;
+  }
+  FastLine(CatalogInput& in, const WholeLine& line)
+      : FastFields(line.begin, line.end, in.Limit()), in_(in), line_(line) {}
+
   CatalogInput& in_;
-  bool opened_ = false;
-  const char* begin_ = nullptr;
-  const char* end_ = nullptr;
-  size_t endLength_ = 0;
-  const char* p_ = nullptr;
-  const char* limit_ = nullptr;
+  WholeLine line_;
 };
 
 // A comment line, the rest past limit characters skipped; in place when the buffer holds it

@@ -2,9 +2,12 @@
 // The numbers of a node line as every reader of the catalogue file takes them: the fast road's
 // plain decimals within one line, and the careful road's tokens (everything up to a blank or
 // control character), as integers in a range or as reals.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/files/text_numbers.h"
 
@@ -79,5 +82,43 @@ inline bool TokenInteger(const std::string& token, int64_t lo, int64_t hi, int64
 // A token as a real of the text-file rules: sign, digits with an optional fraction, an
 // optional exponent; false for anything else.
 inline bool TokenReal(const std::string& token, double& value) { return TextReal(token, value); }
+
+// The fields of the fast road over a line [begin, end) whose line end follows it, the form the
+// writer gives a node line: numbers plain decimals within the line, read where they stand.
+// limit: how far bytes may be read. A reader that must consume the line derives its own End.
+class FastFields {
+ public:
+  FastFields(const char* begin, const char* end, const char* limit) : p_(begin), end_(end), limit_(limit) {}
+  bool Integer(int64_t& value) {
+    return FastInteger(p_, end_, limit_, value) && value >= INT32_MIN && value <= INT32_MAX;
+  }
+  bool Real(double& value) {
+    int64_t whole;
+    if (!FastInteger(p_, end_, limit_, whole)) return false;
+    value = static_cast<double>(whole);
+    return true;
+  }
+  bool Blank() { return true; }
+  bool Separator() {
+    if (p_ < end_) ++p_;
+    return true;
+  }
+  bool Text(std::string_view& text, size_t width) {
+    const size_t n = std::min(static_cast<size_t>(end_ - p_), width);
+    text = {p_, n};
+    p_ += n;
+    return true;
+  }
+  bool Flag(bool& flag) {
+    flag = p_ < end_ && *p_++ == kSet;
+    return true;
+  }
+  bool End() { return true; }
+
+ private:
+  const char* p_;
+  const char* end_;
+  const char* limit_;
+};
 
 }  // namespace node_line

@@ -13,6 +13,7 @@
 
 #include "platform/drives/cd_names.h"
 #include "platform/drives/cd_records.h"
+#include "platform/drives/medium_file.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/file_attributes.h"
@@ -232,51 +233,34 @@ bool CdImage::List(uint64_t dir, std::vector<MediumEntry>& entries) {
 
 namespace {
 
-class CdFile : public VolumeFile {
+class CdFile : public MediumFile {
  public:
   CdFile(std::shared_ptr<CdImage::State> image, ImageBytes& bytes, std::vector<CdExtent> sections)
-      : image_(std::move(image)), bytes_(bytes), sections_(std::move(sections)) {
-    for (const CdExtent& s : sections_) size_ += s.bytes;
-  }
-
-  int Read(void* buffer, size_t count, size_t& got) override {
-    got = 0;
-    auto* out = static_cast<char*>(buffer);
-    while (got < count && position_ < size_) {
-      // The section that holds the position, and how far into it.
-      int64_t into = position_;
-      size_t k = 0;
-      while (k < sections_.size() && into >= static_cast<int64_t>(sections_[k].bytes)) into -= sections_[k++].bytes;
-      if (k == sections_.size()) break;
-      const int64_t left = static_cast<int64_t>(sections_[k].bytes) - into;
-      const size_t want = static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(count - got), left, size_ - position_}));
-      const int64_t at = static_cast<int64_t>(sections_[k].sector) * kCdSectorBytes + into;
-      // Data past the end of the image are missing sectors of a damaged CD.
-      if (at >= bytes_.Size()) return kSectorNotFound;
-      const size_t room = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(want), bytes_.Size() - at));
-      const ssize_t n = bytes_.ReadAt(at, out + got, room);
-      if (n <= 0) return kSectorNotFound;
-      got += static_cast<size_t>(n);
-      position_ += n;
-    }
-    return 0;
-  }
-  int Seek(int64_t position) override {
-    if (position < 0) return kDiskReadError;
-    position_ = position;
-    return 0;
-  }
-  int Size(int64_t& bytes) override {
-    bytes = size_;
-    return 0;
-  }
+      : MediumFile(BytesOf(sections)), image_(std::move(image)), bytes_(bytes), sections_(std::move(sections)) {}
 
  private:
+  static int64_t BytesOf(const std::vector<CdExtent>& sections) {
+    int64_t bytes = 0;
+    for (const CdExtent& s : sections) bytes += s.bytes;
+    return bytes;
+  }
+  ssize_t ReadAt(int64_t position, char* out, size_t want) override {
+    // The section that holds the position, and how far into it.
+    int64_t into = position;
+    size_t k = 0;
+    while (k < sections_.size() && into >= static_cast<int64_t>(sections_[k].bytes)) into -= sections_[k++].bytes;
+    if (k == sections_.size()) return 0;
+    const int64_t left = static_cast<int64_t>(sections_[k].bytes) - into;
+    const int64_t at = static_cast<int64_t>(sections_[k].sector) * kCdSectorBytes + into;
+    // Data past the end of the image are missing sectors of a damaged CD.
+    if (at >= bytes_.Size()) return 0;
+    const size_t room = static_cast<size_t>(std::min<int64_t>({static_cast<int64_t>(want), left, bytes_.Size() - at}));
+    return bytes_.ReadAt(at, out, room);
+  }
+
   std::shared_ptr<CdImage::State> image_;  // keeps the bytes read from
   ImageBytes& bytes_;
   std::vector<CdExtent> sections_;
-  int64_t size_ = 0;
-  int64_t position_ = 0;
 };
 
 }  // namespace

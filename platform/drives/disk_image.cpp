@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "platform/drives/container_bytes.h"
+#include "platform/drives/medium_file.h"
 #include "platform/files/dir_search.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/io_result.h"
@@ -391,44 +392,23 @@ bool DiskImage::List(uint64_t dirInum, std::vector<MediumEntry>& entries) {
 
 namespace {
 
-class ImageFile : public VolumeFile {
+class ImageFile : public MediumFile {
  public:
   ImageFile(std::shared_ptr<DiskImage::State> image, TSK_FS_FILE* file, int64_t size)
-      : image_(std::move(image)), file_(file), size_(size) {}
+      : MediumFile(size), image_(std::move(image)), file_(file) {}
   ~ImageFile() override { tsk_fs_file_close(file_); }
   ImageFile(const ImageFile&) = delete;
   ImageFile& operator=(const ImageFile&) = delete;
 
-  int Read(void* buffer, size_t count, size_t& got) override {
-    got = 0;
-    while (got < count && position_ < size_) {
-      const size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(count - got), size_ - position_));
-      const ssize_t n = tsk_fs_file_read(file_, position_, static_cast<char*>(buffer) + got, want,
-                                         TSK_FS_FILE_READ_FLAG_NONE);
-      if (n <= 0) {
-        tsk_error_reset();
-        return kSectorNotFound;
-      }
-      got += static_cast<size_t>(n);
-      position_ += n;
-    }
-    return 0;
-  }
-  int Seek(int64_t position) override {
-    if (position < 0) return kDiskReadError;
-    position_ = position;
-    return 0;
-  }
-  int Size(int64_t& bytes) override {
-    bytes = size_;
-    return 0;
+ private:
+  ssize_t ReadAt(int64_t position, char* out, size_t want) override {
+    const ssize_t n = tsk_fs_file_read(file_, position, out, want, TSK_FS_FILE_READ_FLAG_NONE);
+    if (n <= 0) tsk_error_reset();
+    return n;
   }
 
- private:
   std::shared_ptr<DiskImage::State> image_;  // the file system the file is read from
   TSK_FS_FILE* file_;
-  int64_t size_;
-  int64_t position_ = 0;
 };
 
 }  // namespace

@@ -40,47 +40,9 @@ void Keep(const NodeLineFields& f, StreamedNode& node, bool& next, bool& childre
   children = f.children;
 }
 
-// The fast road over a line [begin, end) whose line end follows it: the form the writer
-// gives a node line, the numbers plain decimals within the line. It refuses any other line,
-// which the careful road then reads. limit: how far bytes may be read.
-class FastLine {
- public:
-  FastLine(const char* begin, const char* end, const char* limit) : p_(begin), end_(end), limit_(limit) {}
-  bool Integer(int64_t& value) {
-    return node_line::FastInteger(p_, end_, limit_, value) && value >= INT32_MIN && value <= INT32_MAX;
-  }
-  bool Real(double& value) {
-    int64_t whole;
-    if (!node_line::FastInteger(p_, end_, limit_, whole)) return false;
-    value = static_cast<double>(whole);
-    return true;
-  }
-  bool Blank() { return true; }
-  bool Separator() {
-    if (p_ < end_) ++p_;
-    return true;
-  }
-  bool Text(std::string_view& text, size_t width) {
-    const size_t n = std::min(static_cast<size_t>(end_ - p_), width);
-    text = {p_, n};
-    p_ += n;
-    return true;
-  }
-  bool Flag(bool& flag) {
-    flag = p_ < end_ && *p_++ == node_line::kSet;
-    return true;
-  }
-  bool End() { return true; }
-
- private:
-  const char* p_;
-  const char* end_;
-  const char* limit_;
-};
-
 [[gnu::always_inline]] inline bool FastNodeLine(const char* begin, const char* end, const char* limit,
                                                 StreamedNode& node, bool& next, bool& children) {
-  FastLine line(begin, end, limit);
+  node_line::FastFields line(begin, end, limit);
   NodeLineFields fields;
   if (!NodeLine(line, fields)) return false;
   Keep(fields, node, next, children);

@@ -2,16 +2,16 @@
 
 namespace {
 
-const OptionSpec* Find(const std::vector<OptionSpec>& specs, std::string_view name) {
-  for (const OptionSpec& spec : specs) {
-    if (spec.name == name) return &spec;
+const OptionRule* Find(const std::vector<OptionRule>& rules, std::string_view name) {
+  for (const OptionRule& rule : rules) {
+    if (rule.name == name) return &rule;
   }
   return nullptr;
 }
 
 }  // namespace
 
-bool VerbArgs::Parse(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs,
+bool VerbArgs::Parse(const std::vector<std::string>& words, const std::vector<OptionRule>& rules,
                      std::string& error) {
   args_.clear();
   bool optionsEnded = false;
@@ -27,13 +27,13 @@ bool VerbArgs::Parse(const std::vector<std::string>& words, const std::vector<Op
     }
     const size_t equals = word.find('=');
     const std::string name = word.substr(0, equals);
-    const OptionSpec* spec = Find(specs, name);
-    if (!spec) {
+    const OptionRule* rule = Find(rules, name);
+    if (!rule) {
       error = "unknown option " + name;
       return false;
     }
     VerbArg arg{name, std::string()};
-    if (!spec->takesValue) {
+    if (!rule->takesValue) {
       if (equals != std::string::npos) {
         error = name + " takes no value";
         return false;
@@ -46,7 +46,7 @@ bool VerbArgs::Parse(const std::vector<std::string>& words, const std::vector<Op
       error = name + " needs a value";
       return false;
     }
-    if (spec->takesValue && !spec->twoWordValue.empty() && arg.value == spec->twoWordValue) {
+    if (rule->takesValue && !rule->twoWordValue.empty() && arg.value == rule->twoWordValue) {
       if (i + 1 >= words.size()) {
         error = name + " " + arg.value + " needs a value after it";
         return false;

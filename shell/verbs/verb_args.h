@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;       // with its dashes: "--catalog"
   bool takesValue = false;
   // A value that takes the next word too ("--numbering manual 7"): the two joined by a blank.
@@ -21,7 +21,7 @@ struct VerbArg {
 class VerbArgs {
  public:
   // False with a one-line message for an option the verb does not know or a value missing.
-  bool Parse(const std::vector<std::string>& words, const std::vector<OptionSpec>& specs, std::string& error);
+  bool Parse(const std::vector<std::string>& words, const std::vector<OptionRule>& rules, std::string& error);
   bool Has(std::string_view option) const;
   // The value of the last one given, or fallback.
   std::string Value(std::string_view option, const std::string& fallback = std::string()) const;

@@ -9,7 +9,7 @@
 namespace {
 
 // Every verb takes these besides its own.
-const std::vector<OptionSpec> kCommonOptions = {
+const std::vector<OptionRule> kCommonOptions = {
     {"--help"},
     {"--catalog", true},
     {"--definitions", true},
@@ -169,11 +169,11 @@ int RunVerb(const Verb& verb, int argc, char** argv) {
   PrepareOutput();
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.push_back(argv[i] ? argv[i] : "");
-  std::vector<OptionSpec> specs = kCommonOptions;
-  specs.insert(specs.end(), verb.options.begin(), verb.options.end());
+  std::vector<OptionRule> rules = kCommonOptions;
+  rules.insert(rules.end(), verb.options.begin(), verb.options.end());
   VerbArgs args;
   std::string error;
-  const bool parsed = args.Parse(words, specs, error);
+  const bool parsed = args.Parse(words, rules, error);
   VerbRun run(verb, args);
   if (!parsed) return run.UsageError(error);
   if (args.Has("--help")) {

@@ -15,7 +15,7 @@ struct Verb {
   std::string_view usage;    // what follows the verb: "[OPTION]... SOURCE..."
   std::string_view summary;  // one line
   std::string_view help;     // what it does, its options and its exit codes
-  std::vector<OptionSpec> options;  // its own; the ones every verb takes are added
+  std::vector<OptionRule> options;  // its own; the ones every verb takes are added
   int (*run)(VerbRun& run);
 };
 
