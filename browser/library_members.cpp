@@ -137,7 +137,7 @@ int ExtractLibraryMember(const LibraryMemberPlace& place, const std::string& nam
 }
 
 bool ListedByLibrary(std::string_view name) {
-  const ArchiveKindRow* row = ArchiveKindOfExtension(ExtensionOfFile(WithoutRealNames(name)));
+  const ArchiveKindRow* row = ArchiveKindOfFile(name);
   return row && row->ReadByLibrary();
 }
 

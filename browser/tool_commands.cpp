@@ -98,8 +98,12 @@ ToolCommand ViewerCommand(const std::string& file, bool dosPath) {
   return Utility(settings.viewerPath, {file}, {dosPath});
 }
 
+const ArchiveKindRow* ArchiveKindOfFile(std::string_view dosPath) {
+  return ArchiveKindOfExtension(ExtensionOfFile(WithoutRealNames(dosPath)));
+}
+
 bool ListCommand(const std::string& name, bool floppy, ToolCommand& command) {
-  const ArchiveKindRow* kind = ArchiveKindOfExtension(ExtensionOfFile(WithoutRealNames(name)));
+  const ArchiveKindRow* kind = ArchiveKindOfFile(name);
   // The archives of today are listed by the archive library, with no utility to run.
   if (!kind || kind->ReadByLibrary()) return false;
   command = Utility(settings.*kind->utility, {floppy ? kind->floppyListWord : kind->listWord, name}, {false, true});

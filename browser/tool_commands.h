@@ -57,6 +57,10 @@ inline constexpr char kListingFile[] = "DVTVIEW.TXT";
 // the kinds the archive library lists.
 bool ListCommand(const std::string& name, bool floppy, ToolCommand& command);
 
+// The archive kind of the file a DOS path names, by its extension; the real names its parts
+// may carry never decide it. Null for a file of no archive kind.
+const ArchiveKindRow* ArchiveKindOfFile(std::string_view dosPath);
+
 // The text <SPACE> shows for a status of RunCommand other than 0: the table's own texts for
 // the memory failures, else the code in decimal.
 std::string RunStatusText(int status);
